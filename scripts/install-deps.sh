@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages vorlaFile needs to build, run and test.
+# Quick when everything is present: only missing packages reach apt-get.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6test6 libglib2.0-dev libcurl4-openssl-dev
+  # runtime: SVG icons, an icon theme, image formats, a CJK font
+  libqt6svg6 qt6-image-formats-plugins breeze-icon-theme hicolor-icon-theme
+  fonts-wqy-microhei shared-mime-info
+  # end-to-end tests and screenshots
+  xvfb xauth xdotool x11-utils imagemagick libx11-dev ninja-build
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

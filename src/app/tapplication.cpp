@@ -1,0 +1,37 @@
+#include "app/tapplication.h"
+
+#include "app/trace.h"
+#include "app/usermessage.h"
+
+#include <QMessageBox>
+#include <exception>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("vorlafile"));
+    setOrganizationName(QStringLiteral("vorlafile"));
+    setQuitOnLastWindowClosed(false);
+    setUserMessageSink(showPlainMessage);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        trace::error(text);
+        QMessageBox::critical(nullptr, QString::fromUtf8(AppTitle), text);
+    } catch (...) {
+        trace::error(QStringLiteral("unknown exception"));
+        QMessageBox::critical(nullptr, QString::fromUtf8(AppTitle),
+                              QStringLiteral("An unexpected error occurred."));
+    }
+    return false;
+}
+
+void showPlainMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(AppTitle), text, QMessageBox::Ok);
+    box.exec();
+}

@@ -1,0 +1,215 @@
+#include "app/tappmanager.h"
+
+#include "app/tform1.h"
+#include "app/trace.h"
+#include "app/usermessage.h"
+#include "chrome/ttrayicon.h"
+#include "filter/tmaskinfo.h"
+#include "panes/activepane.h"
+#include "panes/browserpane.h"
+#include "status/tstatusinfo.h"
+#include "stores/atomicfile.h"
+#include "stores/ttablayout.h"
+#include "stores/tvorlaprefs.h"
+#include "stores/tvorlasettings.h"
+#include "tabs/tdblclicktabcontrol.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <malloc.h>
+
+TAppManager* AppManager = nullptr;
+
+TAppManager::TAppManager(TForm1* form) : m_form(form) {}
+
+void TAppManager::Start()
+{
+    TraceScope scope("TAppManager.Start");
+    trace::clear();
+    Starting = true;
+
+    DataFolder = resolveDataFolder(QCoreApplication::applicationDirPath());
+    Files = StateFilePaths::in(DataFolder);
+    QDir().mkdir(DataFolder); // resolveDataFolder made it; a failure shows as missing files
+
+    m_form->setWindowTitle(QStringLiteral("vorlaFile 2.0"));
+
+    TrayIcon = new TTrayIcon(m_form);
+    TrayIcon->Setup();
+    StatusInfo = new TStatusInfo(m_form->statusBar());
+    MaskInfo = new TMaskInfo;
+
+    PaneRefs[1] = m_form->browser(1);
+    PaneRefs[2] = m_form->browser(2);
+    StatusBarRef = m_form->statusBar();
+
+    PaneRefs[1]->activate();
+    PaneRefs[2]->activate();
+
+    VorlaSettings = new TVorlaSettings(m_form);
+    VorlaPrefs = new TVorlaPrefs(m_form);
+    // A first start writes files of defaults; a data folder that cannot be written
+    // must not stop the program, which then runs on its defaults.
+    saveStep([&] { VorlaSettings->Init(Files.settings); });
+    saveStep([&] { VorlaPrefs->Init(Files.prefs); });
+
+    for (QToolBar* bar : m_form->findChildren<QToolBar*>()) {
+        const int tag = bar->property("Tag").toInt();
+        if (tag >= 1 && tag <= 8)
+            ToolbarByTag[tag] = bar;
+    }
+    SetButtonImages();
+
+    ActiveIndex = 2;
+    MaskInfo->SetFilter(QString());
+    ActiveIndex = 1;
+    MaskInfo->SetFilter(QString());
+
+    ActivateNewTab = false;
+    Starting = false;
+    LoadAll();
+    if (!m_saveErrors.isEmpty()) {
+        showUserMessage(m_saveErrors.join(QLatin1Char('\n')));
+        m_saveErrors.clear();
+    }
+}
+
+void TAppManager::LoadAll()
+{
+    TraceScope scope("TAppManager.LoadAll");
+    VorlaSettings->Load(Files.settings);
+    VorlaPrefs->Load(Files.prefs);
+
+    const int tabPosition = VorlaPrefs->GetInt(QStringLiteral("TabAlignment"));
+    m_form->tabSet()->SetTabPosition(tabPosition);
+
+    TabLayout = new TTabLayout;
+    TabFavorites = new TTabFavorites;
+    m_form->favoritesList()->addItems(TabFavorites->ListFavorites(Files.favorites));
+    m_form->layoutsList()->addItems(TabLayout->ListLayouts(Files.layouts));
+
+    PaneRefs[1]->setWindowColor();
+
+    const QString defaultLayout = prefText(VorlaPrefs->GetValue(QStringLiteral("DefaultLayout")));
+    if (!defaultLayout.isEmpty())
+        m_form->layoutsList()->setEditText(defaultLayout);
+    TabLayout->RestoreLayout(Files.layouts, m_form->layoutsList()->currentText(), m_form->tabSet());
+}
+
+template <typename Step> void TAppManager::saveStep(Step step)
+{
+    try {
+        step();
+    } catch (const TFileError& e) {
+        m_saveErrors << e.message();
+    }
+}
+
+void TAppManager::SaveAll()
+{
+    TraceScope scope("TAppManager.SaveAll");
+    saveStep([&] { VorlaSettings->Save(Files.settings); });
+    saveStep([&] { VorlaPrefs->Save(Files.prefs); });
+
+    // Each failure is told once per run, even though a close saves twice.
+    QStringList fresh;
+    for (const QString& error : std::as_const(m_saveErrors))
+        if (!m_reportedSaveErrors.contains(error)) {
+            m_reportedSaveErrors.insert(error);
+            fresh << error;
+        }
+    m_saveErrors.clear();
+    if (!fresh.isEmpty())
+        showUserMessage(fresh.join(QLatin1Char('\n')));
+}
+
+void TAppManager::ReleaseAll()
+{
+    TraceScope scope("TAppManager.ReleaseAll");
+    PaneRefs[1] = PaneRefs[2] = nullptr;
+    StatusBarRef = nullptr;
+    std::fill(std::begin(ToolbarByTag), std::end(ToolbarByTag), nullptr);
+    GroupByItems.clear();
+    delete TabLayout;
+    TabLayout = nullptr;
+    delete VorlaSettings;
+    VorlaSettings = nullptr;
+    delete TabFavorites;
+    TabFavorites = nullptr;
+    if (TrayIcon)
+        TrayIcon->ReleaseIcon();
+}
+
+void TAppManager::StartTimers()
+{
+    trace::message(QStringLiteral("[Starting timers..]"));
+    m_form->workTimer()->start();
+    m_form->foregroundTimer()->start();
+}
+
+void TAppManager::StopTimers()
+{
+    trace::message(QStringLiteral("[Stopping timers..]"));
+    m_form->workTimer()->stop();
+    m_form->foregroundTimer()->stop();
+}
+
+void TAppManager::SetButtonImages() {}
+
+void TAppManager::FillGroupByMenu() {}
+
+bool TAppManager::FormCloseQuery()
+{
+    StopTimers();
+    SaveAll();
+    return true;
+}
+
+void TAppManager::FormClose()
+{
+    SaveAll();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+bool TAppManager::LimitInstances()
+{
+    return true;
+}
+
+void TAppManager::SetTopmost(bool on)
+{
+    const bool visible = m_form->isVisible();
+    const QRect geometry = m_form->geometry();
+    m_form->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    m_form->setGeometry(geometry);
+    if (visible)
+        m_form->show();
+}
+
+void TAppManager::FocusBrowser(int index, bool force, bool noSync)
+{
+    if (!force && index == ActiveIndex)
+        return;
+    if (index > 2)
+        index = 1;
+    PaneRefs[ActiveIndex]->setColorNumber(VorlaPrefs->GetInt(QStringLiteral("InactiveBrowserColor")));
+    ActiveIndex = index;
+    PaneRefs[ActiveIndex]->setWindowColor();
+}
+
+bool TAppManager::TakeActivateNewTab()
+{
+    const bool value = ActivateNewTab;
+    ActivateNewTab = false;
+    return value;
+}
+
+void TAppManager::SetLastMouseDown(int x, int y, bool reportView, int headerHeight)
+{
+    LastMouseDown = QPoint(x, reportView ? y - headerHeight : y);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The process-wide object that starts everything: it builds the data folder's paths,
+// creates the other single instances, loads every stored file in a fixed order, saves
+// them at the end, and keeps the small state that handlers of several subsystems share.
+
+#include "app/datafolder.h"
+
+#include <QList>
+#include <QPoint>
+#include <QSet>
+#include <QString>
+
+class QAction;
+class QStatusBar;
+class QToolBar;
+class BrowserPane;
+class TForm1;
+
+class TAppManager {
+public:
+    explicit TAppManager(TForm1* form);
+
+    void Start();
+    void LoadAll();
+    void SaveAll();
+    void ReleaseAll();
+    void StartTimers();
+    void StopTimers();
+    void SetButtonImages();
+    void FillGroupByMenu();
+
+    /// Close of the main window asked: false refuses it (close-to-tray).
+    bool FormCloseQuery();
+    /// The main window closes after the close was accepted.
+    void FormClose();
+
+    /// Whether this process may run (the single-instance limit).
+    bool LimitInstances();
+    void SetTopmost(bool on);
+    void FocusBrowser(int index, bool force, bool noSync);
+
+    bool IsStarting() const { return Starting; }
+    void SetPreviousFolder(const QString& path) { PreviousFolder = path; }
+    QString GetPreviousFolder() const { return PreviousFolder; }
+    void MarkSelectPending() { SelectPending = true; }
+    bool IsSelectPending() const { return SelectPending; }
+    void ClearSelectPending() { SelectPending = false; }
+    void MarkMiddleOpened() { MiddleOpened = true; }
+    bool IsMiddleOpened() const { return MiddleOpened; }
+    void ClearMiddleOpened() { MiddleOpened = false; }
+    void MarkActivateNewTab() { ActivateNewTab = true; }
+    bool TakeActivateNewTab();
+    void SetLastMouseDown(int x, int y, bool reportView, int headerHeight);
+    QPoint GetLastMouseDown() const { return LastMouseDown; }
+    void SetResizeToolbarTag(int tag) { ResizeToolbarTag = tag; }
+    int GetResizeToolbarTag() const { return ResizeToolbarTag; }
+
+    QString DataFolder;
+    StateFilePaths Files;
+
+    // Shared state, in the order other subsystems came to need it.
+    QString PreviousFolder;
+    bool SelectPending = false;
+    bool MiddleOpened = false;
+    QPoint LastMouseDown;
+    int ResizeToolbarTag = 0;
+    bool ActivateNewTab = false;
+    bool Starting = false;
+
+    // Reference tables filled by Start, cleared by ReleaseAll.
+    BrowserPane* PaneRefs[3] = {nullptr, nullptr, nullptr}; // entries 1 and 2
+    QStatusBar* StatusBarRef = nullptr;
+    QToolBar* ToolbarByTag[9] = {};
+    QList<QAction*> GroupByItems;
+
+private:
+    /// Runs one save step; a failure is collected instead of stopping the others.
+    template <typename Step> void saveStep(Step step);
+
+    TForm1* m_form;
+    QStringList m_saveErrors;
+    QSet<QString> m_reportedSaveErrors;
+};
+
+extern TAppManager* AppManager;

@@ -1,0 +1,258 @@
+#include "app/tform1.h"
+
+#include "app/tappmanager.h"
+#include "app/trace.h"
+#include "chrome/ttrayicon.h"
+#include "panes/activepane.h"
+#include "panes/browserpane.h"
+#include "tabs/tdblclicktabcontrol.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+QComboBox* makeBox(const char* name, int width, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setFixedWidth(width);
+    return box;
+}
+
+QToolBar* makeToolbar(const char* name, int tag, QMainWindow* window)
+{
+    auto* bar = new QToolBar(window);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setProperty("Tag", tag);
+    window->addToolBar(Qt::TopToolBarArea, bar);
+    return bar;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("vorlaFile"));
+    setMinimumSize(400, 300);
+    move(175, 174);
+    resize(600, 450);
+
+    buildToolbars();
+    buildPanes();
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("AppStatusBar"));
+    setStatusBar(status);
+
+    m_workTimer = new QTimer(this);
+    m_workTimer->setInterval(2000);
+    m_foregroundTimer = new QTimer(this);
+    m_foregroundTimer->setInterval(100);
+    m_firstTimeTimer = new QTimer(this);
+    m_firstTimeTimer->setInterval(50);
+    connect(m_firstTimeTimer, &QTimer::timeout, this, &TForm1::FirstTimeTimerTimer);
+
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    if (AppManager)
+        AppManager->ReleaseAll();
+    delete AppManager;
+    AppManager = nullptr;
+    Form1 = nullptr;
+}
+
+void TForm1::buildToolbars()
+{
+    QToolBar* path = makeToolbar("PathToolbar", 3, this);
+    auto* caption = new QLabel(path);
+    caption->setObjectName(QStringLiteral("PathToolbarCaption"));
+    path->addWidget(caption);
+    m_pathBox = makeBox("PathBox", 285, path);
+    path->addWidget(m_pathBox);
+
+    m_filterBox = makeBox("FilterBox", 100, makeToolbar("FilterToolbar", 2, this));
+    findChild<QToolBar*>(QStringLiteral("FilterToolbar"))->addWidget(m_filterBox);
+    QToolBar* layouts = makeToolbar("LayoutsToolbar", 6, this);
+    m_layoutsList = makeBox("LayoutsList", 100, layouts);
+    layouts->addWidget(m_layoutsList);
+    QToolBar* favorites = makeToolbar("FavoritesToolbar", 5, this);
+    m_favoritesList = makeBox("FavoritesList", 100, favorites);
+    favorites->addWidget(m_favoritesList);
+}
+
+void TForm1::buildPanes()
+{
+    auto* appFrame = new QWidget(this);
+    appFrame->setObjectName(QStringLiteral("AppFrame"));
+    auto* frameLayout = new QHBoxLayout(appFrame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    m_tabSet = new TDblClickTabControl(appFrame);
+    frameLayout->addWidget(m_tabSet);
+    setCentralWidget(appFrame);
+
+    auto* clientLayout = new QHBoxLayout(m_tabSet->clientArea());
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    m_split = new QSplitter(Qt::Horizontal, m_tabSet->clientArea());
+    m_split->setObjectName(QStringLiteral("Split"));
+    m_split->setChildrenCollapsible(false);
+    m_split->setOpaqueResize(false); // the new position shows as a pattern while dragging
+    clientLayout->addWidget(m_split);
+
+    m_leftFrame = new QWidget(m_split);
+    m_leftFrame->setObjectName(QStringLiteral("LeftFrame"));
+    m_rightFrame = new QWidget(m_split);
+    m_rightFrame->setObjectName(QStringLiteral("RightFrame"));
+    for (QWidget* frame : {m_leftFrame, m_rightFrame}) {
+        frame->setMinimumWidth(50);
+        auto* l = new QHBoxLayout(frame);
+        l->setContentsMargins(0, 0, 0, 0);
+    }
+    m_browser1 = new BrowserPane(1, m_leftFrame);
+    m_leftFrame->layout()->addWidget(m_browser1);
+    m_browser2 = new BrowserPane(2, m_rightFrame);
+    m_rightFrame->layout()->addWidget(m_browser2);
+    m_split->addWidget(m_leftFrame);
+    m_split->addWidget(m_rightFrame);
+    // The left pane takes every change of the window's width; the right keeps its own.
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 0);
+    connect(m_split, &QSplitter::splitterMoved, this, [this] {
+        if (m_rightFrame->isVisible())
+            m_rightWidth = m_rightFrame->width();
+    });
+}
+
+void TForm1::layOutRightFrame()
+{
+    const int total = m_split->width() - m_split->handleWidth();
+    if (total <= 0 || !m_rightFrame->isVisible())
+        return;
+    const int right = qBound(50, m_rightWidth, qMax(50, total - 50));
+    m_split->setSizes({total - right, right});
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    layOutRightFrame();
+}
+
+void TForm1::FormCreate()
+{
+    AppManager = new TAppManager(this);
+    AppManager->Start();
+    if (!VorlaSettings->GetValue(QStringLiteral("OneInstance")) || AppManager->LimitInstances())
+        m_firstTimeTimer->start();
+}
+
+void TForm1::FirstTimeTimerTimer()
+{
+    TraceScope scope("FirstTimeTimerTimer");
+    VorlaSettings->Apply();
+    VorlaPrefs->Apply();
+    AppManager->StartTimers();
+    m_firstTimeTimer->stop();
+    AppManager->FocusBrowser(ActiveIndex, true, true);
+    if (VorlaSettings->GetValue(QStringLiteral("StartMinimized")))
+        TrayIcon->HideToTray();
+    else
+        TrayIcon->ShowFromTray();
+    QTimer::singleShot(0, this, &TForm1::layOutRightFrame);
+}
+
+int TForm1::InactiveIndex() const
+{
+    return ::InactiveIndex();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!AppManager->FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    AppManager->FormClose();
+}
+
+// ---- settings host ------------------------------------------------------
+
+int TForm1::windowValue(TWindowValue which) const
+{
+    switch (which) {
+    case TWindowValue::Left: return x();
+    case TWindowValue::Top: return y();
+    case TWindowValue::Width: return width();
+    case TWindowValue::Height: return height();
+    case TWindowValue::Splitter: return m_rightWidth;
+    case TWindowValue::PathToolbar: return m_pathBox->minimumWidth();
+    case TWindowValue::FilterBar: return m_filterBox->minimumWidth();
+    case TWindowValue::LayoutsBar: return m_layoutsList->minimumWidth();
+    case TWindowValue::FavoritesBar: return m_favoritesList->minimumWidth();
+    case TWindowValue::FontSize1: return m_browser1->fontSize();
+    case TWindowValue::FontSize2: return m_browser2->fontSize();
+    }
+    return 0;
+}
+
+void TForm1::setWindowValue(TWindowValue which, int value)
+{
+    // Widths below a sensible floor would make a box or pane vanish for good.
+    switch (which) {
+    case TWindowValue::Left: move(value, y()); break;
+    case TWindowValue::Top: move(x(), value); break;
+    case TWindowValue::Width: resize(value, height()); break;
+    case TWindowValue::Height: resize(width(), value); break;
+    case TWindowValue::Splitter:
+        m_rightWidth = qMax(50, value);
+        layOutRightFrame();
+        break;
+    case TWindowValue::PathToolbar: m_pathBox->setFixedWidth(qMax(20, value)); break;
+    case TWindowValue::FilterBar: m_filterBox->setFixedWidth(qMax(20, value)); break;
+    case TWindowValue::LayoutsBar: m_layoutsList->setFixedWidth(qMax(20, value)); break;
+    case TWindowValue::FavoritesBar: m_favoritesList->setFixedWidth(qMax(20, value)); break;
+    case TWindowValue::FontSize1: m_browser1->setFontSize(value); break;
+    case TWindowValue::FontSize2: m_browser2->setFontSize(value); break;
+    }
+}
+
+void TForm1::applyShowLongPaths(bool) {}
+
+void TForm1::applyDualPanes(bool on)
+{
+    m_rightFrame->setVisible(on);
+    if (on)
+        layOutRightFrame();
+}
+
+void TForm1::applyShowTaskBarButton(bool) {}
+
+void TForm1::applyShowHiddenFiles(bool on)
+{
+    m_browser1->setShowHiddenFiles(on);
+    m_browser2->setShowHiddenFiles(on);
+}
+
+void TForm1::applyAlwaysOnTop(bool on)
+{
+    AppManager->SetTopmost(on);
+}
+
+void TForm1::applyInactiveColor(int colour)
+{
+    browser(::InactiveIndex())->setColorNumber(colour);
+}

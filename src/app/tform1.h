@@ -1,0 +1,75 @@
+#pragma once
+// The main window: docks and toolbars along the edges, the status bar at the bottom,
+// and the frame that holds the tab bar with both panes. It wires the subsystems; each
+// subsystem owns its own handlers and state.
+
+#include "stores/tvorlaprefs.h"
+#include "stores/tvorlasettings.h"
+
+#include <QMainWindow>
+
+class QComboBox;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class BrowserPane;
+class TDblClickTabControl;
+
+class TForm1 : public QMainWindow, public TSettingsHost, public TPrefsHost {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    TDblClickTabControl* tabSet() const { return m_tabSet; }
+    BrowserPane* browser(int index) const { return index == 2 ? m_browser2 : m_browser1; }
+    QWidget* rightFrame() const { return m_rightFrame; }
+    QComboBox* pathBox() const { return m_pathBox; }
+    QComboBox* filterBox() const { return m_filterBox; }
+    QComboBox* layoutsList() const { return m_layoutsList; }
+    QComboBox* favoritesList() const { return m_favoritesList; }
+    QTimer* firstTimeTimer() const { return m_firstTimeTimer; }
+    QTimer* workTimer() const { return m_workTimer; }
+    QTimer* foregroundTimer() const { return m_foregroundTimer; }
+
+    int InactiveIndex() const;
+
+    // TSettingsHost
+    int windowValue(TWindowValue which) const override;
+    void setWindowValue(TWindowValue which, int value) override;
+    void applyShowLongPaths(bool on) override;
+    void applyDualPanes(bool on) override;
+    void applyShowTaskBarButton(bool on) override;
+    void applyShowHiddenFiles(bool on) override;
+    void applyAlwaysOnTop(bool on) override;
+    // TPrefsHost
+    void applyInactiveColor(int colour) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormCreate();
+    void FirstTimeTimerTimer();
+    void buildToolbars();
+    void buildPanes();
+    void layOutRightFrame();
+
+    TDblClickTabControl* m_tabSet = nullptr;
+    BrowserPane* m_browser1 = nullptr;
+    BrowserPane* m_browser2 = nullptr;
+    QSplitter* m_split = nullptr;
+    QWidget* m_leftFrame = nullptr;
+    QWidget* m_rightFrame = nullptr;
+    int m_rightWidth = 287; // the "splitter" value: the right pane keeps its width
+    QComboBox* m_pathBox = nullptr;
+    QComboBox* m_filterBox = nullptr;
+    QComboBox* m_layoutsList = nullptr;
+    QComboBox* m_favoritesList = nullptr;
+    QTimer* m_firstTimeTimer = nullptr;
+    QTimer* m_workTimer = nullptr;
+    QTimer* m_foregroundTimer = nullptr;
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,31 @@
+#pragma once
+// The notification-area icon and the window's ways in and out of it.
+
+#include <QObject>
+
+class QSystemTrayIcon;
+class QWidget;
+
+class TTrayIcon : public QObject {
+    Q_OBJECT
+public:
+    explicit TTrayIcon(QWidget* window);
+
+    /// Builds the icon; it is not shown yet.
+    void Setup();
+    /// Hides the window to the notification area. Where no tray is available the
+    /// window is minimised instead, so that there is always a way back.
+    void HideToTray();
+    /// Shows and activates the main window.
+    void ShowFromTray();
+    /// Takes the icon out of the notification area.
+    void ReleaseIcon();
+
+    bool iconVisible() const;
+
+private:
+    QWidget* m_window;
+    QSystemTrayIcon* m_icon = nullptr;
+};
+
+extern TTrayIcon* TrayIcon;

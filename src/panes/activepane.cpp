@@ -1,0 +1,3 @@
+#include "panes/activepane.h"
+
+int ActiveIndex = 2;

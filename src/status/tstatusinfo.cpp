@@ -1,0 +1,3 @@
+#include "status/tstatusinfo.h"
+
+TStatusInfo* StatusInfo = nullptr;

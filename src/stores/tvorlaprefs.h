@@ -1,0 +1,74 @@
+#pragma once
+// The four typed preferences (a colour, a folder, a layout name, a tab side), each
+// with two value slots, kept in prefs.xml.
+
+#include <QString>
+#include <variant>
+#include <vector>
+
+/// A value slot: unassigned, an integer or a text.
+using TPrefValue = std::variant<std::monostate, int, QString>;
+
+/// The slot as text: empty when unassigned, decimal digits for an integer.
+QString prefText(const TPrefValue& value);
+/// The slot as an integer; ok is false when its text is not a decimal integer.
+int prefInt(const TPrefValue& value, bool* ok);
+
+struct TVorlaPref {
+    QString Name;
+    QString Title;
+    TPrefValue DefaultValue;
+    TPrefValue DefaultValue2;
+    TPrefValue Value;
+    TPrefValue Value2;
+    QString Description;
+};
+
+/// What the preferences store pushes into the user interface.
+class TPrefsHost {
+public:
+    virtual ~TPrefsHost() = default;
+    /// Colours the pane that is not active; colour is 0x00BBGGRR.
+    virtual void applyInactiveColor(int colour) = 0;
+};
+
+class TVorlaPrefs {
+public:
+    explicit TVorlaPrefs(TPrefsHost* host = nullptr) : m_host(host) {}
+
+    /// Fills the table with the defaults; writes a first file when path does not exist.
+    void Init(const QString& path);
+    /// Reads path; values are taken as texts. A missing file or foreign root changes nothing.
+    void Load(const QString& path);
+    /// Writes the whole file, atomically. Throws TFileError.
+    void Save(const QString& path) const;
+    QByteArray documentText() const;
+    /// Colours the inactive pane with "InactiveBrowserColor" (the default when it does not convert).
+    void Apply() const;
+
+    /// A copy of the entry; one named "not found" for an unknown key.
+    TVorlaPref GetPref(const QString& key) const;
+    /// A copy of Value; empty text for an unknown key.
+    TPrefValue GetValue(const QString& key) const;
+    /// Shows "invalid setting!" and answers -1 for an unknown key.
+    int IndexOfPref(const QString& key) const;
+    void SetValue(const QString& key, const TPrefValue& value);
+    void SetValue2(const QString& key, const TPrefValue& value);
+
+    /// An integer preference, falling back to its default when the stored text does
+    /// not convert (a hand-edited file must not stop the program).
+    int GetInt(const QString& key) const;
+
+    std::vector<TVorlaPref> Prefs;
+    int Count = 0;
+
+private:
+    int findEntry(const QString& key) const;
+    TPrefsHost* m_host;
+};
+
+/// The process-wide preferences store.
+extern TVorlaPrefs* VorlaPrefs;
+
+/// The parsing name of the Computer folder, the default folder of new tabs.
+inline constexpr char ComputerFolderPath[] = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";

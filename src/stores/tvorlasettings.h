@@ -1,0 +1,77 @@
+#pragma once
+// The ten on/off settings, and the window values that settings.xml carries with them
+// (geometry, four box widths, two pane font sizes, the last active layout).
+
+#include <QString>
+#include <vector>
+
+struct TVorlaSetting {
+    QString Name;
+    QString Title;
+    bool Default = false;
+    bool Value = false;
+    QString Description;
+};
+
+/// The window values settings.xml holds, in the order of its "screenpos" and "fonts".
+enum class TWindowValue {
+    Left, Top, Width, Height, Splitter, PathToolbar, FilterBar, LayoutsBar, FavoritesBar,
+    FontSize1, FontSize2
+};
+
+/// What the settings store reads from and pushes into the user interface.
+/// The main window implements it; tests hand in their own.
+class TSettingsHost {
+public:
+    virtual ~TSettingsHost() = default;
+    virtual int windowValue(TWindowValue which) const = 0;
+    virtual void setWindowValue(TWindowValue which, int value) = 0;
+
+    virtual void applyShowLongPaths(bool on) = 0;
+    virtual void applyDualPanes(bool on) = 0;
+    virtual void applyShowTaskBarButton(bool on) = 0;
+    virtual void applyShowHiddenFiles(bool on) = 0;
+    virtual void applyAlwaysOnTop(bool on) = 0;
+};
+
+class TVorlaSettings {
+public:
+    explicit TVorlaSettings(TSettingsHost* host = nullptr) : m_host(host) {}
+
+    /// Fills the table with the defaults; writes a first file when path does not exist.
+    void Init(const QString& path);
+    /// Reads path; a missing file or a foreign root changes nothing. A value that does
+    /// not convert keeps the current value and reading goes on.
+    void Load(const QString& path);
+    /// Writes the whole file, atomically. Throws TFileError.
+    void Save(const QString& path) const;
+    QByteArray documentText() const;
+    /// Pushes long paths, dual panes, taskbar button, hidden files and topmost into the host.
+    void Apply() const;
+
+    /// Shows "invalid setting!" and answers false for an unknown key.
+    bool GetValue(const QString& key) const;
+    /// Does nothing for an unknown key.
+    void SetValue(const QString& key, bool value);
+    /// Shows "invalid setting!" and answers -1 for an unknown key.
+    int IndexOfSetting(const QString& key) const;
+    /// A row named "not found" for an unknown key.
+    TVorlaSetting GetSetting(const QString& key) const;
+    TVorlaSetting GetSettingAt(int row) const;
+    bool GetValueAt(int row) const;
+    void SetValueAt(int row, bool value);
+    bool ToggleShowLongPaths();
+    bool ShowTaskBarButton() const;
+    void SetLastActive(const QString& layout) { LastActive = layout; }
+
+    std::vector<TVorlaSetting> Settings;
+    int Count = 0;
+    QString LastActive;
+
+private:
+    int findRow(const QString& key) const;
+    TSettingsHost* m_host;
+};
+
+/// The process-wide settings store.
+extern TVorlaSettings* VorlaSettings;
