@@ -1,0 +1,209 @@
+#include "e2eharness.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace e2e {
+
+namespace {
+
+struct DisplayCloser {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+DisplayPtr openDisplay()
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d)
+        qFatal("e2e: cannot open the X display %s (run the test under xvfb-run)", qgetenv("DISPLAY").constData());
+    return d;
+}
+
+QByteArray property(Display* d, Window w, const char* name, Atom type)
+{
+    const Atom atom = XInternAtom(d, name, False);
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, atom, 0, 1 << 16, False, type, &actual, &format, &count, &after,
+                           &data) != Success ||
+        !data)
+        return {};
+    const QByteArray bytes(reinterpret_cast<char*>(data), int(count * (format / 8)));
+    XFree(data);
+    return bytes;
+}
+
+long windowPid(Display* d, Window w)
+{
+    const Atom atom = XInternAtom(d, "_NET_WM_PID", False);
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(d, w, atom, 0, 1, False, XA_CARDINAL, &actual, &format, &count, &after,
+                           &data) == Success &&
+        data && count == 1)
+        pid = *reinterpret_cast<long*>(data);
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+void forEachWindow(Display* d, Window w, const std::function<void(Window)>& f)
+{
+    f(w);
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n))
+        return;
+    for (unsigned int i = 0; i < n; ++i)
+        forEachWindow(d, children[i], f);
+    if (children)
+        XFree(children);
+}
+
+} // namespace
+
+QString executablePath()
+{
+    return QStringLiteral(VORLAFILE_EXE);
+}
+
+AppRun::AppRun()
+{
+    const QString target = m_dir.filePath(QStringLiteral("vorlafile"));
+    if (!QFile::copy(executablePath(), target))
+        qFatal("e2e: cannot copy the executable");
+    QFile::setPermissions(target, QFile::permissions(executablePath()));
+    m_proc.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+AppRun::~AppRun()
+{
+    if (running()) {
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+}
+
+QString AppRun::dataFile(const QString& name) const
+{
+    return m_dir.filePath(QStringLiteral("data/") + name);
+}
+
+QByteArray AppRun::readData(const QString& name) const
+{
+    QFile f(dataFile(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void AppRun::writeData(const QString& name, const QByteArray& bytes) const
+{
+    QDir().mkpath(m_dir.filePath(QStringLiteral("data")));
+    QFile f(dataFile(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("e2e: cannot write %s", qPrintable(name));
+}
+
+void AppRun::start(const QStringList& extraEnv)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+    for (const QString& e : extraEnv)
+        env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+    m_proc.setProcessEnvironment(env);
+    m_proc.setWorkingDirectory(m_dir.path());
+    m_proc.start(m_dir.filePath(QStringLiteral("vorlafile")), {});
+    if (!m_proc.waitForStarted(5000))
+        qFatal("e2e: the program did not start");
+}
+
+WindowId AppRun::waitForWindow(const QString& title, int timeoutMs)
+{
+    DisplayPtr d = openDisplay();
+    const QByteArray wanted = title.toUtf8();
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && running()) {
+        Window found = 0;
+        forEachWindow(d.get(), DefaultRootWindow(d.get()), [&](Window w) {
+            if (found || windowPid(d.get(), w) != m_proc.processId())
+                return;
+            if (property(d.get(), w, "_NET_WM_NAME", XInternAtom(d.get(), "UTF8_STRING", False)) != wanted)
+                return;
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d.get(), w, &a) && a.map_state == IsViewable)
+                found = w;
+        });
+        if (found)
+            return found;
+        QThread::msleep(50);
+    }
+    return 0;
+}
+
+QRect AppRun::geometry(WindowId window) const
+{
+    DisplayPtr d = openDisplay();
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d.get(), window, &a))
+        return {};
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d.get(), window, DefaultRootWindow(d.get()), 0, 0, &x, &y, &child);
+    return QRect(x, y, a.width, a.height);
+}
+
+void AppRun::requestClose(WindowId window)
+{
+    DisplayPtr d = openDisplay();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d.get(), "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d.get(), "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d.get(), window, False, NoEventMask, &e);
+    XFlush(d.get());
+}
+
+void AppRun::sendKeys(WindowId window, const QString& keys)
+{
+    const QString id = QString::number(window);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+}
+
+void AppRun::kill(int signal)
+{
+    ::kill(pid_t(m_proc.processId()), signal);
+}
+
+bool AppRun::waitForExit(int timeoutMs)
+{
+    return m_proc.state() == QProcess::NotRunning || m_proc.waitForFinished(timeoutMs);
+}
+
+QByteArray AppRun::output()
+{
+    m_output += m_proc.readAll();
+    return m_output;
+}
+
+} // namespace e2e

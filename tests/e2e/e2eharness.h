@@ -1,0 +1,59 @@
+#pragma once
+// Drives the real executable on a real X server. Each AppRun copies the built
+// executable into a fresh temporary folder (so its data folder is fresh too),
+// starts it on $DISPLAY, finds its window, and asks it to close the way a window
+// manager does (WM_DELETE_WINDOW). Run the test under xvfb-run.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace e2e {
+
+/// A window of the program on the X server; 0 when none was found.
+using WindowId = unsigned long;
+
+class AppRun {
+public:
+    /// Copies the executable into a new temporary folder.
+    AppRun();
+    ~AppRun();
+
+    QString dir() const { return m_dir.path(); }
+    QString dataFile(const QString& name) const;
+    QByteArray readData(const QString& name) const;
+    void writeData(const QString& name, const QByteArray& bytes) const;
+
+    /// Starts the program; extraEnv entries are NAME=value.
+    void start(const QStringList& extraEnv = {});
+    /// Waits until a window of this process with the title is mapped; 0 on time-out.
+    WindowId waitForWindow(const QString& title = QStringLiteral("vorlaFile 2.0"), int timeoutMs = 10000);
+    /// The window's frame on the screen.
+    QRect geometry(WindowId window) const;
+    /// Sends WM_DELETE_WINDOW, as a window manager's close button does.
+    void requestClose(WindowId window);
+    /// Gives the window the keyboard focus and types a key sequence in xdotool's syntax
+    /// ("ctrl+t", "F1").
+    void sendKeys(WindowId window, const QString& keys);
+    /// Sends a signal to the process.
+    void kill(int signal);
+    /// Waits for the process to end; false on time-out.
+    bool waitForExit(int timeoutMs = 10000);
+    bool running() const { return m_proc.state() != QProcess::NotRunning; }
+    int exitCode() const { return m_proc.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return m_proc.exitStatus(); }
+    QByteArray output();
+    qint64 pid() const { return m_proc.processId(); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_proc;
+    QByteArray m_output;
+};
+
+/// The path of the built executable.
+QString executablePath();
+
+} // namespace e2e

@@ -1,0 +1,228 @@
+// The settings and preferences stores against real files in a temporary folder.
+
+#include "app/usermessage.h"
+#include "stores/tvorlaprefs.h"
+#include "stores/tvorlasettings.h"
+
+#include <QtTest>
+#include <map>
+
+namespace {
+
+// Stands in for the main window: records what the store writes into it.
+class FakeWindow : public TSettingsHost, public TPrefsHost {
+public:
+    std::map<TWindowValue, int> values{
+        {TWindowValue::Left, 175},       {TWindowValue::Top, 174},          {TWindowValue::Width, 600},
+        {TWindowValue::Height, 450},     {TWindowValue::Splitter, 287},     {TWindowValue::PathToolbar, 285},
+        {TWindowValue::FilterBar, 100},  {TWindowValue::LayoutsBar, 100},   {TWindowValue::FavoritesBar, 100},
+        {TWindowValue::FontSize1, 8},    {TWindowValue::FontSize2, 8}};
+    QStringList applied;
+
+    int windowValue(TWindowValue w) const override { return values.at(w); }
+    void setWindowValue(TWindowValue w, int v) override { values[w] = v; }
+    void applyShowLongPaths(bool on) override { applied << QStringLiteral("longpaths=%1").arg(on); }
+    void applyDualPanes(bool on) override { applied << QStringLiteral("dualpanes=%1").arg(on); }
+    void applyShowTaskBarButton(bool on) override { applied << QStringLiteral("taskbar=%1").arg(on); }
+    void applyShowHiddenFiles(bool on) override { applied << QStringLiteral("hidden=%1").arg(on); }
+    void applyAlwaysOnTop(bool on) override { applied << QStringLiteral("topmost=%1").arg(on); }
+    void applyInactiveColor(int c) override { applied << QStringLiteral("colour=%1").arg(c); }
+};
+
+// Collects the messages the user would see.
+class MessageCatcher {
+public:
+    MessageCatcher()
+    {
+        m_previous = setUserMessageSink([this](const QString& t) { messages << t; });
+    }
+    ~MessageCatcher() { setUserMessageSink(m_previous); }
+    QStringList messages;
+
+private:
+    UserMessageSink m_previous;
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestStores : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+    void settingsFirstFileAndLookups();
+    void settingsLoad_data();
+    void settingsLoad();
+    void settingsApplyOrder();
+    void prefsFirstFileAndLookups();
+    void prefsLoad();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestStores::settingsFirstFileAndLookups()
+{
+    FakeWindow window;
+    TVorlaSettings settings(&window);
+    const QString path = m_dir.filePath("settings.xml");
+    settings.Init(path);
+    QCOMPARE(settings.Count, 10);
+    const QByteArray first = readFile(path);
+    QVERIFY(first.startsWith("<settings>\r\n <alwaysontop value=\"False\" />\r\n"));
+    QVERIFY(first.endsWith(" <lastactive value=\"\" />\r\n"
+                           " <screenpos left=\"175\" top=\"174\" width=\"600\" height=\"450\" "
+                           "splitter=\"287\" pathtoolbar=\"285\" filterbar=\"100\" layoutsbar=\"100\" "
+                           "favoritesbar=\"100\" />\r\n"
+                           " <fonts fontsize1=\"8\" fontsize2=\"8\" />\r\n</settings>\r\n"));
+
+    // Init leaves an existing file alone.
+    writeFile(path, "<settings/>");
+    settings.Init(path);
+    QCOMPARE(readFile(path), QByteArray("<settings/>"));
+
+    MessageCatcher catcher;
+    QCOMPARE(settings.GetValue("alwaysontop"), false);
+    QCOMPARE(settings.GetValue("confirmDELETE"), true);
+    QVERIFY(catcher.messages.isEmpty());
+    QCOMPARE(settings.GetValue("NoSuchKey"), false);
+    QCOMPARE(settings.IndexOfSetting("NoSuchKey"), -1);
+    QCOMPARE(catcher.messages, QStringList({"invalid setting!", "invalid setting!"}));
+    settings.SetValue("NoSuchKey", true); // silent
+    QCOMPARE(catcher.messages.size(), 2);
+    QCOMPARE(settings.GetSetting("NoSuchKey").Name, QStringLiteral("not found"));
+    QCOMPARE(settings.GetSettingAt(10).Name, QStringLiteral("not found"));
+    QCOMPARE(settings.GetSettingAt(9).Title, QStringLiteral("使用双窗口模式"));
+    QCOMPARE(settings.GetValueAt(10), false);
+    QCOMPARE(settings.ToggleShowLongPaths(), true);
+    QCOMPARE(settings.ToggleShowLongPaths(), false);
+}
+
+void TestStores::settingsLoad_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expect"); // key=value pairs that must hold afterwards
+    QTest::newRow("capitals in element names")
+        << QByteArray("<Settings><AlwaysOnTop value=\"True\"/></Settings>") << "AlwaysOnTop=1 DualPanes=1";
+    QTest::newRow("later element wins, number as boolean")
+        << QByteArray("<settings><dualpanes value=\"0\"/><closetotray value=\"1\"/><dualpanes value=\"TRUE\"/></settings>")
+        << "DualPanes=1 CloseToTray=1";
+    QTest::newRow("missing value attribute leaves the row")
+        << QByteArray("<settings><confirmdelete Value=\"False\"/></settings>") << "ConfirmDelete=1";
+    QTest::newRow("foreign root changes nothing")
+        << QByteArray("<preferences><alwaysontop value=\"True\"/><screenpos width=\"900\"/></preferences>")
+        << "AlwaysOnTop=0 Width=600";
+    QTest::newRow("only width")
+        << QByteArray("<settings><screenpos width=\"777\"/></settings>") << "Width=777 Left=175 Height=450";
+    QTest::newRow("bad values keep current, reading goes on")
+        << QByteArray("<settings><alwaysontop value=\"yes\"/><screenpos width=\"wide\" height=\"500\"/>"
+                      "<fonts fontsize1=\"x\" fontsize2=\"12\"/><closetotray value=\"True\"/>"
+                      "<lastactive value=\"Work\"/></settings>")
+        << "AlwaysOnTop=0 Width=600 Height=500 FontSize1=8 FontSize2=12 CloseToTray=1 LastActive=Work";
+    QTest::newRow("binary junk") << QByteArray("\x00\xff<\x01\x02 >>\"'", 11) << "DualPanes=1 Width=600";
+}
+
+void TestStores::settingsLoad()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expect);
+    FakeWindow window;
+    TVorlaSettings settings(&window);
+    const QString path = m_dir.filePath("settings.xml");
+    writeFile(path, file);
+    settings.Init(path);
+    MessageCatcher catcher;
+    settings.Load(path);
+    QVERIFY(catcher.messages.isEmpty());
+    const std::map<QString, TWindowValue> windowKeys{{"Left", TWindowValue::Left},
+                                                     {"Width", TWindowValue::Width},
+                                                     {"Height", TWindowValue::Height},
+                                                     {"FontSize1", TWindowValue::FontSize1},
+                                                     {"FontSize2", TWindowValue::FontSize2}};
+    for (const QString& pair : expect.split(' ')) {
+        const QString key = pair.section('=', 0, 0), value = pair.section('=', 1);
+        if (key == "LastActive")
+            QCOMPARE(settings.LastActive, value);
+        else if (windowKeys.count(key))
+            QCOMPARE(window.values[windowKeys.at(key)], value.toInt());
+        else
+            QCOMPARE(int(settings.GetValue(key)), value.toInt());
+    }
+}
+
+void TestStores::settingsApplyOrder()
+{
+    FakeWindow window;
+    TVorlaSettings settings(&window);
+    settings.Init(m_dir.filePath("settings.xml"));
+    settings.SetValue("AlwaysOnTop", true);
+    settings.Apply();
+    QCOMPARE(window.applied,
+             QStringList({"longpaths=0", "dualpanes=1", "taskbar=0", "hidden=1", "topmost=1"}));
+}
+
+void TestStores::prefsFirstFileAndLookups()
+{
+    FakeWindow window;
+    TVorlaPrefs prefs(&window);
+    const QString path = m_dir.filePath("prefs.xml");
+    prefs.Init(path);
+    QCOMPARE(readFile(path),
+             QByteArray("<preferences>\r\n"
+                        " <inactivebrowsercolor value=\"15658734\" value2=\"\" />\r\n"
+                        " <newtabdefaultfolder value=\"我的电脑\" value2=\"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}\" />\r\n"
+                        " <defaultlayout value=\"\" value2=\"\" />\r\n"
+                        " <tabalignment value=\"0\" value2=\"\" />\r\n"
+                        "</preferences>\r\n"));
+    MessageCatcher catcher;
+    QCOMPARE(prefText(prefs.GetValue("nosuchkey")), QString());
+    QCOMPARE(prefs.GetPref("nosuchkey").Name, QStringLiteral("not found"));
+    prefs.SetValue("nosuchkey", 5);
+    QVERIFY(catcher.messages.isEmpty());
+    QCOMPARE(prefs.IndexOfPref("nosuchkey"), -1);
+    QCOMPARE(catcher.messages, QStringList({"invalid setting!"}));
+
+    prefs.SetValue("INACTIVEBROWSERCOLOR", 14540253);
+    prefs.Save(path);
+    QVERIFY(readFile(path).contains("<inactivebrowsercolor value=\"14540253\" value2=\"\" />"));
+    prefs.Apply();
+    QCOMPARE(window.applied, QStringList({"colour=14540253"}));
+}
+
+void TestStores::prefsLoad()
+{
+    FakeWindow window;
+    TVorlaPrefs prefs(&window);
+    const QString path = m_dir.filePath("prefs.xml");
+    prefs.Init(path);
+    writeFile(path, "<preferences><TabAlignment value=\"2\"/><fromthefuture value=\"x\"/>"
+                    "<inactivebrowsercolor value=\"grey\"/></preferences>");
+    MessageCatcher catcher;
+    prefs.Load(path);
+    QVERIFY(catcher.messages.isEmpty());
+    QCOMPARE(prefs.GetInt("TabAlignment"), 2);
+    QVERIFY(std::holds_alternative<std::monostate>(prefs.GetPref("TabAlignment").Value2));
+    // A colour that does not convert falls back to the default instead of stopping.
+    QCOMPARE(prefs.GetInt("InactiveBrowserColor"), 15658734);
+    prefs.Save(path);
+    QVERIFY(readFile(path).contains(" <tabalignment value=\"2\" value2=\"\" />\r\n"));
+
+    writeFile(path, "<settings><tabalignment value=\"3\"/></settings>");
+    prefs.Load(path);
+    QCOMPARE(prefs.GetInt("TabAlignment"), 2);
+}
+
+QTEST_GUILESS_MAIN(TestStores)
+#include "tst_stores.moc"
