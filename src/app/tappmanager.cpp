@@ -7,12 +7,14 @@
 #include "filter/tmaskinfo.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
+#include "panes/tpanecommands.h"
 #include "status/tstatusinfo.h"
 #include "stores/atomicfile.h"
 #include "stores/ttablayout.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
 #include "tabs/tdblclicktabcontrol.h"
+#include "tabs/ttabcommands.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,6 +49,9 @@ void TAppManager::Start()
     PaneRefs[1] = m_form->browser(1);
     PaneRefs[2] = m_form->browser(2);
     StatusBarRef = m_form->statusBar();
+
+    TabCommands = new TTabCommands(m_form->tabSet());
+    PaneCommands = new TPaneCommands(m_form);
 
     PaneRefs[1]->activate();
     PaneRefs[2]->activate();
@@ -98,7 +103,8 @@ void TAppManager::LoadAll()
     const QString defaultLayout = prefText(VorlaPrefs->GetValue(QStringLiteral("DefaultLayout")));
     if (!defaultLayout.isEmpty())
         m_form->layoutsList()->setEditText(defaultLayout);
-    TabLayout->RestoreLayout(Files.layouts, m_form->layoutsList()->currentText(), m_form->tabSet());
+    if (!TabLayout->RestoreLayout(Files.layouts, m_form->layoutsList()->currentText(), m_form->tabSet()))
+        TabCommands->SpawnNewTabExecute();
 }
 
 template <typename Step> void TAppManager::saveStep(Step step)

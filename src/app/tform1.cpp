@@ -5,6 +5,7 @@
 #include "chrome/ttrayicon.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
+#include "panes/tpathbox.h"
 #include "tabs/tdblclicktabcontrol.h"
 
 #include <QCloseEvent>
@@ -81,7 +82,8 @@ void TForm1::buildToolbars()
     auto* caption = new QLabel(path);
     caption->setObjectName(QStringLiteral("PathToolbarCaption"));
     path->addWidget(caption);
-    m_pathBox = makeBox("PathBox", 285, path);
+    m_pathBox = new TPathBox(path);
+    m_pathBox->setFixedWidth(285);
     path->addWidget(m_pathBox);
 
     m_filterBox = makeBox("FilterBox", 100, makeToolbar("FilterToolbar", 2, this));

@@ -14,6 +14,7 @@ class QTimer;
 class QToolBar;
 class BrowserPane;
 class TDblClickTabControl;
+class TPathBox;
 
 class TForm1 : public QMainWindow, public TSettingsHost, public TPrefsHost {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     TDblClickTabControl* tabSet() const { return m_tabSet; }
     BrowserPane* browser(int index) const { return index == 2 ? m_browser2 : m_browser1; }
     QWidget* rightFrame() const { return m_rightFrame; }
-    QComboBox* pathBox() const { return m_pathBox; }
+    TPathBox* pathBox() const { return m_pathBox; }
     QComboBox* filterBox() const { return m_filterBox; }
     QComboBox* layoutsList() const { return m_layoutsList; }
     QComboBox* favoritesList() const { return m_favoritesList; }
@@ -63,7 +64,7 @@ private:
     QWidget* m_leftFrame = nullptr;
     QWidget* m_rightFrame = nullptr;
     int m_rightWidth = 287; // the "splitter" value: the right pane keeps its width
-    QComboBox* m_pathBox = nullptr;
+    TPathBox* m_pathBox = nullptr;
     QComboBox* m_filterBox = nullptr;
     QComboBox* m_layoutsList = nullptr;
     QComboBox* m_favoritesList = nullptr;
