@@ -1,0 +1,239 @@
+// The freedesktop thumbnail cache: file names and tEXt chunks as GLib and other file
+// managers expect them, validity checks, and thumbnails made off the UI thread.
+
+#include <glib.h>
+
+#include "shell/thumbnailcache.h"
+#include "shell/thumbnailer.h"
+
+#include <QtTest>
+#include <sys/stat.h>
+
+class TestThumbnails : public QObject {
+    Q_OBJECT
+private slots:
+    void uriEscapedAsGLibDoes_data();
+    void uriEscapedAsGLibDoes();
+    void fileNameIsMd5OfUri();
+    void thumbnailFileAsOtherReadersExpect();
+    void staleOrForeignEntriesAreNotUsed();
+    void sizesAndSmallPictures();
+    void noThumbnailOfNonImages();
+    void thumbnailerDeliversOffThread();
+};
+
+namespace {
+
+QByteArray glibUri(const QByteArray& path)
+{
+    gchar* uri = g_filename_to_uri(path.constData(), nullptr, nullptr);
+    const QByteArray result(uri);
+    g_free(uri);
+    return result;
+}
+
+// The chunks of a PNG file in order: type and data.
+QList<QPair<QByteArray, QByteArray>> pngChunks(const QByteArray& png)
+{
+    QList<QPair<QByteArray, QByteArray>> chunks;
+    qsizetype pos = 8;
+    while (pos + 12 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + pos);
+        chunks.append({png.mid(pos + 4, 4), png.mid(pos + 8, length)});
+        pos += 12 + length;
+    }
+    return chunks;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString makeImage(const QString& path, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.setText("Comment", "taken on holiday");
+    if (!image.save(path))
+        return {};
+    return path;
+}
+
+} // namespace
+
+void TestThumbnails::uriEscapedAsGLibDoes_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("plain") << QByteArray("/home/jens/photos/me.png");
+    QTest::newRow("root") << QByteArray("/");
+    QTest::newRow("space, hash, percent, query") << QByteArray("/tmp/a b#c%d?e.jpg");
+    QTest::newRow("kept signs") << QByteArray("/tmp/!$&'()*+,-.:=@_~");
+    QTest::newRow("escaped signs") << QByteArray("/tmp/;<>[]^`{|}\"\\");
+    QTest::newRow("UTF-8") << QByteArray("/home/李/图片/照片 1.png");
+    QTest::newRow("not UTF-8") << QByteArray("/tmp/caf\xe9\xff.png");
+    QTest::newRow("control characters") << QByteArray("/tmp/\x01\x1f\x7f");
+    QByteArray all("/");
+    for (int c = 1; c < 256; ++c)
+        if (c != '/')
+            all += char(c);
+    QTest::newRow("every byte") << all;
+}
+
+void TestThumbnails::uriEscapedAsGLibDoes()
+{
+    QFETCH(QByteArray, path);
+    QCOMPARE(ThumbnailCache::fileUri(path), glibUri(path));
+}
+
+void TestThumbnails::fileNameIsMd5OfUri()
+{
+    // The example of the thumbnail cache's own documentation.
+    ThumbnailCache cache("/home/jens/.cache/thumbnails");
+    QCOMPARE(cache.thumbnailPath("file:///home/jens/photos/me.png", ThumbnailCache::Size::Normal),
+             QStringLiteral("/home/jens/.cache/thumbnails/normal/c6ee772d9e49320e97ec29a7eb5b1697.png"));
+    const QByteArray uri = ThumbnailCache::fileUri("/tmp/照片 #1.png");
+    gchar* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri.constData(), uri.size());
+    QCOMPARE(cache.thumbnailPath(uri, ThumbnailCache::Size::Large),
+             "/home/jens/.cache/thumbnails/large/" + QString::fromLatin1(md5) + ".png");
+    g_free(md5);
+    QVERIFY(ThumbnailCache::fileUri("relative/name.png").isEmpty());
+}
+
+void TestThumbnails::thumbnailFileAsOtherReadersExpect()
+{
+    QTemporaryDir home;
+    // A long name: Qt alone would write the URI as a compressed zTXt chunk.
+    QVERIFY(QDir(home.path()).mkpath("photos of a long summer holiday"));
+    const QString picture =
+        makeImage(home.filePath("photos of a long summer holiday/beach #1 (wide).png"), {600, 400});
+    QVERIFY(!picture.isEmpty());
+    ThumbnailCache cache(home.filePath("cache/thumbnails"));
+
+    const QImage thumb = cache.thumbnail(picture, ThumbnailCache::Size::Normal);
+    QCOMPARE(thumb.size(), QSize(128, 85));
+
+    const QByteArray uri = glibUri(QFile::encodeName(picture));
+    const QString file = cache.thumbnailPath(uri, ThumbnailCache::Size::Normal);
+    QVERIFY(QFile::exists(file));
+    struct stat st, folder, original;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0600u);
+    QCOMPARE(::stat(QFile::encodeName(home.filePath("cache/thumbnails/normal")).constData(), &folder), 0);
+    QCOMPARE(folder.st_mode & 0777, 0700u);
+    QCOMPARE(::stat(QFile::encodeName(picture).constData(), &original), 0);
+
+    QMap<QByteArray, QByteArray> texts;
+    const auto chunks = pngChunks(readAll(file));
+    QCOMPARE(chunks.first().first, QByteArray("IHDR"));
+    for (const auto& [type, data] : chunks) {
+        QVERIFY2(type != "zTXt" && type != "iTXt", type.constData());
+        if (type == "tEXt")
+            texts.insert(data.left(data.indexOf('\0')), data.mid(data.indexOf('\0') + 1));
+    }
+    QCOMPARE(texts.value("Thumb::URI"), uri);
+    QCOMPARE(texts.value("Thumb::MTime"), QByteArray::number(qint64(original.st_mtime)));
+    QCOMPARE(texts.value("Thumb::Size"), QByteArray::number(qint64(original.st_size)));
+    QVERIFY(!texts.contains("Comment")); // the original's own texts stay behind
+    // A PNG reader that checks the chunks' checksums finds the texts too.
+    const QImage read(file);
+    QCOMPARE(read.text("Thumb::URI").toLatin1(), uri);
+    QCOMPARE(read.text("Thumb::MTime").toLatin1(), texts.value("Thumb::MTime"));
+    QDir tmp(QFileInfo(file).path());
+    QCOMPARE(tmp.entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
+}
+
+void TestThumbnails::staleOrForeignEntriesAreNotUsed()
+{
+    QTemporaryDir home;
+    const QString picture = makeImage(home.filePath("a.png"), {300, 300});
+    ThumbnailCache cache(home.filePath("thumbs"));
+    const auto normal = ThumbnailCache::Size::Normal;
+    QVERIFY(cache.lookup(picture, normal).isNull());
+    QVERIFY(!cache.thumbnail(picture, normal).isNull());
+    QVERIFY(!cache.lookup(picture, normal).isNull());
+
+    // The file changed since: its old thumbnail no longer counts, and a new one is made.
+    QFile f(picture);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    f.close();
+    QVERIFY(cache.lookup(picture, normal).isNull());
+    QVERIFY(!cache.thumbnail(picture, normal).isNull());
+    QVERIFY(!cache.lookup(picture, normal).isNull());
+
+    // An entry written for another file under this name (a hash clash, a damaged
+    // cache) is not taken.
+    const QByteArray uri = ThumbnailCache::fileUri(QFile::encodeName(picture));
+    QImage other(10, 10, QImage::Format_RGB32);
+    other.fill(Qt::red);
+    QVERIFY(cache.store(other, "file:///somewhere/else.png", QFileInfo(picture).lastModified().toSecsSinceEpoch(), 1, normal));
+    QFile::remove(cache.thumbnailPath(uri, normal));
+    QVERIFY(QFile::rename(cache.thumbnailPath("file:///somewhere/else.png", normal), cache.thumbnailPath(uri, normal)));
+    QVERIFY(cache.lookup(picture, normal).isNull());
+
+    // Garbage in the cache is no thumbnail either.
+    QFile garbage(cache.thumbnailPath(uri, normal));
+    QVERIFY(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    garbage.write("\x89PNG\r\n\x1a\n not really");
+    garbage.close();
+    QVERIFY(cache.lookup(picture, normal).isNull());
+    QCOMPARE(cache.thumbnail(picture, normal).size(), QSize(128, 128));
+}
+
+void TestThumbnails::sizesAndSmallPictures()
+{
+    QTemporaryDir home;
+    ThumbnailCache cache(home.filePath("thumbs"));
+    const QString tall = makeImage(home.filePath("tall.jpg"), {300, 900});
+    const QString small = makeImage(home.filePath("small.png"), {40, 30});
+    QCOMPARE(cache.thumbnail(tall, ThumbnailCache::Size::Large).size(), QSize(85, 256));
+    QVERIFY(QFile::exists(cache.thumbnailPath(ThumbnailCache::fileUri(QFile::encodeName(tall)),
+                                              ThumbnailCache::Size::Large)));
+    QCOMPARE(cache.thumbnail(small, ThumbnailCache::Size::Normal).size(), QSize(40, 30));
+}
+
+void TestThumbnails::noThumbnailOfNonImages()
+{
+    QTemporaryDir home;
+    QFile text(home.filePath("notes.png")); // a misleading name
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("just some words");
+    text.close();
+    ThumbnailCache cache(home.filePath("thumbs"));
+    QVERIFY(cache.thumbnail(text.fileName(), ThumbnailCache::Size::Normal).isNull());
+    QVERIFY(cache.thumbnail(home.path(), ThumbnailCache::Size::Normal).isNull());
+    QVERIFY(cache.thumbnail(home.filePath("absent.png"), ThumbnailCache::Size::Normal).isNull());
+    QVERIFY(!QDir(home.filePath("thumbs/normal")).exists()
+            || QDir(home.filePath("thumbs/normal")).isEmpty());
+}
+
+void TestThumbnails::thumbnailerDeliversOffThread()
+{
+    QTemporaryDir home;
+    ThumbnailCache cache(home.filePath("thumbs"));
+    Thumbnailer thumbnailer(ThumbnailCache::Size::Normal, cache);
+    QSignalSpy ready(&thumbnailer, &Thumbnailer::thumbnailReady);
+    QStringList pictures;
+    for (int i = 0; i < 5; ++i)
+        pictures << makeImage(home.filePath(QString("p%1.png").arg(i)), {200 + i, 100});
+    const QString notAPicture = home.filePath("readme.txt");
+    QFile(notAPicture).open(QIODevice::WriteOnly);
+
+    for (const QString& p : pictures)
+        QVERIFY(thumbnailer.thumbnail(p).isNull()); // asked, not made yet
+    thumbnailer.thumbnail(pictures[0]); // asking twice makes one thumbnail
+    thumbnailer.thumbnail(notAPicture);
+    QTRY_COMPARE(ready.size(), 5);
+    thumbnailer.waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(ready.size(), 5);
+    for (const QString& p : pictures)
+        QCOMPARE(thumbnailer.thumbnail(p).width(), 128);
+    QVERIFY(thumbnailer.thumbnail(notAPicture).isNull());
+    QCOMPARE(ready.size(), 5); // a failed file is not tried again
+}
+
+QTEST_MAIN(TestThumbnails)
+#include "tst_thumbnails.moc"
