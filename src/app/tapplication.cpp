@@ -3,6 +3,7 @@
 #include "app/trace.h"
 #include "app/usermessage.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <exception>
 
@@ -12,6 +13,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setOrganizationName(QStringLiteral("vorlafile"));
     setQuitOnLastWindowClosed(false);
     setUserMessageSink(showPlainMessage);
+    // A bare X server has no desktop icon theme; breeze still gives every item an icon.
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -8,6 +8,7 @@
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
 #include "panes/tpanecommands.h"
+#include "panes/tpathbox.h"
 #include "status/tstatusinfo.h"
 #include "stores/atomicfile.h"
 #include "stores/ttablayout.h"
@@ -199,13 +200,32 @@ void TAppManager::SetTopmost(bool on)
 
 void TAppManager::FocusBrowser(int index, bool force, bool noSync)
 {
+    TraceScope scope("TAppManager.FocusBrowser");
     if (!force && index == ActiveIndex)
         return;
     if (index > 2)
         index = 1;
-    PaneRefs[ActiveIndex]->setColorNumber(VorlaPrefs->GetInt(QStringLiteral("InactiveBrowserColor")));
+    // Read afresh at every switch: the preferences dialog may have changed it.
+    const int inactiveColour = VorlaPrefs->GetInt(QStringLiteral("InactiveBrowserColor"));
+    TPathBox* pathBox = m_form->pathBox();
+    PaneRefs[ActiveIndex]->setColorNumber(inactiveColour);
+    pathBox->setExplorerPane(nullptr);
     ActiveIndex = index;
-    PaneRefs[ActiveIndex]->setWindowColor();
+    BrowserPane* active = PaneRefs[ActiveIndex];
+    active->setWindowColor();
+    pathBox->setExplorerPane(active);
+    const QString parsingName = active->rootParsingName();
+    if (noSync)
+        return;
+    ShowTabOfActivePane(parsingName);
+    StatusInfo->Refresh(false, -1);
+}
+
+void TAppManager::ShowTabOfActivePane(const QString& parsingName)
+{
+    // The tab bar's FindTabIndex, AddTab and ActivateTab bring up the first tab that
+    // shows this folder, or append one for it; they come with the tab model.
+    Q_UNUSED(parsingName);
 }
 
 bool TAppManager::TakeActivateNewTab()

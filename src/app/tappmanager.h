@@ -74,6 +74,8 @@ public:
     QList<QAction*> GroupByItems;
 
 private:
+    /// Brings up the tab that shows the active pane's folder, or adds one for it.
+    void ShowTabOfActivePane(const QString& parsingName);
     /// Runs one save step; a failure is collected instead of stopping the others.
     template <typename Step> void saveStep(Step step);
 

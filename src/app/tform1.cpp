@@ -127,6 +127,10 @@ void TForm1::buildPanes()
     m_leftFrame->layout()->addWidget(m_browser1);
     m_browser2 = new BrowserPane(2, m_rightFrame);
     m_rightFrame->layout()->addWidget(m_browser2);
+    for (BrowserPane* pane : {m_browser1, m_browser2}) {
+        // A press makes the pane active before the pane itself handles it.
+        connect(pane, &BrowserPane::MouseDown, this, [pane] { AppManager->FocusBrowser(pane->tag(), false, false); });
+    }
     m_split->addWidget(m_leftFrame);
     m_split->addWidget(m_rightFrame);
     // The left pane takes every change of the window's width; the right keeps its own.

@@ -1,27 +1,103 @@
 #include "panes/browserpane.h"
 
+#include "app/usermessage.h"
+#include "panes/paneviews.h"
+#include "shell/folderroles.h"
+#include "shell/fsname.h"
+#include "shell/itemactions.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPalette>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 QColor colorFromNumber(int bbggrr)
 {
     return QColor(bbggrr & 0xFF, (bbggrr >> 8) & 0xFF, (bbggrr >> 16) & 0xFF);
 }
 
+namespace {
+
+/// Sorts by each column's sort value and leaves hidden items out when they are not shown.
+class PaneProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setShowHidden(bool on)
+    {
+        if (on == m_showHidden)
+            return;
+        m_showHidden = on;
+        invalidateRowsFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (m_showHidden)
+            return true;
+        const QModelIndex index = sourceModel()->index(row, 0, parent);
+        return !index.data(FolderRole::IsHidden).toBool();
+    }
+
+private:
+    bool m_showHidden = true;
+};
+
+} // namespace
+
 BrowserPane::BrowserPane(int tag, QWidget* parent) : QFrame(parent), m_tag(tag)
 {
     setObjectName(QStringLiteral("Browser%1").arg(tag));
+    setProperty("Tag", tag);
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     QFont f = font();
     f.setPointSize(8);
     setFont(f);
+
+    auto* proxy = new PaneProxy(this);
+    proxy->setSortRole(FolderRole::Sort);
+    proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
+    proxy->setDynamicSortFilter(true);
+    m_proxy = proxy;
+    m_selection = new QItemSelectionModel(m_proxy, this);
+    connect(m_selection, &QItemSelectionModel::selectionChanged, this, &BrowserPane::ItemSelectionsChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &BrowserPane::selectPendingItem);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &BrowserPane::selectPendingItem);
+    m_delegate = new PaneItemDelegate(
+        [this](const QModelIndex& index, const QString& name) { renameItem(index, name); }, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+    m_message = new QLabel(m_stack);
+    m_message->setObjectName(QStringLiteral("PaneMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setMargin(12);
+    m_message->installEventFilter(this);
+    m_stack->addWidget(m_message);
+
     // Design colours until the first focus switch: pane 1 the window colour, pane 2 a grey.
     if (tag == 1)
         setWindowColor();
     else
         setColorNumber(15790320);
+
+    m_root = ShellFolder::computer();
+    setViewMode(PaneView::List);
 }
+
+BrowserPane::~BrowserPane() = default;
 
 int BrowserPane::fontSize() const
 {
@@ -54,8 +130,249 @@ QColor BrowserPane::backgroundColor() const
 
 void BrowserPane::setBackground(const QColor& colour)
 {
+    // The views paint their items on Base; the frame and the message on Window.
     QPalette p = palette();
     p.setColor(QPalette::Window, colour);
     p.setColor(QPalette::Base, colour);
     setPalette(p);
+}
+
+void BrowserPane::activate()
+{
+    startListing();
+}
+
+void BrowserPane::setShowHiddenFiles(bool on)
+{
+    m_showHidden = on;
+    static_cast<PaneProxy*>(m_proxy)->setShowHidden(on);
+}
+
+// ---- the folder shown ---------------------------------------------------
+
+void BrowserPane::BrowseTo(const ShellFolder& folder)
+{
+    if (!folder.isValid())
+        return;
+    m_root = folder;
+    m_pendingSelect.clear();
+    startListing();
+}
+
+void BrowserPane::BrowseToParent()
+{
+    const ShellFolder parent = m_root.parent();
+    if (parent.isValid())
+        BrowseTo(parent);
+}
+
+void BrowserPane::Refresh()
+{
+    startListing();
+}
+
+void BrowserPane::startListing()
+{
+    showMessage(QString());
+    m_selection->clear();
+    emit RootRebuild();
+}
+
+void BrowserPane::selectWhenListed(const QByteArray& name)
+{
+    m_pendingSelect = name;
+    selectPendingItem();
+}
+
+void BrowserPane::selectPendingItem()
+{
+    if (m_pendingSelect.isEmpty())
+        return;
+    for (int row = 0, rows = m_proxy->rowCount(); row < rows; ++row) {
+        const QModelIndex index = m_proxy->index(row, 0);
+        if (index.data(FolderRole::NameBytes).toByteArray() == m_pendingSelect) {
+            m_pendingSelect.clear();
+            selectItem(index, true);
+            if (QAbstractItemView* view = currentView())
+                view->scrollTo(index);
+            return;
+        }
+    }
+}
+
+void BrowserPane::showMessage(const QString& text)
+{
+    m_message->setText(text);
+    m_stack->setCurrentWidget(text.isEmpty() && currentView() ? static_cast<QWidget*>(currentView()) : m_message);
+}
+
+QString BrowserPane::message() const
+{
+    return m_stack->currentWidget() == m_message ? m_message->text() : QString();
+}
+
+// ---- model and views ------------------------------------------------------
+
+void BrowserPane::setSourceModel(QAbstractItemModel* model)
+{
+    m_selection->clear();
+    m_proxy->setSourceModel(model);
+    m_source = model;
+    m_proxy->sort(FolderColumn::Name, Qt::AscendingOrder);
+}
+
+QAbstractItemModel* BrowserPane::sourceModel() const
+{
+    return m_source;
+}
+
+QAbstractItemView* BrowserPane::currentView() const
+{
+    return view(m_viewMode);
+}
+
+QAbstractItemView* BrowserPane::view(int mode) const
+{
+    return mode >= 0 && mode < PaneView::Count ? m_views[mode] : nullptr;
+}
+
+bool BrowserPane::setViewMode(int mode)
+{
+    if (mode < 0 || mode >= PaneView::Count)
+        return false;
+    if (mode == m_viewMode)
+        return true;
+    if (!m_views[mode]) {
+        QAbstractItemView* view = createPaneView(mode, m_stack);
+        if (!view)
+            return false;
+        configureView(view);
+        m_views[mode] = view;
+        m_stack->addWidget(view);
+    }
+    QAbstractItemView* old = currentView();
+    const bool hadFocus = old && old->hasFocus();
+    const bool showingMessage = m_stack->currentWidget() == m_message;
+    m_viewMode = mode;
+    QAbstractItemView* now = m_views[mode];
+    if (!showingMessage)
+        m_stack->setCurrentWidget(now);
+    if (m_selection->currentIndex().isValid())
+        now->scrollTo(m_selection->currentIndex());
+    if (hadFocus)
+        now->setFocus();
+    return true;
+}
+
+void BrowserPane::configureView(QAbstractItemView* view)
+{
+    if (auto* tree = qobject_cast<QTreeView*>(view)) {
+        // The header shows the order the proxy already sorts by; a click sorts anew.
+        tree->header()->setSortIndicator(qMax(0, m_proxy->sortColumn()), m_proxy->sortOrder());
+        tree->header()->viewport()->installEventFilter(this);
+    }
+    view->setModel(m_proxy);
+    QItemSelectionModel* own = view->selectionModel();
+    view->setSelectionModel(m_selection);
+    if (own != m_selection)
+        delete own;
+    view->setItemDelegate(m_delegate);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // A click on a selected item's name opens the editor after the double-click time.
+    view->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    view->setDragEnabled(true);
+    view->setFrameShape(QFrame::NoFrame);
+    view->viewport()->installEventFilter(this);
+    connect(view, &QAbstractItemView::activated, this, &BrowserPane::openItem);
+}
+
+bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        emit MouseDown(press->button(), mapFromGlobal(press->globalPosition().toPoint()));
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+// ---- items -----------------------------------------------------------------
+
+QModelIndexList BrowserPane::selectedItems() const
+{
+    QModelIndexList rows = m_selection->selectedRows(0);
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    return rows;
+}
+
+QModelIndex BrowserPane::findItem(const QString& parsingName) const
+{
+    if (parsingName.isEmpty())
+        return {};
+    const QModelIndexList hits =
+        m_proxy->match(m_proxy->index(0, 0), FolderRole::ParsingName, parsingName, 1, Qt::MatchExactly);
+    return hits.value(0);
+}
+
+void BrowserPane::selectItem(const QModelIndex& index, bool clearOthers)
+{
+    if (!index.isValid())
+        return;
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+    if (clearOthers)
+        flags |= QItemSelectionModel::Clear;
+    m_selection->select(index, flags);
+    m_selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+void BrowserPane::scrollToTop(const QModelIndex& index)
+{
+    if (QAbstractItemView* view = currentView(); view && index.isValid())
+        view->scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
+void BrowserPane::editItem(const QModelIndex& index)
+{
+    QAbstractItemView* view = currentView();
+    if (!view || !index.isValid())
+        return;
+    const QModelIndex name = index.siblingAtColumn(FolderColumn::Name);
+    m_selection->setCurrentIndex(name, QItemSelectionModel::NoUpdate);
+    view->scrollTo(name);
+    view->edit(name);
+}
+
+void BrowserPane::openItem(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const QModelIndex item = index.siblingAtColumn(FolderColumn::Name);
+    const QString parsingName = item.data(FolderRole::ParsingName).toString();
+    if (item.data(FolderRole::IsFolder).toBool()) {
+        BrowseTo(ShellFolder::fromParsingName(parsingName));
+        return;
+    }
+    if (!parsingName.startsWith(QLatin1Char('/')))
+        return; // a virtual item has no file to open
+    const QString error = openWithDefaultApplication(fsname::encode(parsingName));
+    if (!error.isEmpty())
+        showUserMessage(error);
+}
+
+bool BrowserPane::renameItem(const QModelIndex& index, const QString& newName)
+{
+    const QByteArray folder = m_root.path();
+    const QByteArray oldName = index.siblingAtColumn(FolderColumn::Name).data(FolderRole::NameBytes).toByteArray();
+    if (folder.isEmpty() || oldName.isEmpty())
+        return false;
+    const QString error = ::renameItem(folder, oldName, newName);
+    if (!error.isEmpty()) {
+        showUserMessage(error);
+        return false;
+    }
+    // The listing shows the new name once the change reaches it; keep the item selected.
+    const QByteArray name = fsname::encode(newName);
+    if (name != oldName)
+        m_pendingSelect = name;
+    return true;
 }

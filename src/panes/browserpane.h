@@ -1,14 +1,30 @@
 #pragma once
-// One browser pane: shows one folder. Both panes are named "Browser1" and "Browser2"
-// and carry their index as Tag.
+// One browser pane: shows one folder through a folder model, in one of the view modes.
+// Both panes are named "Browser1" and "Browser2" and carry their index as Tag.
+//
+// The pane owns the sort proxy over its model and one selection model; every view
+// mode is a separate item view over that proxy sharing that selection model, so a
+// switch of mode keeps the selection and the current item.
+
+#include "shell/shellfolder.h"
 
 #include <QColor>
 #include <QFrame>
+#include <QModelIndex>
+
+class QAbstractItemModel;
+class QAbstractItemView;
+class QItemSelectionModel;
+class QLabel;
+class QSortFilterProxyModel;
+class QStackedWidget;
+class PaneItemDelegate;
 
 class BrowserPane : public QFrame {
     Q_OBJECT
 public:
     BrowserPane(int tag, QWidget* parent = nullptr);
+    ~BrowserPane() override;
 
     int tag() const { return m_tag; }
 
@@ -23,15 +39,94 @@ public:
     QColor backgroundColor() const;
 
     /// Starts listing the pane's root folder.
-    void activate() {}
-    void setShowHiddenFiles(bool on) { m_showHidden = on; }
+    void activate();
+    void setShowHiddenFiles(bool on);
     bool showHiddenFiles() const { return m_showHidden; }
+
+    // ---- the folder shown ----
+    /// The folder the pane shows (the Computer folder until it is sent elsewhere).
+    ShellFolder rootFolder() const { return m_root; }
+    QString rootParsingName() const { return m_root.parsingName(); }
+    /// Shows a folder: lists it anew and reports RootRebuild. An invalid folder is ignored.
+    void BrowseTo(const ShellFolder& folder);
+    /// Goes to the parent folder; nothing happens at the namespace root.
+    void BrowseToParent();
+    /// Lists the shown folder anew.
+    void Refresh();
+    /// Selects and shows the item with this name (file-system bytes) as soon as the
+    /// listing holds it, clearing the rest of the selection.
+    void selectWhenListed(const QByteArray& name);
+
+    /// Shows a text in place of the items, such as why the folder cannot be listed; an
+    /// empty text shows the items again.
+    void showMessage(const QString& text);
+    QString message() const;
+
+    // ---- model and views ----
+    /// The model the pane shows, with the rows and roles of folderroles.h. The pane does
+    /// not take ownership.
+    void setSourceModel(QAbstractItemModel* model);
+    QAbstractItemModel* sourceModel() const;
+    QSortFilterProxyModel* proxyModel() const { return m_proxy; }
+    QItemSelectionModel* selectionModel() const { return m_selection; }
+
+    /// The view mode shown (PaneView::List, ...).
+    int viewMode() const { return m_viewMode; }
+    /// Shows the view of a mode; false, and no change, for a mode without a view.
+    bool setViewMode(int mode);
+    QAbstractItemView* currentView() const;
+    /// The view of a mode, once it has been shown; nullptr before.
+    QAbstractItemView* view(int mode) const;
+
+    // ---- items ----
+    /// The selected items (proxy indexes of column 0), in the order the view shows them.
+    QModelIndexList selectedItems() const;
+    /// The item whose parsing name is this; invalid when none is listed.
+    QModelIndex findItem(const QString& parsingName) const;
+    /// Selects an item and makes it the current one; clearOthers drops the rest.
+    void selectItem(const QModelIndex& index, bool clearOthers);
+    /// Scrolls an item into view with its top at the top of the view.
+    void scrollToTop(const QModelIndex& index);
+    /// Opens the in-place editor on an item's name (the pane's edit manager).
+    void editItem(const QModelIndex& index);
+    /// Opens an item: a folder is browsed, a file goes to its default application.
+    void openItem(const QModelIndex& index);
+    /// Renames an item on disk; a failure is told to the user. Returns whether it worked.
+    bool renameItem(const QModelIndex& index, const QString& newName);
+
+signals:
+    /// The pane built its root anew: it browsed to a folder or listed it again.
+    void RootRebuild();
+    /// The listing of the shown folder has finished.
+    void EnumFinished();
+    /// The selected items changed.
+    void ItemSelectionsChanged();
+    /// The shown folder changed on disk and the listing follows the change.
+    void ShellNotify();
+    /// A mouse button went down over the pane, before the pane handles the press.
+    void MouseDown(Qt::MouseButton button, const QPoint& pos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setBackground(const QColor& colour);
+    void configureView(QAbstractItemView* view);
+    void startListing();
+    void selectPendingItem();
 
     int m_tag;
     bool m_showHidden = true;
+    ShellFolder m_root;
+    QAbstractItemModel* m_source = nullptr;
+    QSortFilterProxyModel* m_proxy = nullptr;
+    QItemSelectionModel* m_selection = nullptr;
+    PaneItemDelegate* m_delegate = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QLabel* m_message = nullptr;
+    QAbstractItemView* m_views[8] = {};
+    int m_viewMode = -1;
+    QByteArray m_pendingSelect;
 };
 
 /// A colour number in the 0x00BBGGRR order of the state files.

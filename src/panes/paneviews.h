@@ -1,0 +1,37 @@
+#pragma once
+// The views a pane shows its folder in, one per view mode. Each is a plain item view
+// over the pane's proxy model; the pane gives every view the same selection model and
+// the same item delegate, so switching modes keeps the selection, the current item and
+// in-place rename.
+
+#include <QStyledItemDelegate>
+#include <functional>
+
+class QAbstractItemView;
+class QWidget;
+
+/// The view modes, numbered as the menus' tags and the view-state records number them.
+namespace PaneView {
+enum : int { LargeIcons, SmallIcons, List, Details, Thumbnails, Tiles, Filmstrip, Grid, Count };
+}
+
+/// Makes the view of a mode, not yet attached to a model; nullptr for a mode no view
+/// is built for. The pane calls this once per mode and keeps the view.
+QAbstractItemView* createPaneView(int mode, QWidget* parent);
+
+/// The delegate of every pane view. Committing an in-place edit of an item's name does
+/// not write the model: it hands the old index and the new name to the rename handler
+/// (the pane), which renames on disk and lets the listing show the result.
+class PaneItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using RenameHandler = std::function<void(const QModelIndex& index, const QString& newName)>;
+
+    explicit PaneItemDelegate(RenameHandler onRename, QObject* parent = nullptr);
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    RenameHandler m_onRename;
+};
