@@ -51,7 +51,7 @@ void TAppManager::Start()
     PaneRefs[2] = m_form->browser(2);
     StatusBarRef = m_form->statusBar();
 
-    TabCommands = new TTabCommands(m_form->tabSet());
+    TabCommands = new TTabCommands(m_form->tabSet(), m_form->pathBox());
     PaneCommands = new TPaneCommands(m_form);
 
     PaneRefs[1]->activate();

@@ -8,6 +8,7 @@
 #include "panes/tpathbox.h"
 #include "tabs/tdblclicktabcontrol.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -236,7 +237,14 @@ void TForm1::setWindowValue(TWindowValue which, int value)
     }
 }
 
-void TForm1::applyShowLongPaths(bool) {}
+void TForm1::applyShowLongPaths(bool on)
+{
+    m_tabSet->SetShowLongPathsForce(on);
+    if (auto* command = findChild<QAction*>(QStringLiteral("ShowLongPaths"))) {
+        command->setCheckable(true);
+        command->setChecked(on);
+    }
+}
 
 void TForm1::applyDualPanes(bool on)
 {

@@ -7,6 +7,11 @@ TraceScope::TraceScope(const char* name) : m_name(name)
     qCDebug(lcTrace, "Enter %s", m_name);
 }
 
+TraceScope::TraceScope(const char* enterName, const char* exitName) : m_name(exitName)
+{
+    qCDebug(lcTrace, "Enter %s", enterName);
+}
+
 TraceScope::~TraceScope()
 {
     qCDebug(lcTrace, "Exit %s", m_name);

@@ -12,6 +12,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcTrace)
 class TraceScope {
 public:
     explicit TraceScope(const char* name);
+    /// A scope entered under one name (one that carries arguments) and left under another.
+    TraceScope(const char* enterName, const char* exitName);
     ~TraceScope();
     TraceScope(const TraceScope&) = delete;
     TraceScope& operator=(const TraceScope&) = delete;

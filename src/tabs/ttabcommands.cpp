@@ -1,12 +1,216 @@
 #include "tabs/ttabcommands.h"
 
+#include "app/tappmanager.h"
+#include "panes/tpathbox.h"
+#include "shell/shellfolder.h"
+#include "stores/tvorlaprefs.h"
+#include "stores/tvorlasettings.h"
+#include "tabs/tdblclicktabcontrol.h"
+
+#include <QAction>
+#include <QMenu>
+
 TTabCommands* TabCommands = nullptr;
 
-void TTabCommands::SpawnNewTabExecute() {}
-void TTabCommands::DuplicateTabExecute() {}
-void TTabCommands::CloseCurrentTabExecute() {}
-void TTabCommands::CycleTabsExecute() {}
-void TTabCommands::ShowLongPathsExecute() {}
-void TTabCommands::CycleTabOrientationExecute() {}
-void TTabCommands::DuplicateTabFromTabBarExecute() {}
-void TTabCommands::CloseTabFromTabBarExecute() {}
+TTabCommands::TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox)
+    : QObject(tabs), m_tabs(tabs), m_pathBox(pathBox), m_menu(new QMenu(tabs)),
+      m_arrangeTabs(new QAction(QStringLiteral("允许拖动排序"), this)),
+      m_closeAllTabs(new QAction(QStringLiteral("关闭所有标签"), this))
+{
+    m_menu->setObjectName(QStringLiteral("TabSetPopupMenu"));
+    m_arrangeTabs->setObjectName(QStringLiteral("ArrangeTabs"));
+    m_arrangeTabs->setCheckable(true);
+    m_closeAllTabs->setObjectName(QStringLiteral("CloseAllTabs"));
+    connect(m_arrangeTabs, &QAction::triggered, this, &TTabCommands::ArrangeTabsClick);
+    connect(m_closeAllTabs, &QAction::triggered, this, &TTabCommands::CloseAllTabsClick);
+    m_tabs->SetPopupMenu(m_menu);
+    BuildPopupMenu(m_tabs->window());
+
+    connect(m_tabs, &TDblClickTabControl::PathRequested, this, [this](const QString& fullPath) {
+        if (m_pathBox)
+            m_pathBox->SetPath(fullPath);
+    });
+    connect(m_tabs, &TDblClickTabControl::PreviousFolderLeft, this, [](const QString& fullPath) {
+        if (AppManager)
+            AppManager->SetPreviousFolder(fullPath);
+    });
+    m_tabs->OnMouseDown = [this](Qt::MouseButton b, const QPoint& p) { TabSetMouseDown(b, p); };
+    m_tabs->OnMouseUp = [this](Qt::MouseButton b, const QPoint& p) { TabSetMouseUp(b, p); };
+    m_tabs->OnDblClick = [this] { TabSetDblClick(); };
+    m_tabs->OnChanging = [this] { TabSetChanging(); };
+    m_tabs->OnChange = [this] { TabSetChange(); };
+    m_tabs->OnStartDrag = [this](const QPoint& p) { return TabSetStartDrag(p); };
+    m_tabs->OnDragOver = [this](const QPoint& p, bool own) { return TabSetDragOver(p, own); };
+    m_tabs->OnDragDrop = [this](const QPoint& p) { TabSetDragDrop(p); };
+    m_tabs->OnFileDragOver = [this](const QPoint& p) { DropFileTargetDragOver(p); };
+}
+
+TTabCommands::~TTabCommands()
+{
+    if (TabCommands == this)
+        TabCommands = nullptr;
+}
+
+void TTabCommands::BuildPopupMenu(QObject* commandOwner)
+{
+    const auto command = [commandOwner](const char* name) -> QAction* {
+        return commandOwner ? commandOwner->findChild<QAction*>(QLatin1String(name)) : nullptr;
+    };
+    m_menu->clear();
+    for (const char* name : {"CloseTabFromTabBar", "DuplicateTabFromTabBar", "SpawnNewTab"})
+        if (QAction* action = command(name))
+            m_menu->addAction(action);
+    m_menu->addSeparator();
+    m_menu->addAction(m_arrangeTabs);
+    m_showLongPaths = command("ShowLongPaths");
+    if (m_showLongPaths)
+        m_menu->addAction(m_showLongPaths);
+    m_menu->addSeparator();
+    m_menu->addAction(m_closeAllTabs);
+}
+
+void TTabCommands::addDefaultFolderTab()
+{
+    const TVorlaPref pref = VorlaPrefs->GetPref(QStringLiteral("NewTabDefaultFolder"));
+    const QString fullPath = prefText(pref.Value2);
+    m_tabs->AddTab(prefText(pref.Value), fullPath, parseDisplayName(fullPath));
+}
+
+void TTabCommands::SpawnNewTabExecute()
+{
+    addDefaultFolderTab();
+    m_tabs->ActivateTab(m_tabs->Count() - 1, false);
+}
+
+void TTabCommands::DuplicateTabExecute()
+{
+    m_tabs->DuplicateTab(m_tabs->TabIndex());
+}
+
+void TTabCommands::DuplicateTabFromTabBarExecute()
+{
+    m_tabs->DuplicateTab(m_tabs->TabClicked);
+}
+
+void TTabCommands::CloseCurrentTabExecute()
+{
+    m_tabs->CloseTab();
+}
+
+void TTabCommands::CloseTabFromTabBarExecute()
+{
+    m_tabs->CloseTabIndex(m_tabs->TabClicked);
+}
+
+void TTabCommands::CloseAllTabsClick()
+{
+    m_tabs->ClearAllTabs();
+    addDefaultFolderTab();
+    m_tabs->ActivateTab(0, false);
+}
+
+void TTabCommands::CycleTabsExecute()
+{
+    m_tabs->ActivateTab(m_tabs->TabIndex() + 1, false);
+}
+
+void TTabCommands::ShowLongPathsExecute()
+{
+    const bool on = VorlaSettings->ToggleShowLongPaths();
+    if (m_showLongPaths) {
+        m_showLongPaths->setCheckable(true);
+        m_showLongPaths->setChecked(on);
+    }
+    m_tabs->SetShowLongPaths(on);
+}
+
+void TTabCommands::RenameTabExecute()
+{
+    m_tabs->RenameTab();
+}
+
+void TTabCommands::CycleTabOrientationExecute()
+{
+    m_tabs->SetTabPosition((m_tabs->TabPosition() + 1) % 4);
+}
+
+void TTabCommands::ArrangeTabsClick()
+{
+    // The action has flipped its own check mark before this runs.
+    const bool on = m_arrangeTabs->isChecked();
+    m_tabs->SetDragAutomatic(on);
+    QFont f = m_tabs->tabBar()->font();
+    f.setItalic(on);
+    m_tabs->tabBar()->setFont(f);
+    if (!on)
+        m_tabs->ActivateTab(m_tabs->TabIndex(), false);
+}
+
+void TTabCommands::TabSetMouseDown(Qt::MouseButton button, const QPoint& point)
+{
+    if (button == Qt::RightButton)
+        m_tabs->SetTabClicked(point.x(), point.y());
+}
+
+void TTabCommands::TabSetMouseUp(Qt::MouseButton button, const QPoint& point)
+{
+    if (button == Qt::MiddleButton)
+        m_tabs->CloseTabAt(point.x(), point.y());
+}
+
+void TTabCommands::TabSetDblClick()
+{
+    DuplicateTabExecute();
+}
+
+void TTabCommands::TabSetChanging()
+{
+    m_tabs->SaveLastTabIndex();
+}
+
+void TTabCommands::TabSetChange()
+{
+    const int current = m_tabs->TabIndex();
+    const int last = m_tabs->LastTabIndex;
+    if (current < 0)
+        return;
+    const QString fullPath = m_tabs->FullPaths().at(current);
+    // Two tabs on one folder: the pane already shows it.
+    if (last >= 0 && last < m_tabs->Count() && m_tabs->FullPaths().at(last) == fullPath)
+        return;
+    if (m_pathBox)
+        m_pathBox->SetPath(fullPath);
+}
+
+bool TTabCommands::TabSetStartDrag(const QPoint& point)
+{
+    m_tabs->DragStartIndex = m_tabs->HitTest(point);
+    m_tabs->StartTabDragX = point.x();
+    m_tabs->StartTabDragY = point.y();
+    return m_tabs->DragStartIndex >= 0;
+}
+
+bool TTabCommands::TabSetDragOver(const QPoint& point, bool fromThisBar)
+{
+    return fromThisBar && m_tabs->HitTest(point) >= 0;
+}
+
+void TTabCommands::TabSetDragDrop(const QPoint& point)
+{
+    const int target = m_tabs->HitTest(point);
+    if (target < 0)
+        return;
+    if (target == m_tabs->DragStartIndex) {
+        m_tabs->SetTabIndex(target);
+        return;
+    }
+    m_tabs->MoveTab(m_tabs->DragStartIndex, target);
+    m_tabs->ActivateTab(target, false);
+}
+
+void TTabCommands::DropFileTargetDragOver(const QPoint& point)
+{
+    if (!VorlaSettings || !VorlaSettings->GetValue(QStringLiteral("SwitchTabsOnDrag")))
+        return;
+    m_tabs->DragSwitchOver(m_tabs->HitTest(point));
+}
