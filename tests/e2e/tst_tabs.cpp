@@ -1,0 +1,75 @@
+// The tab bar in the real executable: the first start's tab and the tab keys. What the
+// strip shows is read from the trace log, where the tab bar writes its captions and
+// current tab once per turn of the event loop that changed them.
+
+#include "e2eharness.h"
+
+#include <QtTest>
+
+using e2e::AppRun;
+
+namespace {
+
+const QStringList TraceOn = {QStringLiteral("QT_LOGGING_RULES=vorlafile.trace=true")};
+
+// The latest "current N [caption] ..." the tab bar wrote; empty before the first.
+QString lastTabState(AppRun& app)
+{
+    const QString out = QString::fromUtf8(app.output());
+    const QString marker = QStringLiteral("TabSet state: ");
+    const qsizetype at = out.lastIndexOf(marker);
+    if (at < 0)
+        return {};
+    const qsizetype end = out.indexOf(QLatin1Char('\n'), at);
+    return out.mid(at + marker.size(), end < 0 ? -1 : end - at - marker.size()).trimmed();
+}
+
+// Waits until the tab bar shows the state; false (with the last state seen) on time-out.
+bool waitForTabs(AppRun& app, const QString& expected, QString* seen, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        *seen = lastTabState(app);
+        if (*seen == expected)
+            return true;
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+#define VERIFY_TABS(app, expected)                                                           \
+    do {                                                                                     \
+        QString seen;                                                                        \
+        QVERIFY2(waitForTabs(app, expected, &seen),                                          \
+                 qPrintable(QStringLiteral("tabs: %1, expected %2").arg(seen, expected)));    \
+    } while (false)
+
+void closeAndWait(AppRun& app, e2e::WindowId window)
+{
+    app.requestClose(window);
+    QVERIFY2(app.waitForExit(), "the program did not end after the close request");
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+}
+
+} // namespace
+
+class TestTabs : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartShowsTheComputerFolder();
+};
+
+void TestTabs::firstStartShowsTheComputerFolder()
+{
+    AppRun app;
+    app.start(TraceOn);
+    const e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    VERIFY_TABS(app, QStringLiteral("current 0 [我的电脑]"));
+    QVERIFY(app.output().contains("TabSet->AddTab [::{20D04FE0-3AEA-1069-A2D8-08002B30309D}]"));
+    closeAndWait(app, window);
+}
+
+QTEST_GUILESS_MAIN(TestTabs)
+#include "tst_tabs.moc"
