@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake g++ make pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libqt6test6 libglib2.0-dev libcurl4-openssl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6test6 libglib2.0-dev libcurl4-openssl-dev libicu-dev
   # runtime: SVG icons, an icon theme, image formats, a CJK font
   libqt6svg6 qt6-image-formats-plugins breeze-icon-theme hicolor-icon-theme
   fonts-wqy-microhei shared-mime-info

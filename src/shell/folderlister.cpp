@@ -1,0 +1,472 @@
+#include "shell/folderlister.h"
+
+#include "shell/fsname.h"
+#include "shell/mimebyname.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+#include <QSet>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// The first batch goes out quickly so the pane shows something at once; later ones are
+// spaced so that the user-interface thread isn't kept busy inserting and sorting.
+constexpr int FirstBatchMs = 15;
+constexpr int BatchMs = 60;
+
+class Batcher {
+public:
+    explicit Batcher(FolderLister::Sink& sink) : m_sink(sink) { m_clock.start(); }
+    void add(FolderItem&& item)
+    {
+        m_batch.append(std::move(item));
+        if ((m_batch.size() & 63) == 0 && m_clock.elapsed() >= (m_sent ? BatchMs : FirstBatchMs))
+            flush();
+    }
+    void flush()
+    {
+        if (!m_batch.isEmpty())
+            m_sink.items(std::move(m_batch));
+        m_batch = {};
+        m_sent = true;
+        m_clock.restart();
+    }
+
+private:
+    FolderLister::Sink& m_sink;
+    QList<FolderItem> m_batch;
+    QElapsedTimer m_clock;
+    bool m_sent = false;
+};
+
+qint64 millis(const statx_timestamp& t)
+{
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+quint16 typeOfMode(quint32 mode, const QString& shownName)
+{
+    switch (mode & S_IFMT) {
+    case S_IFDIR: return mimebyname::Directory;
+    case S_IFBLK: return mimebyname::BlockDevice;
+    case S_IFCHR: return mimebyname::CharDevice;
+    case S_IFIFO: return mimebyname::Fifo;
+    case S_IFSOCK: return mimebyname::Socket;
+    default: return mimebyname::typeOf(shownName);
+    }
+}
+
+// The names a folder's .hidden file lists, one per line.
+QSet<QByteArray> readHiddenList(int dirFd)
+{
+    QSet<QByteArray> names;
+    const int fd = openat(dirFd, ".hidden", O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return names;
+    QFile file;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QByteArray text = file.read(1 << 20);
+        for (const QByteArray& line : text.split('\n'))
+            if (!line.isEmpty())
+                names.insert(line.endsWith('\r') ? line.chopped(1) : line);
+    } else {
+        ::close(fd);
+    }
+    return names;
+}
+
+enum class Read { Ok, Vanished, Skipped };
+
+// Reads one entry of an open folder. An entry removed since readdir saw it is skipped;
+// one that can't be examined (no search permission on the folder) is listed without
+// details.
+Read readEntry(int dirFd, const QByteArray& name, unsigned char dType, const QSet<QByteArray>& hiddenList,
+               bool showHidden, FolderItem& item)
+{
+    const bool hidden = name.startsWith('.') || hiddenList.contains(name);
+    if (hidden && !showHidden)
+        return Read::Skipped;
+    const QString shown = fsname::display(fsname::decode(name));
+    item.setName(name, shown);
+    if (hidden)
+        item.flags |= FolderItem::Hidden;
+
+    constexpr unsigned mask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME;
+    struct statx sx;
+    if (statx(dirFd, name.constData(), AT_SYMLINK_NOFOLLOW, mask, &sx) != 0) {
+        if (errno == ENOENT)
+            return Read::Vanished;
+        item.flags |= FolderItem::Unknown;
+        if (dType == DT_DIR) {
+            item.flags |= FolderItem::Folder;
+            item.type = mimebyname::Directory;
+        } else {
+            item.type = mimebyname::typeOf(shown);
+        }
+        return Read::Ok;
+    }
+    if (S_ISLNK(sx.stx_mode)) {
+        item.flags |= FolderItem::Symlink;
+        struct statx target;
+        if (statx(dirFd, name.constData(), 0, mask, &target) == 0) {
+            sx = target;
+        } else {
+            item.flags |= FolderItem::Dangling;
+            item.mode = sx.stx_mode;
+            item.size = qint64(sx.stx_size);
+            item.modified = millis(sx.stx_mtime);
+            item.type = mimebyname::Symlink;
+            return Read::Ok;
+        }
+    }
+    item.mode = sx.stx_mode;
+    item.modified = millis(sx.stx_mtime);
+    if (S_ISDIR(sx.stx_mode)) {
+        item.flags |= FolderItem::Folder;
+        item.size = -1;
+    } else {
+        item.size = qint64(sx.stx_size);
+    }
+    item.type = typeOfMode(sx.stx_mode, shown);
+    return Read::Ok;
+}
+
+void listFileSystem(const ListingRequest& r, FolderLister::Sink& sink)
+{
+    const QByteArray path = r.folder.path();
+    const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        sink.failed(FolderLister::errorText(r.folder, errno));
+        return;
+    }
+    const QSet<QByteArray> hiddenList = readHiddenList(fd);
+    if (r.namesOnly) {
+        QList<FolderItem> present;
+        QList<QByteArray> gone;
+        for (const QByteArray& name : r.names) {
+            FolderItem item;
+            if (!name.isEmpty() && !name.contains('/') && name != "." && name != ".." &&
+                readEntry(fd, name, DT_UNKNOWN, hiddenList, r.showHidden, item) == Read::Ok &&
+                (!r.accept || r.accept(item)))
+                present.append(std::move(item));
+            else
+                gone.append(name);
+        }
+        ::close(fd);
+        sink.opened();
+        if (!present.isEmpty())
+            sink.updated(std::move(present));
+        if (!gone.isEmpty())
+            sink.missing(std::move(gone));
+        return;
+    }
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        sink.failed(FolderLister::errorText(r.folder, error));
+        return;
+    }
+    sink.opened();
+    Batcher batcher(sink);
+    while (!sink.cancelled()) {
+        const dirent* entry = readdir(dir);
+        if (!entry)
+            break;
+        const char* n = entry->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        FolderItem item;
+        if (readEntry(fd, QByteArray(n), entry->d_type, hiddenList, r.showHidden, item) != Read::Ok)
+            continue;
+        if (r.accept && !r.accept(item))
+            continue;
+        batcher.add(std::move(item));
+    }
+    closedir(dir);
+    if (!sink.cancelled())
+        batcher.flush();
+}
+
+FolderItem virtualItem(const QString& caption, const QString& parsingName, const QString& icon)
+{
+    FolderItem item;
+    item.setName(fsname::encode(caption), fsname::display(caption));
+    item.details = new VirtualDetails;
+    item.details->parsingName = parsingName;
+    item.details->iconName = icon;
+    return item;
+}
+
+void listComputer(const ListingRequest& r, FolderLister::Sink& sink)
+{
+    const QList<ComputerItem> children = r.computerItems ? r.computerItems() : computerChildren();
+    sink.opened();
+    QList<FolderItem> items;
+    for (const ComputerItem& c : children) {
+        const QString icon = c.isHome ? QStringLiteral("user-home")
+                             : c.isNetwork ? QStringLiteral("folder-remote")
+                             : c.isRemovable ? QStringLiteral("drive-removable-media")
+                                             : QStringLiteral("drive-harddisk");
+        FolderItem item = virtualItem(c.caption, c.folder.parsingName(), icon);
+        item.flags |= FolderItem::Folder;
+        item.type = mimebyname::Directory;
+        const QString kind = c.isHome ? QStringLiteral("主文件夹")
+                             : c.isNetwork ? QStringLiteral("网络驱动器")
+                             : c.isRemovable ? QStringLiteral("可移动磁盘")
+                                             : QStringLiteral("本地磁盘");
+        item.details->extra = {kind, qint64(-1), QString::fromUtf8(c.fsType)};
+        if (r.accept && !r.accept(item))
+            continue;
+        items.append(item);
+    }
+    QList<FolderItem> listed = items;
+    sink.items(std::move(listed));
+    // Sizes come afterwards, one volume at a time: a network volume that doesn't answer
+    // holds back its own size, not the list.
+    for (FolderItem& item : items) {
+        if (sink.cancelled())
+            return;
+        const VolumeSpace space = volumeSpace(ShellFolder::fromParsingName(item.details->parsingName));
+        if (space.total < 0)
+            continue;
+        item.details.detach();
+        item.size = space.total;
+        item.details->extra[1] = space.available;
+        sink.updated({item});
+    }
+}
+
+void listTrash(const ListingRequest& r, FolderLister::Sink& sink)
+{
+    const QList<TrashDir> dirs = r.trashDirs ? r.trashDirs() : systemTrashDirs();
+    sink.opened();
+    Batcher batcher(sink);
+    for (const TrashDir& trash : dirs) {
+        const QByteArray filesPath = trash.path + "/files";
+        const int fd = open(filesPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        DIR* dir = fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            continue;
+        }
+        while (!sink.cancelled()) {
+            const dirent* entry = readdir(dir);
+            if (!entry)
+                break;
+            const QByteArray stored(entry->d_name);
+            if (stored == "." || stored == "..")
+                continue;
+            QFile infoFile(QFile::decodeName(trash.path + "/info/" + stored + ".trashinfo"));
+            if (!infoFile.open(QIODevice::ReadOnly))
+                continue; // an item without its record is not the trash's to show
+            const TrashInfo info = parseTrashInfo(infoFile.read(64 * 1024), trash.topDir);
+            if (!info.valid)
+                continue;
+            const qsizetype slash = info.originalPath.lastIndexOf('/');
+            const QByteArray original = info.originalPath.mid(slash + 1);
+            const QByteArray location = slash > 0 ? info.originalPath.left(slash) : QByteArray("/");
+
+            FolderItem item;
+            if (readEntry(fd, stored, entry->d_type, {}, true, item) != Read::Ok)
+                continue;
+            const QString shown = fsname::display(fsname::decode(original));
+            item.setName(original, shown);
+            item.flags &= ~FolderItem::Hidden;
+            if (!item.isFolder() && !(item.flags & FolderItem::Dangling))
+                item.type = mimebyname::typeOf(shown);
+            item.details = new VirtualDetails;
+            item.details->parsingName = fsname::decode(filesPath + '/' + stored);
+            item.details->extra = {fsname::decode(location), info.deletionDate};
+            if (r.accept && !r.accept(item))
+                continue;
+            batcher.add(std::move(item));
+        }
+        closedir(dir);
+    }
+    if (!sink.cancelled())
+        batcher.flush();
+}
+
+} // namespace
+
+// What a listing thread shares with its lister. The lister may go away or start another
+// listing at any time; the thread then finds no receiver and stops at its next check.
+struct FolderLister::Channel {
+    QMutex mutex;
+    FolderLister* receiver = nullptr; // guarded by mutex
+    std::atomic<bool> cancelled{false};
+    bool wakePosted = false;
+
+    bool opened = false;
+    QList<FolderItem> items;
+    QList<FolderItem> updates;
+    QList<QByteArray> missing;
+    bool done = false;
+    bool hasError = false;
+    QString error;
+
+    // Called with the mutex held.
+    void wake()
+    {
+        if (!wakePosted && receiver) {
+            wakePosted = true;
+            QMetaObject::invokeMethod(receiver, &FolderLister::drain, Qt::QueuedConnection);
+        }
+    }
+};
+
+FolderLister::FolderLister(QObject* parent) : QObject(parent) {}
+
+FolderLister::~FolderLister()
+{
+    cancel();
+}
+
+void FolderLister::cancel()
+{
+    if (!m_channel)
+        return;
+    m_channel->cancelled = true;
+    QMutexLocker lock(&m_channel->mutex);
+    m_channel->receiver = nullptr;
+    lock.unlock();
+    m_channel.reset();
+}
+
+void FolderLister::start(ListingRequest request)
+{
+    cancel();
+    auto channel = std::make_shared<Channel>();
+    channel->receiver = this;
+    m_channel = channel;
+
+    struct ThreadSink : Sink {
+        std::shared_ptr<Channel> c;
+        bool cancelled() const override { return c->cancelled; }
+        void opened() override
+        {
+            QMutexLocker lock(&c->mutex);
+            c->opened = true;
+            c->wake();
+        }
+        void items(QList<FolderItem>&& items) override
+        {
+            QMutexLocker lock(&c->mutex);
+            c->items.append(std::move(items));
+            c->wake();
+        }
+        void updated(QList<FolderItem>&& items) override
+        {
+            QMutexLocker lock(&c->mutex);
+            c->updates.append(std::move(items));
+            c->wake();
+        }
+        void missing(QList<QByteArray>&& names) override
+        {
+            QMutexLocker lock(&c->mutex);
+            c->missing.append(std::move(names));
+            c->wake();
+        }
+        void failed(const QString& message) override
+        {
+            QMutexLocker lock(&c->mutex);
+            c->hasError = true;
+            c->error = message;
+            c->wake();
+        }
+    };
+    // A thread of its own rather than a pool's: one that hangs on a dead mount must not
+    // hold a slot other listings wait for. It is never joined.
+    std::thread([channel, request = std::move(request)]() {
+        ThreadSink sink;
+        sink.c = channel;
+        FolderLister::run(request, sink);
+        QMutexLocker lock(&channel->mutex);
+        channel->done = true;
+        channel->wake();
+    }).detach();
+}
+
+void FolderLister::drain()
+{
+    const std::shared_ptr<Channel> channel = m_channel;
+    if (!channel)
+        return;
+    bool opened, done, hasError;
+    QList<FolderItem> items, updates;
+    QList<QByteArray> missing;
+    QString error;
+    {
+        QMutexLocker lock(&channel->mutex);
+        channel->wakePosted = false;
+        opened = std::exchange(channel->opened, false);
+        items = std::exchange(channel->items, {});
+        updates = std::exchange(channel->updates, {});
+        missing = std::exchange(channel->missing, {});
+        done = channel->done;
+        hasError = channel->hasError;
+        error = channel->error;
+    }
+    // Each step may end this listing (a handler starting another one): check in between.
+    if (hasError) {
+        m_channel.reset();
+        emit failed(error);
+        return;
+    }
+    if (opened)
+        emit this->opened();
+    if (m_channel != channel)
+        return;
+    if (!items.isEmpty())
+        emit itemsReady(items);
+    if (m_channel != channel)
+        return;
+    if (!updates.isEmpty())
+        emit itemsUpdated(updates);
+    if (m_channel != channel)
+        return;
+    if (!missing.isEmpty())
+        emit itemsMissing(missing);
+    if (m_channel != channel)
+        return;
+    if (done) {
+        m_channel.reset();
+        emit finished();
+    }
+}
+
+void FolderLister::run(const ListingRequest& request, Sink& sink)
+{
+    switch (request.folder.kind()) {
+    case ShellFolder::Kind::FileSystem: listFileSystem(request, sink); break;
+    case ShellFolder::Kind::Computer: listComputer(request, sink); break;
+    case ShellFolder::Kind::Trash: listTrash(request, sink); break;
+    case ShellFolder::Kind::Invalid: sink.failed(errorText(request.folder, ENOENT)); break;
+    }
+}
+
+QString FolderLister::errorText(const ShellFolder& folder, int error)
+{
+    const QString name = fsname::display(folder.parsingName());
+    QString reason;
+    switch (error) {
+    case EACCES:
+    case EPERM: reason = QStringLiteral("拒绝访问。"); break;
+    case ENOENT: reason = QStringLiteral("该位置不存在。"); break;
+    case ENOTDIR: reason = QStringLiteral("这不是文件夹。"); break;
+    default: reason = QString::fromLocal8Bit(strerror(error)); break;
+    }
+    return QStringLiteral("无法访问“%1”。\n%2").arg(name, reason);
+}

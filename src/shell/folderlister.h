@@ -1,0 +1,74 @@
+#pragma once
+// Lists one folder on a thread of its own and hands the items to the user-interface
+// thread in batches. Starting another listing or destroying the lister cancels the
+// running one without waiting for it: a listing stuck on a dead network mount keeps
+// only its own thread, which is never joined, and whatever it delivers later is thrown
+// away.
+
+#include "shell/computerfolder.h"
+#include "shell/folderitem.h"
+#include "shell/shellfolder.h"
+#include "shell/trashfolder.h"
+
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+struct ListingRequest {
+    ShellFolder folder;
+    bool showHidden = false;
+    AcceptItemFn accept; ///< the snapshot of the accept hook; empty accepts everything
+    /// When set, only these names of the folder are read again (the change notifier):
+    /// the ones that exist come as itemsUpdated, the others as itemsMissing.
+    bool namesOnly = false;
+    QList<QByteArray> names;
+    std::function<QList<TrashDir>()> trashDirs;         ///< called on the listing thread
+    std::function<QList<ComputerItem>()> computerItems; ///< called on the listing thread
+};
+
+class FolderLister : public QObject {
+    Q_OBJECT
+public:
+    explicit FolderLister(QObject* parent = nullptr);
+    ~FolderLister() override;
+
+    /// Cancels the running listing and starts this one.
+    void start(ListingRequest request);
+    /// Cancels the running listing; nothing more arrives from it.
+    void cancel();
+    bool isRunning() const { return bool(m_channel); }
+
+    /// Reads one folder in the calling thread, as a listing thread does; the sink gets
+    /// every batch. For benchmarks and tools that want no thread.
+    struct Sink {
+        virtual ~Sink() = default;
+        virtual bool cancelled() const { return false; }
+        virtual void opened() {}
+        virtual void items(QList<FolderItem>&& items) = 0;
+        virtual void updated(QList<FolderItem>&& items) { Q_UNUSED(items); }
+        virtual void missing(QList<QByteArray>&& names) { Q_UNUSED(names); }
+        virtual void failed(const QString& message) { Q_UNUSED(message); }
+    };
+    static void run(const ListingRequest& request, Sink& sink);
+
+    /// The message shown for a folder that can't be read.
+    static QString errorText(const ShellFolder& folder, int error);
+
+signals:
+    /// The folder could be opened: the items that follow replace what was shown.
+    void opened();
+    void itemsReady(const QList<FolderItem>& items);
+    /// Items read again after they were listed (details of volumes, changed names).
+    void itemsUpdated(const QList<FolderItem>& items);
+    void itemsMissing(const QList<QByteArray>& names);
+    void finished();
+    /// The folder could not be read; nothing else arrives.
+    void failed(const QString& message);
+
+private:
+    struct Channel;
+    void drain();
+
+    std::shared_ptr<Channel> m_channel;
+};

@@ -1,0 +1,399 @@
+#include "shell/foldersortmodel.h"
+
+#include "shell/folderroles.h"
+#include "shell/foldermodel.h"
+#include "shell/mimebyname.h"
+#include "shell/naturalcollator.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Batches at most this large go in row by row; larger ones are merged in.
+constexpr int RowByRowLimit = 32;
+
+template <typename T>
+int cmp(const T& a, const T& b)
+{
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+} // namespace
+
+FolderSortModel::FolderSortModel(QObject* parent) : QAbstractProxyModel(parent) {}
+
+void FolderSortModel::setSourceModel(QAbstractItemModel* source)
+{
+    beginResetModel();
+    if (sourceModel())
+        disconnect(sourceModel(), nullptr, this, nullptr);
+    QAbstractProxyModel::setSourceModel(source);
+    m_folderModel = qobject_cast<FolderModel*>(source);
+    if (source) {
+        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        connect(source, &QAbstractItemModel::modelReset, this, &FolderSortModel::onReset);
+        connect(source, &QAbstractItemModel::rowsInserted, this, &FolderSortModel::onRowsInserted);
+        connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FolderSortModel::onRowsAboutToBeRemoved);
+        connect(source, &QAbstractItemModel::rowsRemoved, this, &FolderSortModel::onRowsRemoved);
+        connect(source, &QAbstractItemModel::dataChanged, this, &FolderSortModel::onDataChanged);
+        connect(source, &QAbstractItemModel::layoutChanged, this, &FolderSortModel::onLayoutChanged);
+        connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    }
+    m_toSource.clear();
+    const int n = source ? source->rowCount() : 0;
+    for (int i = 0; i < n; ++i)
+        m_toSource.append(i);
+    prepareSort();
+    if (m_column >= 0)
+        std::stable_sort(m_toSource.begin(), m_toSource.end(), [this](int a, int b) { return lessThan(a, b); });
+    rebuildSourceToProxy();
+    endResetModel();
+}
+
+void FolderSortModel::prepareSort()
+{
+    m_typeRank.clear();
+    if (!m_folderModel || m_column < 0 || m_column >= m_folderModel->columns().size() ||
+        m_folderModel->columns()[m_column].field != FolderColumnSpec::Type)
+        return;
+    // Types sort by their descriptions; there are few types, so rank them once.
+    QList<quint16> types;
+    for (int row = 0; row < m_folderModel->itemCount(); ++row) {
+        const quint16 t = m_folderModel->item(row).type;
+        if (t >= m_typeRank.size())
+            m_typeRank.resize(t + 1, -1);
+        if (m_typeRank[t] < 0) {
+            m_typeRank[t] = 0;
+            types.append(t);
+        }
+    }
+    QList<QString> descriptions;
+    for (quint16 t : types)
+        descriptions.append(mimebyname::description(t));
+    QList<int> order(types.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return naturalcollator::compare(descriptions[a], descriptions[b]) < 0;
+    });
+    for (int rank = 0; rank < order.size(); ++rank)
+        m_typeRank[types[order[rank]]] = rank;
+}
+
+int FolderSortModel::compare(int a, int b) const
+{
+    if (m_folderModel) {
+        const FolderItem& x = m_folderModel->item(a);
+        const FolderItem& y = m_folderModel->item(b);
+        const FolderColumnSpec::Field field = m_folderModel->columns()[m_column].field;
+        int r = 0;
+        switch (field) {
+        case FolderColumnSpec::Name: break;
+        case FolderColumnSpec::Size: r = cmp(x.size, y.size); break;
+        case FolderColumnSpec::Modified: r = cmp(x.modified, y.modified); break;
+        case FolderColumnSpec::Attributes: r = cmp(x.mode, y.mode); break;
+        case FolderColumnSpec::Type: {
+            // A type seen only after the ranks were made sorts after the known ones.
+            const int rx = x.type < m_typeRank.size() && m_typeRank[x.type] >= 0 ? m_typeRank[x.type] : 0x10000 + x.type;
+            const int ry = y.type < m_typeRank.size() && m_typeRank[y.type] >= 0 ? m_typeRank[y.type] : 0x10000 + y.type;
+            r = cmp(rx, ry);
+            break;
+        }
+        case FolderColumnSpec::Extra0:
+        case FolderColumnSpec::Extra1:
+        case FolderColumnSpec::Extra2: {
+            const int i = field - FolderColumnSpec::Extra0;
+            const QVariant vx = x.details && i < x.details->extra.size() ? x.details->extra[i] : QVariant();
+            const QVariant vy = y.details && i < y.details->extra.size() ? y.details->extra[i] : QVariant();
+            if (vx.typeId() == QMetaType::LongLong || vy.typeId() == QMetaType::LongLong)
+                r = cmp(vx.toLongLong(), vy.toLongLong());
+            else if (vx.typeId() == QMetaType::QDateTime || vy.typeId() == QMetaType::QDateTime)
+                r = cmp(vx.toDateTime().toMSecsSinceEpoch(), vy.toDateTime().toMSecsSinceEpoch());
+            else
+                r = naturalcollator::compare(vx.toString(), vy.toString());
+            break;
+        }
+        }
+        if (r == 0)
+            r = naturalcollator::compareKeys(x.sortKey(), y.sortKey());
+        if (r == 0)
+            r = naturalcollator::compareKeys(x.nameView(), y.nameView());
+        return r;
+    }
+    QAbstractItemModel* s = sourceModel();
+    const QVariant vx = s->index(a, m_column).data(FolderRole::Sort);
+    const QVariant vy = s->index(b, m_column).data(FolderRole::Sort);
+    if (vx.typeId() == QMetaType::LongLong)
+        return cmp(vx.toLongLong(), vy.toLongLong());
+    if (vx.typeId() == QMetaType::QDateTime)
+        return cmp(vx.toDateTime(), vy.toDateTime());
+    return naturalcollator::compare(vx.toString(), vy.toString());
+}
+
+bool FolderSortModel::lessThan(int a, int b) const
+{
+    if (m_column < 0)
+        return a < b;
+    // Folders come first in either direction.
+    bool fa, fb;
+    if (m_folderModel) {
+        fa = m_folderModel->item(a).isFolder();
+        fb = m_folderModel->item(b).isFolder();
+    } else {
+        fa = sourceModel()->index(a, 0).data(FolderRole::IsFolder).toBool();
+        fb = sourceModel()->index(b, 0).data(FolderRole::IsFolder).toBool();
+    }
+    if (fa != fb)
+        return fa;
+    const int r = compare(a, b);
+    if (r == 0)
+        return a < b;
+    return m_order == Qt::AscendingOrder ? r < 0 : r > 0;
+}
+
+void FolderSortModel::sort(int column, Qt::SortOrder order)
+{
+    const int columns = sourceModel() ? sourceModel()->columnCount() : 0;
+    m_column = column >= 0 && column < columns ? column : (column < 0 ? -1 : 0);
+    m_order = order;
+    resort();
+}
+
+void FolderSortModel::resort()
+{
+    if (!sourceModel())
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    QList<int> persistentSource;
+    for (const QModelIndex& index : persistent)
+        persistentSource.append(m_toSource.value(index.row(), -1));
+    prepareSort();
+    std::stable_sort(m_toSource.begin(), m_toSource.end(), [this](int a, int b) { return lessThan(a, b); });
+    rebuildSourceToProxy();
+    QModelIndexList moved;
+    for (qsizetype i = 0; i < persistent.size(); ++i) {
+        const int s = persistentSource[i];
+        moved.append(s >= 0 && s < m_toProxy.size() ? index(m_toProxy[s], persistent[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FolderSortModel::rebuildSourceToProxy()
+{
+    // Sized by the source, which during a removal still holds the rows on their way out.
+    const qsizetype n = qMax<qsizetype>(sourceModel() ? sourceModel()->rowCount() : 0, m_toSource.size());
+    m_toProxy.fill(-1, n);
+    for (qsizetype p = 0; p < m_toSource.size(); ++p)
+        m_toProxy[m_toSource[p]] = int(p);
+}
+
+void FolderSortModel::onReset()
+{
+    m_toSource.clear();
+    const int n = sourceModel()->rowCount();
+    m_toSource.reserve(n);
+    for (int i = 0; i < n; ++i)
+        m_toSource.append(i);
+    if (m_column >= sourceModel()->columnCount())
+        m_column = 0;
+    prepareSort();
+    if (m_column >= 0)
+        std::stable_sort(m_toSource.begin(), m_toSource.end(), [this](int a, int b) { return lessThan(a, b); });
+    rebuildSourceToProxy();
+    endResetModel();
+}
+
+int FolderSortModel::insertPosition(int sourceRow) const
+{
+    return int(std::upper_bound(m_toSource.cbegin(), m_toSource.cend(), sourceRow,
+                                [this](int a, int b) { return lessThan(a, b); }) -
+               m_toSource.cbegin());
+}
+
+void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    const int count = last - first + 1;
+    // Rows after the insertion point moved down in the source.
+    if (first < m_toProxy.size())
+        for (int& s : m_toSource)
+            if (s >= first)
+                s += count;
+    if (m_column >= 0 && m_typeRank.size() > 0)
+        prepareSort(); // new types may have arrived
+    if (count <= RowByRowLimit || m_toSource.isEmpty() || m_column < 0) {
+        if (m_column < 0 || m_toSource.isEmpty()) {
+            QList<int> rows;
+            for (int s = first; s <= last; ++s)
+                rows.append(s);
+            if (m_column >= 0)
+                std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return lessThan(a, b); });
+            const int at = int(m_toSource.size());
+            beginInsertRows(QModelIndex(), at, at + count - 1);
+            m_toSource.append(rows);
+            rebuildSourceToProxy();
+            endInsertRows();
+            return;
+        }
+        for (int s = first; s <= last; ++s) {
+            const int at = insertPosition(s);
+            beginInsertRows(QModelIndex(), at, at);
+            m_toSource.insert(at, s);
+            rebuildSourceToProxy();
+            endInsertRows();
+        }
+        return;
+    }
+    // A large batch (a listing in progress): append it, then merge it into its places
+    // as one layout change, which costs the views one relayout instead of one per run
+    // of rows.
+    QList<int> rows;
+    rows.reserve(count);
+    for (int s = first; s <= last; ++s)
+        rows.append(s);
+    std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return lessThan(a, b); });
+    const qsizetype old = m_toSource.size();
+    beginInsertRows(QModelIndex(), int(old), int(old) + count - 1);
+    m_toSource.append(rows);
+    rebuildSourceToProxy();
+    endInsertRows();
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    QList<int> persistentSource;
+    for (const QModelIndex& index : persistent)
+        persistentSource.append(m_toSource.value(index.row(), -1));
+    std::inplace_merge(m_toSource.begin(), m_toSource.begin() + old, m_toSource.end(),
+                       [this](int a, int b) { return lessThan(a, b); });
+    rebuildSourceToProxy();
+    QModelIndexList moved;
+    for (qsizetype i = 0; i < persistent.size(); ++i) {
+        const int s = persistentSource[i];
+        moved.append(s >= 0 ? index(m_toProxy[s], persistent[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FolderSortModel::onRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    m_removedFirst = first;
+    m_removedLast = last;
+    QList<int> proxyRows;
+    for (int s = first; s <= last; ++s)
+        proxyRows.append(m_toProxy[s]);
+    std::sort(proxyRows.begin(), proxyRows.end());
+    // Remove runs of neighbouring proxy rows from the end; the source rows still exist
+    // while the views hear of it.
+    for (qsizetype i = proxyRows.size() - 1; i >= 0;) {
+        qsizetype j = i;
+        while (j > 0 && proxyRows[j - 1] == proxyRows[j] - 1)
+            --j;
+        beginRemoveRows(QModelIndex(), proxyRows[j], proxyRows[i]);
+        m_toSource.remove(proxyRows[j], proxyRows[i] - proxyRows[j] + 1);
+        rebuildSourceToProxy();
+        endRemoveRows();
+        i = j - 1;
+    }
+}
+
+void FolderSortModel::onRowsRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    const int count = last - first + 1;
+    for (int& s : m_toSource)
+        if (s > last)
+            s -= count;
+    m_toProxy.clear();
+    rebuildSourceToProxy();
+    m_removedFirst = m_removedLast = -1;
+}
+
+void FolderSortModel::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                    const QList<int>& roles)
+{
+    if (!topLeft.isValid())
+        return;
+    const int first = topLeft.row(), last = bottomRight.row();
+    if (m_column >= 0 && last - first + 1 > RowByRowLimit) {
+        resort();
+        emit dataChanged(index(0, topLeft.column()), index(rowCount() - 1, bottomRight.column()), roles);
+        return;
+    }
+    for (int s = first; s <= last; ++s) {
+        int p = m_toProxy[s];
+        if (m_column >= 0) {
+            const bool early = p > 0 && lessThan(s, m_toSource[p - 1]);
+            const bool late = p + 1 < m_toSource.size() && lessThan(m_toSource[p + 1], s);
+            if (early || late) {
+                // The item's place changed: move it there, so selection and current item
+                // go with it.
+                m_toSource.remove(p);
+                const int at = insertPosition(s);
+                m_toSource.insert(p, s);
+                const int destination = at >= p ? at + 1 : at;
+                beginMoveRows(QModelIndex(), p, p, QModelIndex(), destination);
+                m_toSource.remove(p);
+                m_toSource.insert(at, s);
+                rebuildSourceToProxy();
+                endMoveRows();
+                p = at;
+            }
+        }
+        emit dataChanged(index(p, topLeft.column()), index(p, bottomRight.column()), roles);
+    }
+}
+
+void FolderSortModel::onLayoutChanged()
+{
+    beginResetModel();
+    onReset();
+}
+
+QModelIndex FolderSortModel::mapToSource(const QModelIndex& proxyIndex) const
+{
+    if (!proxyIndex.isValid() || !sourceModel() || proxyIndex.row() >= m_toSource.size())
+        return QModelIndex();
+    return sourceModel()->index(m_toSource[proxyIndex.row()], proxyIndex.column());
+}
+
+QModelIndex FolderSortModel::mapFromSource(const QModelIndex& sourceIndex) const
+{
+    if (!sourceIndex.isValid() || sourceIndex.row() >= m_toProxy.size())
+        return QModelIndex();
+    return index(m_toProxy[sourceIndex.row()], sourceIndex.column());
+}
+
+QModelIndex FolderSortModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || row >= m_toSource.size() || column >= columnCount())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex FolderSortModel::parent(const QModelIndex&) const
+{
+    return QModelIndex();
+}
+
+int FolderSortModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_toSource.size());
+}
+
+int FolderSortModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
+}
+
+bool FolderSortModel::hasChildren(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_toSource.isEmpty();
+}

@@ -1,0 +1,224 @@
+#include "shell/mimebyname.h"
+
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QMimeDatabase>
+#include <QMutex>
+#include <QSet>
+#include <QStandardPaths>
+#include <fnmatch.h>
+
+namespace mimebyname {
+
+namespace {
+
+struct Rule {
+    quint16 type = 0;
+    int weight = 0;
+    int length = 0; // of the pattern: longer patterns win at equal weight
+};
+
+// A pattern the hash tables can't answer ("*.so.[0-9]*", "readme*"). The first and last
+// characters, when they are not wildcards, reject most names before fnmatch runs.
+struct GlobRule : Rule {
+    QByteArray pattern; // UTF-8
+    bool caseSensitive = false;
+    char first = 0;
+    char last = 0;
+};
+
+struct TypeInfo {
+    QString name;
+    bool described = false;
+    QString description;
+    QString icon;
+    QString genericIcon;
+};
+
+bool better(const Rule& a, const Rule* b)
+{
+    return !b || a.weight > b->weight || (a.weight == b->weight && a.length > b->length);
+}
+
+bool hasWildcard(const QString& s)
+{
+    return s.contains(u'*') || s.contains(u'?') || s.contains(u'[');
+}
+
+class Table {
+public:
+    Table()
+    {
+        for (const char* fixed : {"application/octet-stream", "inode/directory", "inode/symlink",
+                                  "inode/blockdevice", "inode/chardevice", "inode/fifo",
+                                  "inode/socket"})
+            intern(QString::fromLatin1(fixed));
+        // Later directories of the search path are overridden by earlier ones, so read
+        // them last to first and let earlier rules replace later ones.
+        const QStringList files = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                            QStringLiteral("mime/globs2"));
+        for (auto it = files.crbegin(); it != files.crend(); ++it)
+            readGlobs2(*it);
+        m_haveGlobs = !files.isEmpty();
+    }
+
+    quint16 typeOf(const QString& fileName)
+    {
+        if (!m_haveGlobs)
+            return typeFromDatabase(fileName);
+        if (const auto it = m_literalCs.constFind(fileName); it != m_literalCs.cend())
+            return it->type;
+        const QString lower = fileName.toLower();
+        if (const auto it = m_literal.constFind(lower); it != m_literal.cend())
+            return it->type;
+
+        const Rule* best = nullptr;
+        // The longest suffix that has a rule: from the first dot on.
+        for (qsizetype dot = fileName.indexOf(u'.', 1); dot >= 0;
+             dot = fileName.indexOf(u'.', dot + 1)) {
+            const QStringView tail = QStringView(fileName).mid(dot);
+            const QStringView lowerTail = QStringView(lower).mid(dot);
+            const Rule* hit = nullptr;
+            if (const auto it = m_suffixCs.constFind(tail.toString()); it != m_suffixCs.cend())
+                hit = &*it;
+            else if (const auto it2 = m_suffix.constFind(lowerTail.toString()); it2 != m_suffix.cend())
+                hit = &*it2;
+            if (hit) {
+                best = hit;
+                break;
+            }
+        }
+        if (!m_globs.isEmpty()) {
+            const QByteArray utf8 = fileName.toUtf8();
+            const QByteArray lowerUtf8 = lower.toUtf8();
+            for (const GlobRule& g : m_globs) {
+                const QByteArray& subject = g.caseSensitive ? utf8 : lowerUtf8;
+                if (subject.isEmpty() || (g.first && subject.front() != g.first) ||
+                    (g.last && subject.back() != g.last) || !better(g, best))
+                    continue;
+                if (fnmatch(g.pattern.constData(), subject.constData(), 0) == 0)
+                    best = &g;
+            }
+        }
+        return best ? best->type : quint16(OctetStream);
+    }
+
+    quint16 intern(const QString& mimeName)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (const auto it = m_numbers.constFind(mimeName); it != m_numbers.cend())
+            return *it;
+        if (m_types.size() >= 0xFFFF)
+            return OctetStream;
+        const auto number = quint16(m_types.size());
+        TypeInfo info;
+        info.name = mimeName;
+        m_types.append(info);
+        m_numbers.insert(mimeName, number);
+        return number;
+    }
+
+    TypeInfo info(quint16 type)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (type >= m_types.size())
+            type = OctetStream;
+        TypeInfo& info = m_types[type];
+        if (!info.described) {
+            const QMimeType mime = QMimeDatabase().mimeTypeForName(info.name);
+            info.description = mime.isValid() ? mime.comment() : info.name;
+            info.icon = mime.isValid() ? mime.iconName() : QString(info.name).replace(u'/', u'-');
+            info.genericIcon = mime.isValid() ? mime.genericIconName() : QStringLiteral("unknown");
+            info.described = true;
+        }
+        return info;
+    }
+
+private:
+    void readGlobs2(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        m_seenInFile.clear();
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (line.isEmpty() || line.startsWith('#'))
+                continue;
+            const QList<QByteArray> fields = line.split(':');
+            if (fields.size() < 3)
+                continue;
+            bool ok = false;
+            const int weight = fields[0].toInt(&ok);
+            const QString pattern = QString::fromUtf8(fields[2]);
+            if (!ok || pattern.isEmpty() || fields[1].isEmpty())
+                continue;
+            const bool cs = fields.size() > 3 && fields[3].split(',').contains("cs");
+            Rule rule;
+            rule.type = intern(QString::fromUtf8(fields[1]));
+            rule.weight = weight;
+            rule.length = int(pattern.size());
+            if (!hasWildcard(pattern)) {
+                put(cs ? m_literalCs : m_literal, pattern, rule);
+            } else if (pattern.startsWith(QLatin1String("*.")) && !hasWildcard(pattern.mid(1))) {
+                put(cs ? m_suffixCs : m_suffix, pattern.mid(1), rule);
+            } else {
+                GlobRule g;
+                static_cast<Rule&>(g) = rule;
+                g.pattern = fields[2];
+                g.caseSensitive = cs;
+                const char f = g.pattern.front(), l = g.pattern.back();
+                g.first = (f == '*' || f == '?' || f == '[') ? 0 : f;
+                g.last = (l == '*' || l == '?' || l == ']') ? 0 : l;
+                m_globs.append(g);
+            }
+        }
+    }
+
+    // Within one file the heavier rule comes first and stays; a file read later (an
+    // earlier directory of the search path) replaces what came before.
+    void put(QHash<QString, Rule>& table, const QString& key, const Rule& rule)
+    {
+        QSet<QString>& seen = m_seenInFile[&table];
+        auto it = table.find(key);
+        if (it == table.end() || !seen.contains(key))
+            table.insert(key, rule);
+        else if (rule.weight > it->weight)
+            *it = rule;
+        seen.insert(key);
+    }
+
+    quint16 typeFromDatabase(const QString& fileName)
+    {
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        return intern(mime.isValid() ? mime.name() : QStringLiteral("application/octet-stream"));
+    }
+
+    // Filled once in the constructor, then only read: no lock needed for lookups.
+    QHash<QString, Rule> m_literal, m_literalCs, m_suffix, m_suffixCs;
+    QList<GlobRule> m_globs;
+    QHash<const void*, QSet<QString>> m_seenInFile; // keys of the file being read
+    bool m_haveGlobs = false;
+
+    QMutex m_mutex; // guards the type list, which grows for names outside the globs
+    QList<TypeInfo> m_types;
+    QHash<QString, quint16> m_numbers;
+};
+
+Table& table()
+{
+    static Table instance;
+    return instance;
+}
+
+} // namespace
+
+quint16 typeOf(const QString& fileName) { return table().typeOf(fileName); }
+quint16 typeByName(const QString& mimeName) { return table().intern(mimeName); }
+QString name(quint16 type) { return table().info(type).name; }
+QString description(quint16 type) { return table().info(type).description; }
+QString iconName(quint16 type) { return table().info(type).icon; }
+QString genericIconName(quint16 type) { return table().info(type).genericIcon; }
+
+} // namespace mimebyname

@@ -1,0 +1,387 @@
+// The folder model against real temporary folders: what a listing shows (hidden items,
+// names that are not UTF-8, links, vanishing entries, folders that can't be read), the
+// sort order, the accept hook, the virtual folders, and changes applied as row edits.
+
+#include "shell/folderroles.h"
+#include "shell/foldermodel.h"
+#include "shell/foldersortmodel.h"
+#include "shell/fsname.h"
+#include "shell/mimebyname.h"
+#include "shell/naturalcollator.h"
+
+#include <QtTest>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Made through the file's bytes, since QFile would change a name that is not UTF-8.
+bool makeFile(const QByteArray& path, const QByteArray& content = QByteArray())
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::close(fd) == 0 && ok;
+}
+
+// Lists a folder through a fresh model and waits for the end of the listing.
+bool listFolder(FolderModel& model, const ShellFolder& folder)
+{
+    QSignalSpy finished(&model, &FolderModel::enumFinished);
+    QSignalSpy failed(&model, &FolderModel::listingFailed);
+    model.browse(folder);
+    return QTest::qWaitFor([&] { return finished.count() > 0 || failed.count() > 0; }, 10000) &&
+           finished.count() > 0;
+}
+
+QSet<QByteArray> namesOf(const QAbstractItemModel& model)
+{
+    QSet<QByteArray> names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names.insert(model.index(row, 0).data(FolderRole::NameBytes).toByteArray());
+    return names;
+}
+
+QStringList shownOrder(const QAbstractItemModel& model)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names.append(model.index(row, 0).data().toString());
+    return names;
+}
+
+} // namespace
+
+class TestFolderModel : public QObject {
+    Q_OBJECT
+private slots:
+    void listing_data();
+    void listing();
+    void detailsOfItems();
+    void foldersThatCannotBeListed_data();
+    void foldersThatCannotBeListed();
+    void failedBrowseKeepsTheShownFolder();
+    void vanishedEntriesAreSkipped();
+    void acceptHookSeesSnapshotOfEachListing();
+    void naturalOrder_data();
+    void naturalOrder();
+    void sortByColumns();
+    void mimeTypesByName_data();
+    void mimeTypesByName();
+};
+
+void TestFolderModel::listing_data()
+{
+    QTest::addColumn<bool>("showHidden");
+    QTest::addColumn<QList<QByteArray>>("expected");
+    const QList<QByteArray> visible = {"a.txt", "sub", "link-to-a", "link-to-sub", "dangling",
+                                       QByteArray("bad\xff\xfename"), "名字.png"};
+    QTest::newRow("hidden items left out") << false << visible;
+    QTest::newRow("hidden items shown")
+        << true << (visible + QList<QByteArray>{".dot", ".hidden", "listed-hidden", ".dotdir"});
+}
+
+void TestFolderModel::listing()
+{
+    QFETCH(bool, showHidden);
+    QFETCH(QList<QByteArray>, expected);
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    QVERIFY(makeFile(root + "/a.txt", "hello"));
+    QVERIFY(makeFile(root + "/.dot"));
+    QVERIFY(makeFile(root + "/listed-hidden"));
+    QVERIFY(makeFile(root + "/.hidden", "listed-hidden\nnot-there\n"));
+    QVERIFY(makeFile(root + "/bad\xff\xfename"));
+    QVERIFY(makeFile(root + "/名字.png"));
+    QVERIFY(mkdir(root + "/sub", 0755) == 0);
+    QVERIFY(mkdir(root + "/.dotdir", 0755) == 0);
+    QVERIFY(symlink("a.txt", root + "/link-to-a") == 0);
+    QVERIFY(symlink("sub", root + "/link-to-sub") == 0);
+    QVERIFY(symlink("nowhere", root + "/dangling") == 0);
+
+    FolderModel model;
+    model.setShowHidden(showHidden);
+    QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
+    QCOMPARE(namesOf(model), QSet<QByteArray>(expected.cbegin(), expected.cend()));
+
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        const QByteArray name = index.data(FolderRole::NameBytes).toByteArray();
+        // The parsing name goes back to exactly the bytes on disk.
+        QCOMPARE(fsname::encode(index.data(FolderRole::ParsingName).toString()), root + '/' + name);
+        QCOMPARE(index.data(FolderRole::IsHidden).toBool(),
+                 name.startsWith('.') || name == "listed-hidden");
+        const bool folder = name == "sub" || name == "link-to-sub" || name == ".dotdir";
+        QCOMPARE(index.data(FolderRole::IsFolder).toBool(), folder);
+    }
+    const int bad = model.rowOfName(QByteArray("bad\xff\xfename"));
+    QVERIFY(bad >= 0);
+    QCOMPARE(model.index(bad, 0).data().toString(), QStringLiteral("bad\uFFFD\uFFFDname"));
+    QCOMPARE(fsname::encode(model.index(bad, 0).data(Qt::EditRole).toString()), QByteArray("bad\xff\xfename"));
+    QCOMPARE(model.itemFolder(bad).path(), root + "/bad\xff\xfename");
+}
+
+void TestFolderModel::detailsOfItems()
+{
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    QVERIFY(makeFile(root + "/a.txt", "hello"));
+    QVERIFY(mkdir(root + "/sub", 0750) == 0);
+    QVERIFY(symlink("a.txt", root + "/link.txt") == 0);
+    QVERIFY(symlink("nowhere", root + "/dangling") == 0);
+    const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1600000000);
+    QFile file(QFile::decodeName(root + "/a.txt"));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+
+    FolderModel model;
+    QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
+    const auto value = [&](const char* name, int role, int column = 0) {
+        return model.index(model.rowOfName(name), column).data(role);
+    };
+    QCOMPARE(value("a.txt", FolderRole::Size).toLongLong(), 5);
+    QCOMPARE(value("a.txt", FolderRole::Modified).toDateTime(), stamp);
+    QCOMPARE(value("a.txt", FolderRole::MimeType).toString(), QStringLiteral("text/plain"));
+    QCOMPARE(value("a.txt", FolderRole::Sort, FolderColumn::Size).toLongLong(), 5);
+    QCOMPARE(value("sub", FolderRole::Size).toLongLong(), -1);
+    QCOMPARE(value("sub", FolderRole::MimeType).toString(), QStringLiteral("inode/directory"));
+    QCOMPARE(value("sub", Qt::DisplayRole, FolderColumn::Size).toString(), QString());
+    QCOMPARE(value("sub", Qt::DisplayRole, FolderColumn::Attributes).toString(), QStringLiteral("drwxr-x---"));
+    // A link shows what it points to; one that points nowhere shows itself.
+    QCOMPARE(value("link.txt", FolderRole::Size).toLongLong(), 5);
+    QCOMPARE(value("link.txt", FolderRole::MimeType).toString(), QStringLiteral("text/plain"));
+    QCOMPARE(value("dangling", FolderRole::MimeType).toString(), QStringLiteral("inode/symlink"));
+    QVERIFY(!value("a.txt", Qt::DisplayRole, FolderColumn::Type).toString().isEmpty());
+    QVERIFY(!value("a.txt", Qt::DisplayRole, FolderColumn::Modified).toString().isEmpty());
+
+    QCOMPARE(model.columnCount(), int(FolderColumn::Count));
+    const QStringList titles = {"名称", "大小", "修改时间", "类型", "属性"};
+    const QList<ColumnKind> kinds = {ColumnKind::Name, ColumnKind::Size, ColumnKind::Date, ColumnKind::Text,
+                                     ColumnKind::Text};
+    for (int c = 0; c < model.columnCount(); ++c) {
+        QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), titles[c]);
+        QCOMPARE(model.headerData(c, Qt::Horizontal, ColumnKindRole).toInt(), int(kinds[c]));
+    }
+}
+
+void TestFolderModel::foldersThatCannotBeListed_data()
+{
+    QTest::addColumn<QByteArray>("relative");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("needsUnprivileged");
+    QTest::newRow("missing") << QByteArray("/missing") << "该位置不存在。" << false;
+    QTest::newRow("a file") << QByteArray("/file") << "这不是文件夹。" << false;
+    QTest::newRow("no permission") << QByteArray("/locked") << "拒绝访问。" << true;
+}
+
+void TestFolderModel::foldersThatCannotBeListed()
+{
+    QFETCH(QByteArray, relative);
+    QFETCH(QString, reason);
+    QFETCH(bool, needsUnprivileged);
+    if (needsUnprivileged && geteuid() == 0)
+        QSKIP("permissions don't stop the superuser");
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    QVERIFY(makeFile(root + "/file"));
+    QVERIFY(mkdir(root + "/locked", 0) == 0);
+
+    FolderModel model;
+    QSignalSpy failed(&model, &FolderModel::listingFailed);
+    QSignalSpy rebuilt(&model, &FolderModel::rootRebuilt);
+    const ShellFolder target = ShellFolder::fromPath(root + relative);
+    model.browse(target);
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed[0][0].value<ShellFolder>(), target);
+    const QString message = failed[0][1].toString();
+    QVERIFY2(message.contains(reason) && message.contains(QFile::decodeName(root + relative)), qPrintable(message));
+    QCOMPARE(rebuilt.count(), 0);
+    chmod(root + "/locked", 0700);
+}
+
+void TestFolderModel::failedBrowseKeepsTheShownFolder()
+{
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    QVERIFY(makeFile(root + "/kept"));
+    FolderModel model;
+    QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
+    QSignalSpy failed(&model, &FolderModel::listingFailed);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.browse(ShellFolder::fromPath(root + "/missing"));
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(model.folder().path(), root);
+    QCOMPARE(namesOf(model), QSet<QByteArray>{"kept"});
+}
+
+void TestFolderModel::vanishedEntriesAreSkipped()
+{
+    // The folder is small enough for one read of its entries, so the names removed by
+    // the hook while the first item is offered still come from readdir, and their
+    // stat fails.
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(makeFile(root + "/v" + QByteArray::number(i)));
+    FolderModel model;
+    model.setAcceptHook([root] {
+        auto first = std::make_shared<std::atomic<bool>>(true);
+        return AcceptItemFn([root, first](const FolderItem& item) {
+            if (first->exchange(false))
+                for (int i = 0; i < 10; ++i) {
+                    const QByteArray name = "v" + QByteArray::number(i);
+                    if (name != item.name())
+                        unlink(root + '/' + name);
+                }
+            return true;
+        });
+    });
+    QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
+    QCOMPARE(model.rowCount(), 1);
+}
+
+void TestFolderModel::acceptHookSeesSnapshotOfEachListing()
+{
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    for (const char* name : {"keep.txt", "drop.txt", "keep.png"})
+        QVERIFY(makeFile(root + '/' + name));
+    QByteArray pattern = "keep";
+    int snapshots = 0;
+    FolderModel model;
+    model.setAcceptHook([&] {
+        ++snapshots;
+        const QByteArray taken = pattern; // what the listing thread sees
+        return AcceptItemFn([taken](const FolderItem& item) { return item.name().contains(taken); });
+    });
+    QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
+    QCOMPARE(namesOf(model), (QSet<QByteArray>{"keep.txt", "keep.png"}));
+    QCOMPARE(snapshots, 1);
+
+    // Changing the state after the snapshot affects the next listing only.
+    QSignalSpy finished(&model, &FolderModel::enumFinished);
+    model.refresh();
+    pattern = ".txt";
+    QVERIFY(finished.wait());
+    QCOMPARE(namesOf(model), (QSet<QByteArray>{"keep.txt", "keep.png"}));
+    model.refresh();
+    QVERIFY(finished.wait());
+    QCOMPARE(namesOf(model), (QSet<QByteArray>{"keep.txt", "drop.txt"}));
+    QCOMPARE(snapshots, 3);
+}
+
+void TestFolderModel::naturalOrder_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<QList<QByteArray>>("folders");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("numbers by value") << QList<QByteArray>{"file10", "file2", "file1"} << QList<QByteArray>{}
+                                      << QStringList{"file1", "file2", "file10"};
+    QTest::newRow("case ignored") << QList<QByteArray>{"banana", "Apple", "cherry", "apple2"}
+                                  << QList<QByteArray>{} << QStringList{"Apple", "apple2", "banana", "cherry"};
+    QTest::newRow("folders first") << QList<QByteArray>{"a.txt", "z.txt"} << QList<QByteArray>{"b", "y"}
+                                   << QStringList{"b", "y", "a.txt", "z.txt"};
+    QTest::newRow("leading zeros and long numbers")
+        << QList<QByteArray>{"v100000000000000000001", "v99", "v007"} << QList<QByteArray>{}
+        << QStringList{"v007", "v99", "v100000000000000000001"};
+    QTest::newRow("numbers inside names") << QList<QByteArray>{"img12b", "img2b", "img12a"} << QList<QByteArray>{}
+                                          << QStringList{"img2b", "img12a", "img12b"};
+}
+
+void TestFolderModel::naturalOrder()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QList<QByteArray>, folders);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    for (const QByteArray& f : files)
+        QVERIFY(makeFile(root + '/' + f));
+    for (const QByteArray& f : folders)
+        QVERIFY(mkdir(root + '/' + f, 0755) == 0);
+    FolderModel model;
+    FolderSortModel sorted;
+    sorted.setSourceModel(&model);
+    QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
+    QCOMPARE(shownOrder(sorted), expected);
+
+    // Descending keeps folders first.
+    sorted.sort(FolderColumn::Name, Qt::DescendingOrder);
+    QStringList descending;
+    for (const QString& f : expected)
+        if (folders.contains(f.toUtf8()))
+            descending.prepend(f);
+    QStringList filesDescending;
+    for (const QString& f : expected)
+        if (!folders.contains(f.toUtf8()))
+            filesDescending.prepend(f);
+    QCOMPARE(shownOrder(sorted), descending + filesDescending);
+}
+
+void TestFolderModel::sortByColumns()
+{
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    QVERIFY(makeFile(root + "/big.txt", QByteArray(3000, 'x')));
+    QVERIFY(makeFile(root + "/small.png", "x"));
+    QVERIFY(makeFile(root + "/mid.txt", QByteArray(200, 'x')));
+    QVERIFY(mkdir(root + "/folder", 0755) == 0);
+    const auto age = [&](const char* name, qint64 secs) {
+        QFile f(QFile::decodeName(root + '/' + name));
+        return f.open(QIODevice::ReadWrite) &&
+               f.setFileTime(QDateTime::fromSecsSinceEpoch(secs), QFileDevice::FileModificationTime);
+    };
+    QVERIFY(age("big.txt", 1000));
+    QVERIFY(age("small.png", 3000));
+    QVERIFY(age("mid.txt", 2000));
+
+    FolderModel model;
+    FolderSortModel sorted;
+    sorted.setSourceModel(&model);
+    QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
+    sorted.sort(FolderColumn::Size);
+    QCOMPARE(shownOrder(sorted), (QStringList{"folder", "small.png", "mid.txt", "big.txt"}));
+    sorted.sort(FolderColumn::Size, Qt::DescendingOrder);
+    QCOMPARE(shownOrder(sorted), (QStringList{"folder", "big.txt", "mid.txt", "small.png"}));
+    sorted.sort(FolderColumn::Modified);
+    QCOMPARE(shownOrder(sorted).mid(1), (QStringList{"big.txt", "mid.txt", "small.png"}));
+    sorted.sort(FolderColumn::Type);
+    const QString png = model.index(model.rowOfName("small.png"), FolderColumn::Type).data().toString();
+    const QString txt = model.index(model.rowOfName("mid.txt"), FolderColumn::Type).data().toString();
+    const QStringList byType = naturalcollator::compare(png, txt) < 0
+                                   ? QStringList{"folder", "small.png", "big.txt", "mid.txt"}
+                                   : QStringList{"folder", "big.txt", "mid.txt", "small.png"};
+    QCOMPARE(shownOrder(sorted), byType);
+}
+
+void TestFolderModel::mimeTypesByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("extension") << "notes.txt" << "text/plain";
+    QTest::newRow("extension in capitals") << "PHOTO.JPG" << "image/jpeg";
+    QTest::newRow("longest suffix") << "backup.tar.gz" << "application/x-compressed-tar";
+    QTest::newRow("literal name") << "Makefile" << "text/x-makefile";
+    QTest::newRow("pattern") << "libfoo.so.1" << "application/x-sharedlib";
+    QTest::newRow("case-sensitive rule") << "main.C" << "text/x-c++src";
+    QTest::newRow("nothing matches") << "qwertyuiop" << "application/octet-stream";
+}
+
+void TestFolderModel::mimeTypesByName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    if (QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2")).isEmpty())
+        QSKIP("no shared MIME database");
+    QCOMPARE(mimebyname::name(mimebyname::typeOf(name)), type);
+    // The same answer QMimeDatabase gives by name.
+    QCOMPARE(type, QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name());
+}
+
+QTEST_MAIN(TestFolderModel)
+#include "tst_foldermodel.moc"
