@@ -4,6 +4,7 @@
 #include "app/trace.h"
 #include "app/usermessage.h"
 #include "chrome/ttrayicon.h"
+#include "customize/hotkeys.h"
 #include "filter/tmaskinfo.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
@@ -98,6 +99,8 @@ void TAppManager::LoadAll()
     TabFavorites = new TTabFavorites;
     m_form->favoritesList()->addItems(TabFavorites->ListFavorites(Files.favorites));
     m_form->layoutsList()->addItems(TabLayout->ListLayouts(Files.layouts));
+    if (QFileInfo::exists(Files.hotkeys))
+        LoadHotkeys(Files.hotkeys, *m_form->actions());
 
     PaneRefs[1]->setWindowColor();
 
@@ -122,6 +125,7 @@ void TAppManager::SaveAll()
     TraceScope scope("TAppManager.SaveAll");
     saveStep([&] { VorlaSettings->Save(Files.settings); });
     saveStep([&] { VorlaPrefs->Save(Files.prefs); });
+    saveStep([&] { SaveHotkeys(Files.hotkeys, *m_form->actions()); });
 
     // Each failure is told once per run, even though a close saves twice.
     QStringList fresh;
@@ -196,6 +200,11 @@ void TAppManager::SetTopmost(bool on)
     m_form->setGeometry(geometry);
     if (visible)
         m_form->show();
+}
+
+void TAppManager::RunUpdateCheck()
+{
+    // The update check fills this in.
 }
 
 void TAppManager::FocusBrowser(int index, bool force, bool noSync)

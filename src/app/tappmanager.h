@@ -37,6 +37,8 @@ public:
     /// Whether this process may run (the single-instance limit).
     bool LimitInstances();
     void SetTopmost(bool on);
+    /// Checks the update server for a newer version.
+    void RunUpdateCheck();
     void FocusBrowser(int index, bool force, bool noSync);
 
     bool IsStarting() const { return Starting; }

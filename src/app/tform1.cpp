@@ -51,6 +51,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     move(175, 174);
     resize(600, 450);
 
+    createActions();
     buildToolbars();
     buildPanes();
     auto* status = new QStatusBar(this);

@@ -15,6 +15,7 @@ class QToolBar;
 class BrowserPane;
 class TDblClickTabControl;
 class TPathBox;
+class TActionList;
 
 class TForm1 : public QMainWindow, public TSettingsHost, public TPrefsHost {
     Q_OBJECT
@@ -35,6 +36,27 @@ public:
 
     int InactiveIndex() const;
 
+    /// The command list `Actions`, in table order.
+    TActionList* actions() const { return m_actions; }
+    /// Opens the hotkeys dialog (menu entry "热键(&K)...").
+    void HotKeysMenuItemClick();
+
+    // Command handlers of the main window whose subsystems have no object of their own.
+    void ApplicationCloseExecute();
+    void MinimizeToTrayExecute();
+    void RestoreFromTrayExecute();
+    void AlwaysOnTopExecute();
+    void FocusFilterExecute();
+    void ClearFilterExecute();
+    void ClearFilterListExecute();
+    void PastePathToClipboardExecute();
+    void OpenDOSPromptExecute();
+    void SaveLayoutExecute();
+    void DeleteLayoutExecute();
+    void AddToFavoritesExecute();
+    void DeleteFavoriteExecute();
+    void CheckForUpdateExecute();
+
     // TSettingsHost
     int windowValue(TWindowValue which) const override;
     void setWindowValue(TWindowValue which, int value) override;
@@ -53,6 +75,7 @@ protected:
 private:
     void FormCreate();
     void FirstTimeTimerTimer();
+    void createActions();
     void buildToolbars();
     void buildPanes();
     void layOutRightFrame();
@@ -71,6 +94,7 @@ private:
     QTimer* m_firstTimeTimer = nullptr;
     QTimer* m_workTimer = nullptr;
     QTimer* m_foregroundTimer = nullptr;
+    TActionList* m_actions = nullptr;
 };
 
 extern TForm1* Form1;
