@@ -3,6 +3,7 @@
 // sort order, the accept hook, the virtual folders, and changes applied as row edits.
 
 #include "shell/folderroles.h"
+#include "shell/changenotifier.h"
 #include "shell/foldermodel.h"
 #include "shell/foldersortmodel.h"
 #include "shell/fsname.h"
@@ -71,6 +72,15 @@ private slots:
     void sortByColumns();
     void mimeTypesByName_data();
     void mimeTypesByName();
+    void notifierAppliesChangesAsRowEdits_data();
+    void notifierAppliesChangesAsRowEdits();
+    void notifierOverflowReadsEverythingAgain();
+    void notifierPollsWhereItCannotWatch();
+    void notifierRegistry();
+    void trashListing();
+    void trashRecords_data();
+    void trashRecords();
+    void computerFolder();
 };
 
 void TestFolderModel::listing_data()
@@ -381,6 +391,264 @@ void TestFolderModel::mimeTypesByName()
     QCOMPARE(mimebyname::name(mimebyname::typeOf(name)), type);
     // The same answer QMimeDatabase gives by name.
     QCOMPARE(type, QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name());
+}
+
+namespace {
+
+// A pane's worth of model, sort proxy, selection and notifier over a temporary folder.
+struct WatchedFolder {
+    QTemporaryDir dir;
+    QByteArray root = QFile::encodeName(dir.path());
+    FolderModel model;
+    FolderSortModel sorted;
+    QItemSelectionModel selection{&sorted};
+    ChangeNotifier notifier;
+    int resets = 0;
+
+    bool start()
+    {
+        sorted.setSourceModel(&model);
+        if (!listFolder(model, ShellFolder::fromPath(root)))
+            return false;
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { ++resets; });
+        notifier.registerPane(1, &model);
+        notifier.watchFolder(1, model.folder());
+        return true;
+    }
+    QModelIndex find(const QByteArray& name) const
+    {
+        const int row = model.rowOfName(name);
+        return row < 0 ? QModelIndex() : sorted.mapFromSource(model.index(row, 0));
+    }
+};
+
+} // namespace
+
+void TestFolderModel::notifierAppliesChangesAsRowEdits_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QList<QByteArray>>("expected");
+    QTest::newRow("create") << "create" << QList<QByteArray>{"keep", "old", "new"};
+    QTest::newRow("delete") << "delete" << QList<QByteArray>{"keep"};
+    QTest::newRow("rename") << "rename" << QList<QByteArray>{"keep", "renamed"};
+    QTest::newRow("grow") << "grow" << QList<QByteArray>{"keep", "old"};
+    QTest::newRow("hidden file") << "hidden" << QList<QByteArray>{"keep", "old"};
+}
+
+void TestFolderModel::notifierAppliesChangesAsRowEdits()
+{
+    QFETCH(QString, change);
+    QFETCH(QList<QByteArray>, expected);
+    WatchedFolder w;
+    QVERIFY(makeFile(w.root + "/keep"));
+    QVERIFY(makeFile(w.root + "/old"));
+    QVERIFY(w.start());
+    w.selection.setCurrentIndex(w.find("keep"), QItemSelectionModel::SelectCurrent);
+    QSignalSpy notified(&w.notifier, &ChangeNotifier::shellNotify);
+
+    QElapsedTimer clock;
+    clock.start();
+    if (change == "create")
+        QVERIFY(makeFile(w.root + "/new"));
+    else if (change == "delete")
+        QVERIFY(unlink(w.root + "/old") == 0);
+    else if (change == "rename")
+        QVERIFY(rename(w.root + "/old", w.root + "/renamed") == 0);
+    else if (change == "grow")
+        QVERIFY(makeFile(w.root + "/old", "now longer"));
+    else if (change == "hidden")
+        QVERIFY(makeFile(w.root + "/.secret"));
+    QTRY_VERIFY_WITH_TIMEOUT(notified.count() > 0, 2000);
+    // Collected over the dispatch delay, applied well within a second.
+    QVERIFY(clock.elapsed() >= ChangeNotifier::DispatchDelayMs - 20);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(notified[0][0].toInt(), 1);
+    QCOMPARE(namesOf(w.sorted), QSet<QByteArray>(expected.cbegin(), expected.cend()));
+    if (change == "grow")
+        QCOMPARE(w.model.index(w.model.rowOfName("old"), 0).data(FolderRole::Size).toLongLong(), 10);
+    // Row edits, not a new listing: the views keep their selection and current item.
+    QCOMPARE(w.resets, 0);
+    QCOMPARE(w.selection.currentIndex(), w.find("keep"));
+    QVERIFY(w.selection.isSelected(w.find("keep")));
+}
+
+void TestFolderModel::notifierOverflowReadsEverythingAgain()
+{
+    QFile limitFile(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+    QVERIFY(limitFile.open(QIODevice::ReadOnly));
+    const int limit = limitFile.readAll().trimmed().toInt();
+    if (limit <= 0 || limit > 100000)
+        QSKIP("the event queue is too long to overflow in a test");
+    WatchedFolder w;
+    QVERIFY(makeFile(w.root + "/keep"));
+    QVERIFY(w.start());
+    w.selection.setCurrentIndex(w.find("keep"), QItemSelectionModel::SelectCurrent);
+    // Without the event loop running nobody reads the queue, so this overflows it.
+    const int count = limit + 500;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(makeFile(w.root + "/f" + QByteArray::number(i)));
+    QTRY_COMPARE_WITH_TIMEOUT(w.model.rowCount(), count + 1, 20000);
+    QCOMPARE(w.resets, 0);
+    QCOMPARE(w.selection.currentIndex(), w.find("keep"));
+}
+
+void TestFolderModel::notifierPollsWhereItCannotWatch()
+{
+    WatchedFolder w;
+    w.notifier.setPollDecider([](const ShellFolder&) { return true; });
+    QVERIFY(makeFile(w.root + "/old"));
+    QVERIFY(w.start());
+    QVERIFY(w.notifier.isPolling(1));
+    QVERIFY(makeFile(w.root + "/new"));
+    QVERIFY(unlink(w.root + "/old") == 0);
+    QTRY_COMPARE_WITH_TIMEOUT(namesOf(w.model), QSet<QByteArray>{"new"}, ChangeNotifier::PollIntervalMs * 3);
+    QCOMPARE(w.resets, 0);
+}
+
+void TestFolderModel::notifierRegistry()
+{
+    QTemporaryDir a, b;
+    FolderModel one, two;
+    QVERIFY(listFolder(one, ShellFolder::fromPath(QFile::encodeName(a.path()))));
+    QVERIFY(listFolder(two, ShellFolder::fromPath(QFile::encodeName(b.path()))));
+    ChangeNotifier notifier;
+    QSignalSpy notified(&notifier, &ChangeNotifier::shellNotify);
+    notifier.registerPane(1, &one);
+    notifier.registerPane(2, &two);
+    notifier.watchFolder(1, one.folder());
+    notifier.watchFolder(2, two.folder());
+    QVERIFY(!notifier.isPolling(1));
+    QVERIFY(makeFile(QFile::encodeName(b.path()) + "/x"));
+    QTRY_COMPARE(two.rowCount(), 1);
+    QCOMPARE(one.rowCount(), 0);
+    QCOMPARE(notified.count(), 1);
+    QCOMPARE(notified[0][0].toInt(), 2);
+
+    // After releaseAll nothing is watched any more.
+    notifier.releaseAll();
+    QVERIFY(!notifier.isRegistered(1) && !notifier.isRegistered(2));
+    QVERIFY(makeFile(QFile::encodeName(a.path()) + "/y"));
+    QTest::qWait(ChangeNotifier::DispatchDelayMs * 2);
+    QCOMPARE(one.rowCount(), 0);
+}
+
+namespace {
+
+bool trashItem(const QByteArray& trash, const QByteArray& stored, const QByteArray& record,
+               const QByteArray& content = "data")
+{
+    return makeFile(trash + "/files/" + stored, content) &&
+           makeFile(trash + "/info/" + stored + ".trashinfo", record);
+}
+
+} // namespace
+
+void TestFolderModel::trashListing()
+{
+    QTemporaryDir dir;
+    const QByteArray home = QFile::encodeName(dir.path()) + "/home-trash";
+    const QByteArray volume = QFile::encodeName(dir.path()) + "/vol/.Trash-1000";
+    for (const QByteArray& t : {home, volume}) {
+        QVERIFY(QDir().mkpath(QFile::decodeName(t + "/files")));
+        QVERIFY(QDir().mkpath(QFile::decodeName(t + "/info")));
+    }
+    QVERIFY(trashItem(home, "report.txt",
+                      "[Trash Info]\nPath=/home/u/docs/report.txt\nDeletionDate=2024-03-05T10:20:30\n", "12345"));
+    // Two items of the same name from different places are stored under other names.
+    QVERIFY(trashItem(home, "report.2.txt",
+                      "[Trash Info]\nPath=/home/u/old/report.txt\nDeletionDate=2024-03-06T08:00:00\n"));
+    QVERIFY(trashItem(home, "bad", "[Trash Info]\nPath=/home/u/%E6%95%B0%FF.txt\nDeletionDate=2024-01-01T00:00:00\n"));
+    QVERIFY(makeFile(home + "/files/orphan")); // no record: not the trash's item
+    QVERIFY(trashItem(volume, "pic.png", "[Trash Info]\nPath=photos/pic.png\nDeletionDate=2023-12-31T23:59:59\n"));
+
+    FolderModel model;
+    model.setTrashDirsProvider([&] {
+        return QList<TrashDir>{{home, QByteArray()}, {volume, QFile::encodeName(dir.path()) + "/vol"}};
+    });
+    QVERIFY(listFolder(model, ShellFolder::trash()));
+    QCOMPARE(model.rowCount(), 4);
+    const QStringList titles = {"名称", "原位置", "删除日期", "大小", "类型", "修改时间"};
+    for (int c = 0; c < titles.size(); ++c)
+        QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), titles[c]);
+    QCOMPARE(model.headerData(2, Qt::Horizontal, ColumnKindRole).toInt(), int(ColumnKind::Date));
+
+    QMultiHash<QByteArray, QString> locations;
+    for (int row = 0; row < model.rowCount(); ++row)
+        locations.insert(model.item(row).name(), model.index(row, 1).data().toString());
+    QCOMPARE(locations.values("report.txt").size(), 2);
+    QVERIFY(locations.values("report.txt").contains(QStringLiteral("/home/u/docs")));
+    QVERIFY(locations.values("report.txt").contains(QStringLiteral("/home/u/old")));
+    QCOMPARE(locations.value("pic.png"), QFile::decodeName(QFile::encodeName(dir.path()) + "/vol/photos"));
+    QVERIFY(locations.contains(QByteArray("\xe6\x95\xb0\xff.txt")));
+
+    const QModelIndex report = model.index([&] {
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, 1).data().toString() == QLatin1String("/home/u/docs"))
+                return row;
+        return -1;
+    }(), 0);
+    QCOMPARE(report.siblingAtColumn(2).data(FolderRole::Sort).toDateTime(),
+             QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+    QCOMPARE(report.siblingAtColumn(3).data(FolderRole::Sort).toLongLong(), 5);
+    QCOMPARE(report.data(FolderRole::ParsingName).toString(), QFile::decodeName(home + "/files/report.txt"));
+    QCOMPARE(report.data(FolderRole::MimeType).toString(), QStringLiteral("text/plain"));
+}
+
+void TestFolderModel::trashRecords_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QByteArray>("topDir");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("absolute") << QByteArray("[Trash Info]\nPath=/a/b%20c\nDeletionDate=2020-01-02T03:04:05\n")
+                              << QByteArray() << true << QByteArray("/a/b c");
+    QTest::newRow("relative on a volume") << QByteArray("[Trash Info]\nPath=x/y\n") << QByteArray("/media/usb")
+                                          << true << QByteArray("/media/usb/x/y");
+    QTest::newRow("relative in the home trash") << QByteArray("[Trash Info]\nPath=x/y\n") << QByteArray() << false
+                                                << QByteArray();
+    QTest::newRow("wrong section") << QByteArray("[Other]\nPath=/a\n") << QByteArray() << false << QByteArray();
+    QTest::newRow("no path") << QByteArray("[Trash Info]\nDeletionDate=2020-01-02T03:04:05\n") << QByteArray()
+                             << false << QByteArray();
+}
+
+void TestFolderModel::trashRecords()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QByteArray, topDir);
+    QFETCH(bool, valid);
+    QFETCH(QByteArray, path);
+    const TrashInfo info = parseTrashInfo(record, topDir);
+    QCOMPARE(info.valid, valid);
+    QCOMPARE(info.originalPath, path);
+}
+
+void TestFolderModel::computerFolder()
+{
+    QTemporaryDir dir;
+    const QByteArray home = QFile::encodeName(dir.path());
+    const MountTable mounts({{"/", "/", "ext4", "/dev/sda1", "8:1"},
+                             {"/media/usb", "/", "vfat", "/dev/sdb1", "8:17"},
+                             {"/proc", "/", "proc", "proc", "0:20"}});
+    VolumeHints hints;
+    hints.labelBySource.insert("/dev/sdb1", QStringLiteral("STICK"));
+    FolderModel model;
+    model.setComputerProvider([&] { return computerChildren(mounts, home, hints); });
+    QVERIFY(listFolder(model, ShellFolder::computer()));
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
+    QCOMPARE(model.headerData(2, Qt::Horizontal, ColumnKindRole).toInt(), int(ColumnKind::Size));
+    QCOMPARE(model.headerData(3, Qt::Horizontal, ColumnKindRole).toInt(), int(ColumnKind::Size));
+    QStringList targets;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QVERIFY(model.index(row, 0).data(FolderRole::IsFolder).toBool());
+        targets.append(model.index(row, 0).data(FolderRole::ParsingName).toString());
+    }
+    QCOMPARE(targets, (QStringList{QFile::decodeName(home), "/", "/media/usb"}));
+    QCOMPARE(model.index(2, 0).data().toString(), QStringLiteral("STICK"));
+    QCOMPARE(model.itemFolder(1), ShellFolder::root());
+    // Sizes follow the list: the root volume and the home folder answer.
+    QTRY_VERIFY(model.index(1, 2).data(FolderRole::Sort).toLongLong() > 0);
+    QVERIFY(model.index(1, 3).data(FolderRole::Sort).toLongLong() >= 0);
 }
 
 QTEST_MAIN(TestFolderModel)
