@@ -303,7 +303,7 @@ void TDblClickTabControl::traceStateLater()
 {
     // One line per turn of the event loop, with what the strip shows once the
     // operations of that turn are done.
-    if (m_stateTracePending)
+    if (m_stateTracePending || !lcTrace().isInfoEnabled())
         return;
     m_stateTracePending = true;
     QTimer::singleShot(0, this, [this] {

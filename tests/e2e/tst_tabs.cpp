@@ -44,6 +44,16 @@ bool waitForTabs(AppRun& app, const QString& expected, QString* seen, int timeou
                  qPrintable(QStringLiteral("tabs: %1, expected %2").arg(seen, expected)));    \
     } while (false)
 
+QByteArray prefsWithDefaultFolder(const QByteArray& name, const QByteArray& path)
+{
+    return "<preferences>\r\n"
+           " <inactivebrowsercolor value=\"15658734\" value2=\"\" />\r\n"
+           " <newtabdefaultfolder value=\"" + name + "\" value2=\"" + path + "\" />\r\n"
+           " <defaultlayout value=\"\" value2=\"\" />\r\n"
+           " <tabalignment value=\"0\" value2=\"\" />\r\n"
+           "</preferences>\r\n";
+}
+
 void closeAndWait(AppRun& app, e2e::WindowId window)
 {
     app.requestClose(window);
@@ -58,6 +68,8 @@ class TestTabs : public QObject {
     Q_OBJECT
 private slots:
     void firstStartShowsTheComputerFolder();
+    void tabKeys_data();
+    void tabKeys();
 };
 
 void TestTabs::firstStartShowsTheComputerFolder()
@@ -68,6 +80,57 @@ void TestTabs::firstStartShowsTheComputerFolder()
     QVERIFY2(window, app.output().constData());
     VERIFY_TABS(app, QStringLiteral("current 0 [我的电脑]"));
     QVERIFY(app.output().contains("TabSet->AddTab [::{20D04FE0-3AEA-1069-A2D8-08002B30309D}]"));
+    closeAndWait(app, window);
+}
+
+void TestTabs::tabKeys_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("computer folder") << QByteArray("我的电脑")
+                                     << QByteArray("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
+    QTest::newRow("folder that is gone") << QByteArray("gone") << QByteArray("/nonexistent/vorlafile/gone");
+    QByteArray longPath;
+    while (longPath.size() < 4096)
+        longPath += "/" + QByteArray(250, 'y');
+    longPath.truncate(4096);
+    QTest::newRow("4096-byte path") << longPath.mid(longPath.lastIndexOf('/') + 1) << longPath;
+}
+
+void TestTabs::tabKeys()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, path);
+    const QString tab = QLatin1Char('[') + QString::fromUtf8(name) + QLatin1Char(']');
+    const auto state = [&](int current, int count) {
+        QString s = QStringLiteral("current %1").arg(current);
+        for (int i = 0; i < count; ++i)
+            s += QLatin1Char(' ') + tab;
+        return s;
+    };
+
+    AppRun app;
+    app.writeData("prefs.xml", prefsWithDefaultFolder(name, path));
+    app.start(TraceOn);
+    const e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    VERIFY_TABS(app, state(0, 1));
+
+    app.sendKeys(window, QStringLiteral("alt+n")); // new tab, activated
+    VERIFY_TABS(app, state(1, 2));
+    app.sendKeys(window, QStringLiteral("F3")); // cycle past the last: the first
+    VERIFY_TABS(app, state(0, 2));
+    app.sendKeys(window, QStringLiteral("F4")); // duplicate: appended, current unchanged
+    VERIFY_TABS(app, state(0, 3));
+    app.sendKeys(window, QStringLiteral("F3"));
+    VERIFY_TABS(app, state(1, 3));
+    app.sendKeys(window, QStringLiteral("alt+c")); // close current: the last becomes current
+    VERIFY_TABS(app, state(1, 2));
+    app.sendKeys(window, QStringLiteral("alt+c"));
+    VERIFY_TABS(app, state(0, 1));
+    app.sendKeys(window, QStringLiteral("alt+c")); // the last tab stays
+    QTest::qWait(300);
+    VERIFY_TABS(app, state(0, 1));
     closeAndWait(app, window);
 }
 
