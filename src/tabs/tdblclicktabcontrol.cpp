@@ -52,6 +52,9 @@ protected:
             return;
         }
         QTabBar::mousePressEvent(event);
+        // The strip handles every button (right: the pop-up's target, middle: close),
+        // so the press is not passed on to the frames around it.
+        event->accept();
     }
 
     void mouseMoveEvent(QMouseEvent* event) override
