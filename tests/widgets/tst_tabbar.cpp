@@ -219,6 +219,10 @@ void TestTabBar::operations_data()
     QTest::newRow("click on same folder") << "A* A" << "click 1" << "A A*" << "";
     QTest::newRow("double click duplicates") << "A* B C" << "dblclick 1" << "A B* C B" << "B";
     QTest::newRow("current tab follows pane") << "A* B" << "change C" << "C* B" << "";
+    QTest::newRow("empty bar") << "A*"
+                               << "clear; activate 0; activate -1; closeCurrent; closeIndex 0; rename; cycle; "
+                                  "dupCurrent; change B; middle 0; add C; activate 0"
+                               << "C*" << "C";
     QTest::newRow("clear and refill") << "A B*" << "clear; add C; activate 0" << "C*" << "C";
     QTest::newRow("name not UTF-8") << "Bad* A"
                                     << "dup 0; move 0 2; click 1; closeIndex 1; change Gone; rename; cycle"
