@@ -70,6 +70,7 @@ private slots:
     void firstStartShowsTheComputerFolder();
     void tabKeys_data();
     void tabKeys();
+    void longPathsKeyAndRestart();
 };
 
 void TestTabs::firstStartShowsTheComputerFolder()
@@ -131,6 +132,33 @@ void TestTabs::tabKeys()
     app.sendKeys(window, QStringLiteral("alt+c")); // the last tab stays
     QTest::qWait(300);
     VERIFY_TABS(app, state(0, 1));
+    closeAndWait(app, window);
+}
+
+void TestTabs::longPathsKeyAndRestart()
+{
+    AppRun app;
+    const QString folder = app.dir() + QStringLiteral("/文件夹");
+    QVERIFY(QDir().mkpath(folder));
+    app.writeData("prefs.xml", prefsWithDefaultFolder("文件夹", folder.toUtf8()));
+    app.start(TraceOn);
+    e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    VERIFY_TABS(app, QStringLiteral("current 0 [文件夹]"));
+    app.sendKeys(window, QStringLiteral("F9")); // long paths on: a file-system path shows whole
+    VERIFY_TABS(app, QStringLiteral("current 0 [%1]").arg(folder));
+    app.sendKeys(window, QStringLiteral("alt+n"));
+    VERIFY_TABS(app, QStringLiteral("current 1 [%1] [%1]").arg(folder));
+    closeAndWait(app, window);
+    QVERIFY(app.readData("settings.xml").contains("<showlongpaths value=\"True\" />"));
+
+    // The setting, applied at start-up, rebuilds the captions of the first tab.
+    app.start(TraceOn);
+    window = app.waitForWindow();
+    QVERIFY(window);
+    VERIFY_TABS(app, QStringLiteral("current 0 [%1]").arg(folder));
+    app.sendKeys(window, QStringLiteral("F9"));
+    VERIFY_TABS(app, QStringLiteral("current 0 [文件夹]"));
     closeAndWait(app, window);
 }
 
