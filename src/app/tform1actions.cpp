@@ -73,11 +73,7 @@ void TForm1::createActions()
 
 void TForm1::HotKeysMenuItemClick()
 {
-    TCustomizeHotkeys dialog(this);
-    dialog.FillList(m_actions);
-    if (VorlaSettings && VorlaSettings->GetValue(QStringLiteral("AlwaysOnTop")))
-        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    dialog.exec();
+    TCustomizeHotkeys::Open(this, m_actions, VorlaSettings->GetValue(QStringLiteral("AlwaysOnTop")));
 }
 
 void TForm1::ApplicationCloseExecute()

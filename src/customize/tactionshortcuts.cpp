@@ -2,6 +2,8 @@
 
 #include "customize/tactionlist.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QWidget>
 
@@ -10,6 +12,30 @@ TActionShortcuts::TActionShortcuts(TActionList* actions, QWidget* window)
 {
     connect(actions, &TActionList::shortCutsChanged, this, &TActionShortcuts::rebind);
     rebind();
+    qApp->installEventFilter(this);
+}
+
+bool TActionShortcuts::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!(key->modifiers() & Qt::KeypadModifier) || !widget || widget->window() != m_window)
+        return false;
+    const TShortCut word = keyToShortCut(key->keyCombination());
+    if (!m_actions->findShortCut(word))
+        return false;
+    // The focus widget keeps a key it wants (a digit typed into a text box), as it
+    // does with Qt's own shortcuts.
+    QKeyEvent probe(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text(),
+                    key->isAutoRepeat(), ushort(key->count()));
+    probe.ignore();
+    QCoreApplication::sendEvent(widget, &probe);
+    if (probe.isAccepted())
+        return false;
+    m_actions->dispatchShortCut(word);
+    return true;
 }
 
 void TActionShortcuts::rebind()
@@ -30,10 +56,13 @@ void TActionShortcuts::rebind()
     for (TShortCut word : std::as_const(wanted)) {
         if (m_bindings.contains(word))
             continue;
-        auto* binding = new QShortcut(m_window);
         QList<QKeySequence> keys;
         for (QKeyCombination key : shortCutKeys(word))
-            keys << QKeySequence(key);
+            if (!(key.keyboardModifiers() & Qt::KeypadModifier))
+                keys << QKeySequence(key);
+        if (keys.isEmpty())
+            continue; // a keypad key: the event filter runs it
+        auto* binding = new QShortcut(m_window);
         binding->setKeys(keys);
         binding->setContext(Qt::WindowShortcut);
         auto run = [this, word] { m_actions->dispatchShortCut(word); };

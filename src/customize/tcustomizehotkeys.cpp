@@ -15,8 +15,8 @@
 
 namespace {
 
-// Captions sort the way a Chinese desktop sorts them (by their reading), which is the
-// order a reader of these captions expects.
+// Captions sort the way a Chinese desktop sorts them: Latin captions ("DOS 快速通道")
+// first, then the Chinese ones by their reading.
 class CaptionItem : public QListWidgetItem {
 public:
     using QListWidgetItem::QListWidgetItem;
@@ -27,6 +27,10 @@ public:
             c.setCaseSensitivity(Qt::CaseInsensitive);
             return c;
         }();
+        const auto latin = [](const QString& t) { return !t.isEmpty() && t.at(0).unicode() < 0x80; };
+        const bool a = latin(text()), b = latin(other.text());
+        if (a != b)
+            return a;
         return collator.compare(text(), other.text()) < 0;
     }
 };
@@ -77,6 +81,15 @@ TCustomizeHotkeys::TCustomizeHotkeys(QWidget* owner)
     connect(m_ok, &QPushButton::clicked, this, &TCustomizeHotkeys::HotkeysOkButtonClick);
 
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TCustomizeHotkeys::Open(QWidget* owner, TActionList* actions, bool stayOnTop)
+{
+    TCustomizeHotkeys dialog(owner);
+    dialog.FillList(actions);
+    if (stayOnTop)
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dialog.exec();
 }
 
 void TCustomizeHotkeys::FillList(TActionList* actions)

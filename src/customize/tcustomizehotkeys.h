@@ -17,6 +17,10 @@ class TCustomizeHotkeys : public QDialog {
 public:
     explicit TCustomizeHotkeys(QWidget* owner);
 
+    /// Opens the dialog over owner on actions, modally, above other windows when
+    /// stayOnTop; it is gone when this returns.
+    static void Open(QWidget* owner, TActionList* actions, bool stayOnTop);
+
     /// Lists the assignable commands of actions, sorted, and selects the first line.
     void FillList(TActionList* actions);
     /// Shows the selected command's shortcut and hint.

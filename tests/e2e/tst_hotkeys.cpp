@@ -1,0 +1,123 @@
+// hotkeys.xml in the real executable: what the first close writes, how a hand-edited
+// file is read, and that its keys run their commands when pressed in the window.
+// The command pressed here is "置顶显示" (AlwaysOnTop): it flips a setting that the
+// close writes to settings.xml, so its effect can be read from the files.
+
+#include "e2eharness.h"
+
+#include <QtTest>
+
+using e2e::AppRun;
+
+namespace {
+
+const QList<QPair<QString, QString>> DefaultHotkeys = {
+    {"循环切换焦点", "F1"},        {"循环切换视图", "F2"},     {"循环切换标签", "F3"},
+    {"复制标签", "F4"},            {"显示完整路径", "F9"},     {"激活地址栏", "F12"},
+    {"激活过滤器", "F11"},         {"关闭标签", "Alt+C"},      {"刷新", "F5"},
+    {"最小化到系统栏", "Alt+M"},   {"复制路径", "Ctrl+Alt+P"}, {"DOS 快速通道", "F10"},
+    {"新建文件夹", "Alt+F"},       {"新建标签", "Alt+N"},      {"文件夹属性", "F8"},
+    {"取消过滤", "Ctrl+Alt+F"},    {"向上", ""},               {"检查更新", ""},
+    {"前进", "Alt+Right"},         {"后退", "Alt+Left"},       {"置顶显示", "Shift+F1"},
+    {"字体大小", "Ctrl+Num +"},    {"清空回收站", "Ctrl+Alt+E"}, {"标签位置", "Ctrl+Alt+O"},
+    {"排序", "Shift+Tab"},
+};
+
+QByteArray hotkeysFile(const QList<QPair<QString, QString>>& entries)
+{
+    QByteArray text = "<hotkeys>\r\n";
+    for (const auto& [name, key] : entries)
+        text += " <hotkey name=\"" + name.toUtf8() + "\" hotkey=\"" + key.toUtf8() + "\" />\r\n";
+    return text + "</hotkeys>\r\n";
+}
+
+// The defaults with some entries changed.
+QList<QPair<QString, QString>> withChanges(const QHash<QString, QString>& changes)
+{
+    QList<QPair<QString, QString>> entries = DefaultHotkeys;
+    for (auto& entry : entries)
+        entry.second = changes.value(entry.first, entry.second);
+    return entries;
+}
+
+} // namespace
+
+class TestHotkeysE2E : public QObject {
+    Q_OBJECT
+private slots:
+    void firstCloseWritesTheAssignableCommands();
+    void keysRunTheirCommands_data();
+    void keysRunTheirCommands();
+};
+
+void TestHotkeysE2E::firstCloseWritesTheAssignableCommands()
+{
+    AppRun app;
+    app.start();
+    const e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    QVERIFY(!QFileInfo::exists(app.dataFile("hotkeys.xml")));
+    app.requestClose(window);
+    QVERIFY(app.waitForExit());
+    const QByteArray saved = app.readData("hotkeys.xml");
+    QVERIFY(saved.startsWith("<hotkeys>\r\n <hotkey name=\"循环切换焦点\" hotkey=\"F1\" />\r\n"));
+    QCOMPARE(saved, hotkeysFile(DefaultHotkeys));
+}
+
+void TestHotkeysE2E::keysRunTheirCommands_data()
+{
+    QTest::addColumn<QByteArray>("file");      // hotkeys.xml before the start; empty: none
+    QTest::addColumn<QString>("keys");         // pressed in the window, xdotool's names
+    QTest::addColumn<bool>("ranAlwaysOnTop");
+    QTest::addColumn<QByteArray>("savedFile"); // hotkeys.xml after the close
+
+    const QByteArray handEdited = "<hotkeys>\r\n"
+                                  " <hotkey name=\"置顶显示\" hotkey=\"ctrl+alt+p\" />\r\n"
+                                  " <hotkey name=\"复制路径\" hotkey=\"\" />\r\n"
+                                  " <hotkey name=\"Stay on top\" hotkey=\"F7\" />\r\n"
+                                  " <hotkey name=\"复制标签\" hotkey=\"Ctrl+D\" />\r\n"
+                                  "</hotkeys>\r\n";
+    const QByteArray handEditedSaved = hotkeysFile(
+        withChanges({{"置顶显示", "Ctrl+Alt+P"}, {"复制路径", ""}, {"复制标签", "Ctrl+D"}}));
+    QTest::newRow("hand-edited, lower-case ctrl+alt+p") << handEdited << "ctrl+alt+p" << true << handEditedSaved;
+    QTest::newRow("hand-edited, the emptied default runs nothing")
+        << QByteArray(handEdited).replace("ctrl+alt+p", "F6") << "ctrl+alt+p" << false
+        << hotkeysFile(withChanges({{"置顶显示", "F6"}, {"复制路径", ""}, {"复制标签", "Ctrl+D"}}));
+
+    const QByteArray keypad = "<hotkeys><hotkey name=\"置顶显示\" hotkey=\"Ctrl+Num +\"/>"
+                              "<hotkey name=\"字体大小\" hotkey=\"\"/></hotkeys>";
+    const QByteArray keypadSaved = hotkeysFile(withChanges({{"置顶显示", "Ctrl+Num +"}, {"字体大小", ""}}));
+    QTest::newRow("Ctrl with the keypad's plus") << keypad << "ctrl+KP_Add" << true << keypadSaved;
+    QTest::newRow("Ctrl with the plus off the keypad") << keypad << "ctrl+plus" << false << keypadSaved;
+    QTest::newRow("default Shift+F1, no file") << QByteArray() << "shift+F1" << true << hotkeysFile(DefaultHotkeys);
+}
+
+void TestHotkeysE2E::keysRunTheirCommands()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, keys);
+    QFETCH(bool, ranAlwaysOnTop);
+    QFETCH(QByteArray, savedFile);
+
+    AppRun app;
+    if (!file.isEmpty())
+        app.writeData("hotkeys.xml", file);
+    app.start();
+    e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    app.sendKeys(window, keys);
+    QTest::qWait(500);
+    // Going on top may give the window a new identity on the server.
+    window = app.waitForWindow();
+    QVERIFY(window);
+    app.requestClose(window);
+    QVERIFY(app.waitForExit());
+    const QByteArray settings = app.readData("settings.xml");
+    QVERIFY2(settings.contains(ranAlwaysOnTop ? "<alwaysontop value=\"True\" />"
+                                              : "<alwaysontop value=\"False\" />"),
+             settings.constData());
+    QCOMPARE(app.readData("hotkeys.xml"), savedFile);
+}
+
+QTEST_GUILESS_MAIN(TestHotkeysE2E)
+#include "tst_hotkeys.moc"
