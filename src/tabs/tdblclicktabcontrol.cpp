@@ -188,7 +188,13 @@ TDblClickTabControl::TDblClickTabControl(QWidget* parent)
     });
 }
 
-TDblClickTabControl::~TDblClickTabControl() = default;
+TDblClickTabControl::~TDblClickTabControl()
+{
+    // The strip and the handlers' owner go with the base class, after this object's
+    // own members; nothing they do then may reach back here.
+    m_bar->disconnect(this);
+    m_fileDragRepeat->stop();
+}
 
 QTabBar* TDblClickTabControl::tabBar() const
 {
@@ -224,22 +230,24 @@ void TDblClickTabControl::SetTabClicked(int x, int y)
     TabClicked = HitTest(QPoint(x, y));
 }
 
+QByteArray TDblClickTabControl::tabDragToken() const
+{
+    // Names this bar in this process: a tab dragged from another window or another
+    // copy of the program is not one of ours.
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':'
+           + QByteArray::number(quintptr(this));
+}
+
 QMimeData* TDblClickTabControl::TabDragData() const
 {
     auto* data = new QMimeData;
-    data->setData(TabDragFormat, QByteArray::number(QCoreApplication::applicationPid()) + ':'
-                                     + QByteArray::number(quintptr(this)));
+    data->setData(TabDragFormat, tabDragToken());
     return data;
 }
 
 bool TDblClickTabControl::IsOwnTabDrag(const QMimeData* data) const
 {
-    if (!data || !data->hasFormat(TabDragFormat))
-        return false;
-    const QMimeData* mine = TabDragData();
-    const bool own = data->data(TabDragFormat) == mine->data(TabDragFormat);
-    delete mine;
-    return own;
+    return data && data->hasFormat(TabDragFormat) && data->data(TabDragFormat) == tabDragToken();
 }
 
 void TDblClickTabControl::Click()

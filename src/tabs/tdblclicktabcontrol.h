@@ -95,6 +95,7 @@ protected:
 
 private:
     friend class TTabStrip;
+    QByteArray tabDragToken() const;
     void showCaption(int index);
     void syncCurrent();
     void traceStateLater();

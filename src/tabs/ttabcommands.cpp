@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 
 TTabCommands* TabCommands = nullptr;
 
@@ -34,15 +35,38 @@ TTabCommands::TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox)
         if (AppManager)
             AppManager->SetPreviousFolder(fullPath);
     });
-    m_tabs->OnMouseDown = [this](Qt::MouseButton b, const QPoint& p) { TabSetMouseDown(b, p); };
-    m_tabs->OnMouseUp = [this](Qt::MouseButton b, const QPoint& p) { TabSetMouseUp(b, p); };
-    m_tabs->OnDblClick = [this] { TabSetDblClick(); };
-    m_tabs->OnChanging = [this] { TabSetChanging(); };
-    m_tabs->OnChange = [this] { TabSetChange(); };
-    m_tabs->OnStartDrag = [this](const QPoint& p) { return TabSetStartDrag(p); };
-    m_tabs->OnDragOver = [this](const QPoint& p, bool own) { return TabSetDragOver(p, own); };
-    m_tabs->OnDragDrop = [this](const QPoint& p) { TabSetDragDrop(p); };
-    m_tabs->OnFileDragOver = [this](const QPoint& p) { DropFileTargetDragOver(p); };
+    // The handlers do nothing once the commands are gone.
+    const QPointer<TTabCommands> self(this);
+    m_tabs->OnMouseDown = [self](Qt::MouseButton b, const QPoint& p) {
+        if (self)
+            self->TabSetMouseDown(b, p);
+    };
+    m_tabs->OnMouseUp = [self](Qt::MouseButton b, const QPoint& p) {
+        if (self)
+            self->TabSetMouseUp(b, p);
+    };
+    m_tabs->OnDblClick = [self] {
+        if (self)
+            self->TabSetDblClick();
+    };
+    m_tabs->OnChanging = [self] {
+        if (self)
+            self->TabSetChanging();
+    };
+    m_tabs->OnChange = [self] {
+        if (self)
+            self->TabSetChange();
+    };
+    m_tabs->OnStartDrag = [self](const QPoint& p) { return self && self->TabSetStartDrag(p); };
+    m_tabs->OnDragOver = [self](const QPoint& p, bool own) { return self && self->TabSetDragOver(p, own); };
+    m_tabs->OnDragDrop = [self](const QPoint& p) {
+        if (self)
+            self->TabSetDragDrop(p);
+    };
+    m_tabs->OnFileDragOver = [self](const QPoint& p) {
+        if (self)
+            self->DropFileTargetDragOver(p);
+    };
 }
 
 TTabCommands::~TTabCommands()

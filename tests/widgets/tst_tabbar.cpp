@@ -159,6 +159,7 @@ private slots:
     void hoverSwitch();
     void hoverSwitchWhileResting();
     void droppedFilesAreRefused();
+    void eventsAfterTheCommandsAreGone();
 };
 
 void TestTabBar::valuesAtCreation()
@@ -559,6 +560,22 @@ void TestTabBar::droppedFilesAreRefused()
     QVERIFY(!drop.isAccepted());
     QCOMPARE(f.state(), QStringLiteral("A* B"));
     QVERIFY(QFileInfo(f.path("D")).isDir());
+}
+
+void TestTabBar::eventsAfterTheCommandsAreGone()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.setTabs(QStringLiteral("A* B"));
+    delete f.commands;
+    QTabBar* bar = f.tabs->tabBar();
+    QTest::mouseClick(bar, Qt::MiddleButton, {}, f.tabCentre(1));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, f.tabCentre(1));
+    QTest::mouseDClick(f.window.windowHandle(), Qt::LeftButton, {}, bar->mapTo(&f.window, f.tabCentre(0)));
+    std::unique_ptr<QMimeData> data(fileDragData(f.path("D")));
+    fileDragMove(bar, f.tabCentre(1), data.get(), true);
+    QCOMPARE(f.tabs->Count(), 2);
+    verifyInStep(f);
 }
 
 QTEST_MAIN(TestTabBar)
