@@ -103,6 +103,7 @@ void TAppManager::LoadAll()
         LoadHotkeys(Files.hotkeys, *m_form->actions());
 
     PaneRefs[1]->setWindowColor();
+    m_form->pathBox()->setExplorerPane(PaneRefs[1]);
 
     const QString defaultLayout = prefText(VorlaPrefs->GetValue(QStringLiteral("DefaultLayout")));
     if (!defaultLayout.isEmpty())

@@ -245,6 +245,7 @@ void TForm1::applyShowLongPaths(bool on)
         command->setCheckable(true);
         command->setChecked(on);
     }
+    m_pathBox->setShowLongPaths(on);
 }
 
 void TForm1::applyDualPanes(bool on)

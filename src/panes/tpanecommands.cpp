@@ -1,8 +1,16 @@
 #include "panes/tpanecommands.h"
 
+#include "app/tappmanager.h"
+#include "app/tform1.h"
+#include "panes/activepane.h"
+#include "panes/tpathbox.h"
+
 TPaneCommands* PaneCommands = nullptr;
 
-void TPaneCommands::CycleFocusExecute() {}
+void TPaneCommands::CycleFocusExecute()
+{
+    AppManager->FocusBrowser(ActiveIndex + 1, false, false);
+}
 void TPaneCommands::ChangeViewExecute() {}
 void TPaneCommands::CycleViewExecute() {}
 void TPaneCommands::EnableGroupingExecute() {}
@@ -15,6 +23,13 @@ void TPaneCommands::RefreshBrowserExecute() {}
 void TPaneCommands::CreateNewFolderExecute() {}
 void TPaneCommands::FolderPropertiesExecute() {}
 void TPaneCommands::UpDirectoryExecute() {}
-void TPaneCommands::HistoryForwardExecute() {}
-void TPaneCommands::HistoryBackExecute() {}
+void TPaneCommands::HistoryForwardExecute()
+{
+    m_form->pathBox()->HistoryForward();
+}
+
+void TPaneCommands::HistoryBackExecute()
+{
+    m_form->pathBox()->HistoryBack();
+}
 void TPaneCommands::EmptyRecycleExecute() {}

@@ -1,16 +1,272 @@
 #include "panes/tpathbox.h"
 
+#include "panes/browserpane.h"
+#include "shell/computerfolder.h"
+#include "shell/fsname.h"
+
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QFutureWatcher>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QtConcurrent>
+#include <sys/stat.h>
+
+namespace {
+
+enum class EntryKind { Missing, Folder, File };
+
+EntryKind statEntry(const QByteArray& path)
+{
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return EntryKind::Missing;
+    return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::File;
+}
+
+QString shownName(const ShellFolder& folder, bool longPaths)
+{
+    if (longPaths && !folder.isVirtual())
+        return fsname::display(folder.parsingName());
+    return fsname::display(folder.displayName());
+}
+
+QTreeWidgetItem* addFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree, const ShellFolder& folder,
+                               const QString& caption, const char* iconName)
+{
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    item->setText(0, caption);
+    item->setIcon(0, QIcon::fromTheme(QString::fromLatin1(iconName)));
+    item->setData(0, Qt::UserRole, folder.parsingName());
+    item->setToolTip(0, shownName(folder, true));
+    return item;
+}
+
+} // namespace
+
 TPathBox::TPathBox(QWidget* parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("PathBox"));
     setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setFocusPolicy(Qt::ClickFocus);
+    setToolTip(QStringLiteral("使用下拉框选择或直接在编辑框中输入路径"));
+
+    // Folder names complete as they are typed; the file-system model reads folders on
+    // a thread of its own.
+    m_completionModel = new QFileSystemModel(this);
+    m_completionModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    m_completionModel->setRootPath(QString());
+    auto* completer = new QCompleter(m_completionModel, this);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    setCompleter(completer);
+
+    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { enterText(lineEdit()->text()); });
+    // Asking for the typed folder makes the model read it, so its names are there to
+    // complete the next letters.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int slash = text.lastIndexOf(QLatin1Char('/'));
+        if (text.startsWith(QLatin1Char('/')) && slash >= 0)
+            m_completionModel->index(slash == 0 ? QStringLiteral("/") : text.left(slash));
+    });
+}
+
+TPathBox::~TPathBox()
+{
+    delete m_tree;
 }
 
 void TPathBox::SetPath(const QString& parsingName)
 {
-    if (parsingName == m_path)
+    const ShellFolder folder = ShellFolder::fromParsingName(parsingName);
+    if (!folder.isValid() || folder == m_folder)
         return;
-    m_path = parsingName;
-    setEditText(parsingName);
+    if (m_pane)
+        m_pane->BrowseTo(folder); // comes back through paneRootRebuilt
+    else
+        showFolder(folder);
+}
+
+void TPathBox::setExplorerPane(BrowserPane* pane)
+{
+    if (m_pane)
+        disconnect(m_pane, nullptr, this, nullptr);
+    m_pane = pane;
+    if (!pane)
+        return;
+    connect(pane, &BrowserPane::RootRebuild, this, &TPathBox::paneRootRebuilt);
+    m_folder = pane->rootFolder();
+    refreshText();
+}
+
+void TPathBox::paneRootRebuilt()
+{
+    // A re-listing of the same folder is no change of path.
+    if (m_pane && !(m_pane->rootFolder() == m_folder))
+        showFolder(m_pane->rootFolder());
+}
+
+void TPathBox::showFolder(const ShellFolder& folder)
+{
+    m_folder = folder;
+    refreshText();
+    m_history.Add(folder.parsingName());
     emit PathChange();
+}
+
+void TPathBox::setShowLongPaths(bool on)
+{
+    m_longPaths = on;
+    refreshText();
+}
+
+void TPathBox::refreshText()
+{
+    setEditText(m_folder.isValid() ? shownName(m_folder, m_longPaths) : QString());
+}
+
+void TPathBox::enterText(const QString& text)
+{
+    const int generation = ++m_entryGeneration;
+    const QString typed = text.trimmed();
+    if (typed.isEmpty() || (m_folder.isValid() && typed == shownName(m_folder, m_longPaths)))
+        return; // nothing was typed over the shown folder
+    if (typed == shellnames::computerName() || typed == shellnames::trashName()) {
+        SetPath(typed == shellnames::computerName() ? shellnames::computerPath() : shellnames::trashPath());
+        return;
+    }
+
+    ShellFolder target;
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+        target = ShellFolder::fromPath(QFile::encodeName(QDir::homePath()) + fsname::encode(typed.mid(1)));
+    else if (typed.startsWith(QLatin1Char('/')) || typed.startsWith(QLatin1String("::")))
+        target = ShellFolder::fromParsingName(typed);
+    else if (!m_folder.path().isEmpty()) // relative to the shown folder
+        target = ShellFolder::fromPath(m_folder.path() + '/' + fsname::encode(typed));
+    if (!target.isValid()) {
+        emit InvalidEntry();
+        return;
+    }
+    if (target.isVirtual()) {
+        SetPath(target.parsingName());
+        return;
+    }
+
+    const QByteArray path = target.path();
+    auto* watcher = new QFutureWatcher<EntryKind>(this);
+    connect(watcher, &QFutureWatcher<EntryKind>::finished, this, [this, watcher, generation, target] {
+        watcher->deleteLater();
+        if (generation != m_entryGeneration)
+            return; // a later entry replaced this one
+        switch (watcher->result()) {
+        case EntryKind::Folder:
+            SetPath(target.parsingName());
+            break;
+        case EntryKind::File: {
+            const ShellFolder folder = target.parent();
+            const QByteArray name = target.path().mid(folder.path().size() + (folder.isRoot() ? 0 : 1));
+            SetPath(folder.parsingName());
+            if (m_pane)
+                m_pane->selectWhenListed(name);
+            break;
+        }
+        case EntryKind::Missing:
+            emit InvalidEntry();
+            break;
+        }
+    });
+    watcher->setFuture(QtConcurrent::run(statEntry, path));
+}
+
+void TPathBox::HistoryBack()
+{
+    const QString path = m_history.Back();
+    if (!path.isEmpty())
+        SetPath(path);
+}
+
+void TPathBox::HistoryForward()
+{
+    const QString path = m_history.Forward();
+    if (!path.isEmpty())
+        SetPath(path);
+}
+
+// ---- the drop-down tree -------------------------------------------------------
+
+void TPathBox::showPopup()
+{
+    delete m_tree;
+    m_tree = new QTreeWidget(nullptr);
+    m_tree->setObjectName(QStringLiteral("PathBoxTree"));
+    m_tree->setWindowFlags(Qt::Popup);
+    m_tree->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_tree->setHeaderHidden(true);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setFont(font());
+
+    // The root, and under it the way down to the shown folder.
+    QTreeWidgetItem* current = nullptr;
+    QTreeWidgetItem* root = addFolderItem(nullptr, m_tree, ShellFolder::root(), QStringLiteral("/"), "folder-root");
+    if (m_folder.isRoot())
+        current = root;
+    if (m_folder.kind() == ShellFolder::Kind::FileSystem && !m_folder.isRoot()) {
+        QList<ShellFolder> chain;
+        for (ShellFolder f = m_folder; f.isValid() && !f.isRoot(); f = f.parent())
+            chain.prepend(f);
+        QTreeWidgetItem* parent = root;
+        for (const ShellFolder& f : chain)
+            parent = addFolderItem(parent, m_tree, f, fsname::display(f.displayName()), "folder");
+        current = parent;
+    }
+    const ShellFolder home = ShellFolder::fromPath(QFile::encodeName(QDir::homePath()));
+    addFolderItem(nullptr, m_tree, home, fsname::display(home.displayName()), "user-home");
+    QTreeWidgetItem* computer =
+        addFolderItem(nullptr, m_tree, ShellFolder::computer(), shellnames::computerName(), "computer");
+    for (const ComputerItem& volume : computerChildren()) {
+        const char* icon = volume.isHome ? "user-home"
+                           : volume.isNetwork ? "folder-remote"
+                           : volume.isRemovable ? "drive-removable-media"
+                                                : "drive-harddisk";
+        addFolderItem(computer, m_tree, volume.folder, fsname::display(volume.caption), icon);
+    }
+    QTreeWidgetItem* trash = addFolderItem(nullptr, m_tree, ShellFolder::trash(), shellnames::trashName(), "user-trash");
+    if (m_folder == ShellFolder::computer())
+        current = computer;
+    else if (m_folder == ShellFolder::trash())
+        current = trash;
+    m_tree->expandAll();
+    if (current)
+        m_tree->setCurrentItem(current);
+
+    connect(m_tree, &QTreeWidget::itemClicked, this, &TPathBox::treeItemChosen);
+    connect(m_tree, &QTreeWidget::itemActivated, this, &TPathBox::treeItemChosen);
+
+    const QPoint below = mapToGlobal(QPoint(0, height()));
+    int treeHeight = 320;
+    if (QScreen* screen = this->screen())
+        treeHeight = qMin(treeHeight, screen->availableGeometry().bottom() - below.y());
+    m_tree->setGeometry(below.x(), below.y(), qMax(width(), 280), qMax(120, treeHeight));
+    m_tree->show();
+    m_tree->setFocus();
+}
+
+void TPathBox::hidePopup()
+{
+    if (m_tree)
+        m_tree->hide();
+    QComboBox::hidePopup();
+}
+
+void TPathBox::treeItemChosen(QTreeWidgetItem* item)
+{
+    const QString parsingName = item->data(0, Qt::UserRole).toString();
+    hidePopup();
+    SetPath(parsingName);
 }

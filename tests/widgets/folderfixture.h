@@ -36,39 +36,42 @@ public:
     }
 
     /// A model of the folder's entries as they are now, one row per entry.
-    QStandardItemModel* makeModel(QObject* parent) const
+    QStandardItemModel* makeModel(QObject* parent, const QByteArray& sub = {}) const
     {
         auto* model = new QStandardItemModel(0, FolderColumn::Count, parent);
         model->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("修改时间"),
                                           QStringLiteral("类型"), QStringLiteral("属性")});
-        fill(model);
+        fill(model, sub);
         return model;
     }
 
-    void fill(QStandardItemModel* model) const
+    void fill(QStandardItemModel* model, const QByteArray& sub = {}) const
     {
         model->removeRows(0, model->rowCount());
-        DIR* dir = ::opendir(pathBytes().constData());
+        const QByteArray folder = sub.isEmpty() ? pathBytes() : pathBytes() + '/' + sub;
+        DIR* dir = ::opendir(folder.constData());
         while (dirent* entry = ::readdir(dir)) {
             const QByteArray name(entry->d_name);
             if (name == "." || name == "..")
                 continue;
-            model->appendRow(row(name));
+            model->appendRow(row(sub.isEmpty() ? name : sub + '/' + name));
         }
         ::closedir(dir);
     }
 
-    QList<QStandardItem*> row(const QByteArray& name) const
+    /// The row of an entry, named by its path below the fixture's folder.
+    QList<QStandardItem*> row(const QByteArray& relativePath) const
     {
         struct stat st;
-        ::lstat((pathBytes() + '/' + name).constData(), &st);
+        ::lstat((pathBytes() + '/' + relativePath).constData(), &st);
         const bool folder = S_ISDIR(st.st_mode);
+        const QByteArray name = relativePath.mid(relativePath.lastIndexOf('/') + 1);
         const QString text = fsname::decode(name);
         auto* item = new QStandardItem(fsname::display(text));
         item->setData(text, Qt::EditRole);
         item->setData(fsname::display(text), Qt::DisplayRole);
         item->setData(text, FolderRole::Sort);
-        item->setData(fsname::decode(pathBytes() + '/' + name), FolderRole::ParsingName);
+        item->setData(fsname::decode(pathBytes() + '/' + relativePath), FolderRole::ParsingName);
         item->setData(name, FolderRole::NameBytes);
         item->setData(folder, FolderRole::IsFolder);
         item->setData(name.startsWith('.'), FolderRole::IsHidden);

@@ -1,0 +1,146 @@
+// Which pane is active: FocusBrowser's colours and path box, CycleFocus, and a press
+// in the inactive pane, on a fresh main window each time.
+
+#include "app/tappmanager.h"
+#include "app/tform1.h"
+#include "panes/activepane.h"
+#include "panes/browserpane.h"
+#include "panes/tpanecommands.h"
+#include "panes/tpathbox.h"
+#include "stores/tvorlaprefs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QColor windowColour()
+{
+    return QApplication::palette().color(QPalette::Base);
+}
+
+QColor numbered(int bbggrr)
+{
+    return QColor(bbggrr & 0xFF, (bbggrr >> 8) & 0xFF, (bbggrr >> 16) & 0xFF);
+}
+
+} // namespace
+
+class TestFocusBrowser : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void switches_data();
+    void switches();
+    void colourReadAtEverySwitch();
+    void cycleFocusWraps();
+    void pressInInactivePaneActivatesIt();
+
+private:
+    TForm1* m_form = nullptr;
+};
+
+void TestFocusBrowser::init()
+{
+    // Each window starts on a fresh data folder beside the test executable.
+    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/data")).removeRecursively();
+    m_form = new TForm1;
+    QTRY_VERIFY(!m_form->firstTimeTimer()->isActive());
+    QCOMPARE(ActiveIndex, 1);
+}
+
+void TestFocusBrowser::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+}
+
+void TestFocusBrowser::cleanupTestCase()
+{
+    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/data")).removeRecursively();
+}
+
+void TestFocusBrowser::switches_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<int>("expectedActive");
+    QTest::addColumn<bool>("changes"); // whether the colours and the path box move
+
+    QTest::newRow("the active pane without force changes nothing") << 1 << false << 1 << false;
+    QTest::newRow("the other pane") << 2 << false << 2 << true;
+    // 3 is compared before it wraps, so pane 1 is recoloured and re-attached as with force.
+    QTest::newRow("3 wraps to the active pane 1") << 3 << false << 1 << true;
+    QTest::newRow("the active pane with force") << 1 << true << 1 << true;
+}
+
+void TestFocusBrowser::switches()
+{
+    QFETCH(int, index);
+    QFETCH(bool, force);
+    QFETCH(int, expectedActive);
+    QFETCH(bool, changes);
+    const int inactive = VorlaPrefs->GetInt(QStringLiteral("InactiveBrowserColor"));
+    BrowserPane* one = m_form->browser(1);
+    BrowserPane* two = m_form->browser(2);
+    TPathBox* box = m_form->pathBox();
+    two->BrowseTo(ShellFolder::root());
+    QCOMPARE(one->backgroundColor(), windowColour());
+    QCOMPARE(two->backgroundColor(), numbered(inactive));
+    QCOMPARE(box->explorerPane(), one);
+    // Mark pane 1 so that a recolouring shows even where it ends in the same colour.
+    one->setColorNumber(0x123456);
+
+    AppManager->FocusBrowser(index, force, true);
+    QCOMPARE(ActiveIndex, expectedActive);
+    QCOMPARE(box->explorerPane(), m_form->browser(expectedActive));
+    QCOMPARE(box->Path(), m_form->browser(expectedActive)->rootParsingName());
+    if (!changes) {
+        QCOMPARE(one->backgroundColor(), numbered(0x123456));
+        return;
+    }
+    QCOMPARE(m_form->browser(expectedActive)->backgroundColor(), windowColour());
+    if (expectedActive == 2)
+        QCOMPARE(one->backgroundColor(), numbered(inactive));
+    else
+        QCOMPARE(two->backgroundColor(), numbered(inactive)); // the other pane is not touched
+}
+
+void TestFocusBrowser::colourReadAtEverySwitch()
+{
+    VorlaPrefs->SetValue(QStringLiteral("InactiveBrowserColor"), QStringLiteral("255"));
+    AppManager->FocusBrowser(2, false, true);
+    QCOMPARE(m_form->browser(1)->backgroundColor(), QColor(255, 0, 0));
+    VorlaPrefs->SetValue(QStringLiteral("InactiveBrowserColor"), QStringLiteral("16711680"));
+    AppManager->FocusBrowser(1, false, true);
+    QCOMPARE(m_form->browser(2)->backgroundColor(), QColor(0, 0, 255));
+    QCOMPARE(m_form->browser(1)->backgroundColor(), windowColour());
+}
+
+void TestFocusBrowser::cycleFocusWraps()
+{
+    PaneCommands->CycleFocusExecute();
+    QCOMPARE(ActiveIndex, 2);
+    PaneCommands->CycleFocusExecute();
+    QCOMPARE(ActiveIndex, 1);
+    QCOMPARE(m_form->pathBox()->explorerPane(), m_form->browser(1));
+}
+
+void TestFocusBrowser::pressInInactivePaneActivatesIt()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QWidget* viewport = m_form->browser(2)->currentView()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(ActiveIndex, 2);
+    QCOMPARE(m_form->browser(2)->backgroundColor(), windowColour());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+QTEST_MAIN(TestFocusBrowser)
+#include "tst_focusbrowser.moc"

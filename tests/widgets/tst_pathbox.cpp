@@ -1,0 +1,256 @@
+// The path box attached to a pane: what it shows, what a typed text does, and the
+// visited-folders history that follows it.
+
+#include "folderfixture.h"
+
+#include "panes/browserpane.h"
+#include "panes/tpathbox.h"
+
+#include <QCompleter>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+class TestPathBox : public QObject {
+    Q_OBJECT
+private slots:
+    void shownText_data();
+    void shownText();
+    void typedEntry_data();
+    void typedEntry();
+    void typedWithKeys();
+    void attachShowsPaneWithoutPathChange();
+    void historyFollowsTheBox();
+    void dropDownTreeBrowses();
+    void completesFolders();
+};
+
+void TestPathBox::shownText_data()
+{
+    QTest::addColumn<QString>("folder"); // "@" stands for the temporary folder
+    QTest::addColumn<bool>("longPaths");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("folder, short") << "@/sub" << false << "sub";
+    QTest::newRow("folder, long") << "@/sub" << true << "@/sub";
+    QTest::newRow("root, short") << "/" << false << "/";
+    QTest::newRow("root, long") << "/" << true << "/";
+    QTest::newRow("computer, short") << shellnames::computerPath() << false << "我的电脑";
+    QTest::newRow("computer, long") << shellnames::computerPath() << true << "我的电脑";
+    QTest::newRow("trash, long") << shellnames::trashPath() << true << "回收站";
+}
+
+void TestPathBox::shownText()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, longPaths);
+    QFETCH(QString, expected);
+    FolderFixture dir;
+    dir.addFolder("sub");
+    folder.replace(QLatin1Char('@'), dir.path());
+    expected.replace(QLatin1Char('@'), dir.path());
+
+    BrowserPane pane(1);
+    TPathBox box;
+    box.setExplorerPane(&pane);
+    box.setShowLongPaths(longPaths);
+    box.SetPath(folder);
+    QCOMPARE(box.Path(), folder);
+    QCOMPARE(pane.rootParsingName(), folder);
+    QCOMPARE(box.currentText(), expected);
+    box.setShowLongPaths(!longPaths);
+    box.setShowLongPaths(longPaths);
+    QCOMPARE(box.currentText(), expected);
+}
+
+void TestPathBox::typedEntry_data()
+{
+    QTest::addColumn<QString>("typed"); // "@" stands for the temporary folder
+    QTest::addColumn<QString>("expectedRoot");
+    QTest::addColumn<QByteArray>("expectedSelected");
+    QTest::addColumn<bool>("invalid");
+
+    QTest::newRow("full path of a folder") << "@/sub" << "@/sub" << QByteArray() << false;
+    QTest::newRow("trailing slash and blanks") << "  @/sub/ " << "@/sub" << QByteArray() << false;
+    QTest::newRow("dots are resolved") << "@/sub/../sub/." << "@/sub" << QByteArray() << false;
+    QTest::newRow("relative to the shown folder") << "sub" << "@/sub" << QByteArray() << false;
+    QTest::newRow("a file browses its folder and selects it")
+        << "@/sub/file.txt" << "@/sub" << QByteArray("file.txt") << false;
+    QTest::newRow("a file in the shown folder") << "top.txt" << "@" << QByteArray("top.txt") << false;
+    QTest::newRow("display name of the Computer folder")
+        << "我的电脑" << shellnames::computerPath() << QByteArray() << false;
+    QTest::newRow("parsing name of the Trash, any case")
+        << "::{645ff040-5081-101b-9f08-00aa002f954e}" << shellnames::trashPath() << QByteArray() << false;
+    QTest::newRow("missing folder") << "@/nothing" << "@" << QByteArray() << true;
+    QTest::newRow("missing relative name") << "nothing/here" << "@" << QByteArray() << true;
+    QTest::newRow("a Windows path") << "C:\\Data" << "@" << QByteArray() << true;
+    QTest::newRow("unknown class identifier") << "::{00000000-0000-0000-0000-000000000000}" << "@" << QByteArray()
+                                               << true;
+}
+
+void TestPathBox::typedEntry()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expectedRoot);
+    QFETCH(QByteArray, expectedSelected);
+    QFETCH(bool, invalid);
+    FolderFixture dir;
+    dir.addFolder("sub");
+    dir.addFile("sub/file.txt");
+    dir.addFile("sub/other.txt");
+    dir.addFile("top.txt");
+    typed.replace(QLatin1Char('@'), dir.path());
+    expectedRoot.replace(QLatin1Char('@'), dir.path());
+
+    BrowserPane pane(1);
+    auto* model = dir.makeModel(&pane, expectedSelected == "file.txt" ? QByteArray("sub") : QByteArray());
+    pane.setSourceModel(model);
+    TPathBox box;
+    box.setExplorerPane(&pane);
+    box.SetPath(dir.path());
+    QSignalSpy changed(&box, &TPathBox::PathChange);
+    QSignalSpy invalidEntry(&box, &TPathBox::InvalidEntry);
+
+    box.enterText(typed);
+    if (invalid) {
+        QTRY_COMPARE(invalidEntry.count(), 1);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(pane.rootParsingName(), dir.path());
+        QCOMPARE(box.Path(), dir.path());
+        return;
+    }
+    QTRY_COMPARE(pane.rootParsingName(), expectedRoot);
+    QCOMPARE(box.Path(), expectedRoot);
+    QCOMPARE(changed.count(), expectedRoot == dir.path() ? 0 : 1);
+    QCOMPARE(invalidEntry.count(), 0);
+    if (!expectedSelected.isEmpty()) {
+        QTRY_COMPARE(pane.selectedItems().size(), 1);
+        QCOMPARE(pane.selectedItems().value(0).data(FolderRole::NameBytes).toByteArray(), expectedSelected);
+    }
+}
+
+void TestPathBox::typedWithKeys()
+{
+    FolderFixture dir;
+    dir.addFolder("sub");
+    BrowserPane pane(1);
+    TPathBox box;
+    box.setExplorerPane(&pane);
+    box.SetPath(dir.path());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(box.lineEdit(), dir.path() + QStringLiteral("/sub"));
+    box.completer()->popup()->hide();
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    QTRY_COMPARE(pane.rootParsingName(), dir.path() + QStringLiteral("/sub"));
+    QCOMPARE(box.currentText(), QStringLiteral("sub"));
+    QCOMPARE(box.count(), 0); // typed paths are not added as items
+}
+
+void TestPathBox::attachShowsPaneWithoutPathChange()
+{
+    FolderFixture dir;
+    BrowserPane one(1), two(2);
+    two.BrowseTo(ShellFolder::fromPath(dir.pathBytes()));
+    TPathBox box;
+    box.setExplorerPane(&one);
+    QSignalSpy changed(&box, &TPathBox::PathChange);
+    box.setExplorerPane(&two);
+    QCOMPARE(box.Path(), dir.path());
+    QCOMPARE(changed.count(), 0);
+    // A detached pane no longer moves the box.
+    one.BrowseTo(ShellFolder::root());
+    QCOMPARE(box.Path(), dir.path());
+    // The attached pane browsing elsewhere does.
+    two.BrowseTo(ShellFolder::root());
+    QCOMPARE(box.Path(), QStringLiteral("/"));
+    QCOMPARE(changed.count(), 1);
+    // A re-listing is no change of path.
+    two.Refresh();
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestPathBox::historyFollowsTheBox()
+{
+    FolderFixture dir;
+    dir.addFolder("x");
+    dir.addFolder("y");
+    const QString x = dir.path() + QStringLiteral("/x"), y = dir.path() + QStringLiteral("/y");
+    BrowserPane one(1), two(2);
+    TPathBox box;
+    box.setExplorerPane(&one);
+    box.SetPath(x);
+    box.setExplorerPane(&two); // the other pane becomes active and visits y
+    box.SetPath(y);
+    box.HistoryBack();
+    // Back in pane 2 goes to the folder visited before y, which pane 1 visited.
+    QCOMPARE(two.rootParsingName(), x);
+    QCOMPARE(one.rootParsingName(), x);
+    box.HistoryForward();
+    QCOMPARE(two.rootParsingName(), y);
+    box.HistoryForward(); // at the last entry: nothing
+    QCOMPARE(two.rootParsingName(), y);
+    QCOMPARE(box.History().Entries(), QStringList({x, y}));
+}
+
+void TestPathBox::dropDownTreeBrowses()
+{
+    FolderFixture dir;
+    dir.addFolder("sub");
+    BrowserPane pane(1);
+    TPathBox box;
+    box.setExplorerPane(&pane);
+    box.SetPath(dir.path() + QStringLiteral("/sub"));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.showPopup();
+    QTreeWidget* tree = box.dropDownTree();
+    QVERIFY(tree);
+    QStringList tops;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        tops << tree->topLevelItem(i)->text(0);
+    QCOMPARE(tops.first(), QStringLiteral("/"));
+    QVERIFY(tops.contains(QStringLiteral("我的电脑")));
+    QCOMPARE(tops.last(), QStringLiteral("回收站"));
+    // The way down to the shown folder is there, with the shown folder current.
+    QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toString(), dir.path() + QStringLiteral("/sub"));
+    QCOMPARE(tree->currentItem()->parent()->data(0, Qt::UserRole).toString(), dir.path());
+    // The Computer folder lists at least the home folder.
+    QTreeWidgetItem* computer = tree->topLevelItem(tops.indexOf(QStringLiteral("我的电脑")));
+    QVERIFY(computer->childCount() >= 1);
+
+    QTreeWidgetItem* trash = tree->topLevelItem(tree->topLevelItemCount() - 1);
+    emit tree->itemClicked(trash, 0);
+    QCOMPARE(pane.rootParsingName(), shellnames::trashPath());
+    QVERIFY(!tree->isVisible());
+}
+
+void TestPathBox::completesFolders()
+{
+    FolderFixture dir;
+    dir.addFolder("alpha");
+    dir.addFolder("albatross");
+    dir.addFile("alfile");
+    TPathBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCompleter* completer = box.completer();
+    QVERIFY(completer);
+    box.lineEdit()->clear();
+    QTest::keyClicks(box.lineEdit(), dir.path() + QStringLiteral("/al"));
+    // The folder's names arrive from the completion model's own thread.
+    auto completions = [&] {
+        QStringList found;
+        completer->setCompletionPrefix(box.lineEdit()->text());
+        for (int i = 0; completer->setCurrentRow(i); ++i)
+            found << completer->currentCompletion();
+        found.sort();
+        return found;
+    };
+    QTRY_COMPARE(completions(), QStringList({dir.path() + "/albatross", dir.path() + "/alpha"})); // folders only
+}
+
+QTEST_MAIN(TestPathBox)
+#include "tst_pathbox.moc"
