@@ -1,8 +1,11 @@
 #include "panes/browserpane.h"
 
+#include "app/trace.h"
 #include "app/usermessage.h"
 #include "panes/paneviews.h"
+#include "shell/foldermodel.h"
 #include "shell/folderroles.h"
+#include "shell/foldersortmodel.h"
 #include "shell/fsname.h"
 #include "shell/itemactions.h"
 
@@ -13,7 +16,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -22,36 +24,6 @@ QColor colorFromNumber(int bbggrr)
 {
     return QColor(bbggrr & 0xFF, (bbggrr >> 8) & 0xFF, (bbggrr >> 16) & 0xFF);
 }
-
-namespace {
-
-/// Sorts by each column's sort value and leaves hidden items out when they are not shown.
-class PaneProxy : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-    void setShowHidden(bool on)
-    {
-        if (on == m_showHidden)
-            return;
-        m_showHidden = on;
-        invalidateRowsFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
-    {
-        if (m_showHidden)
-            return true;
-        const QModelIndex index = sourceModel()->index(row, 0, parent);
-        return !index.data(FolderRole::IsHidden).toBool();
-    }
-
-private:
-    bool m_showHidden = true;
-};
-
-} // namespace
 
 BrowserPane::BrowserPane(int tag, QWidget* parent) : QFrame(parent), m_tag(tag)
 {
@@ -63,29 +35,38 @@ BrowserPane::BrowserPane(int tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     f.setPointSize(8);
     setFont(f);
 
-    auto* proxy = new PaneProxy(this);
-    proxy->setSortRole(FolderRole::Sort);
-    proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
-    proxy->setDynamicSortFilter(true);
-    m_proxy = proxy;
+    m_model = new FolderModel(this);
+    m_model->setShowHidden(m_showHidden);
+    m_proxy = new FolderSortModel(this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->sort(FolderColumn::Name, Qt::AscendingOrder);
     m_selection = new QItemSelectionModel(m_proxy, this);
     connect(m_selection, &QItemSelectionModel::selectionChanged, this, &BrowserPane::ItemSelectionsChanged);
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &BrowserPane::selectPendingItem);
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, &BrowserPane::selectPendingItem);
+    connect(m_model, &FolderModel::rootRebuilt, this, &BrowserPane::rootRebuilt);
+    connect(m_model, &FolderModel::enumFinished, this, &BrowserPane::listingFinished);
+    connect(m_model, &FolderModel::changesApplied, this, &BrowserPane::ShellNotify);
+    connect(m_model, &FolderModel::listingFailed, this, [this](const ShellFolder&, const QString& text) {
+        trace::error(QStringLiteral("Browser%1: %2").arg(m_tag).arg(text));
+        showMessage(text);
+    });
     m_delegate = new PaneItemDelegate(
         [this](const QModelIndex& index, const QString& name) { renameItem(index, name); }, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("PaneMessage"));
+    m_message->setWordWrap(true);
+    m_message->setMargin(6);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setStyleSheet(QStringLiteral("QLabel { background: #fff4ce; color: #3b2f00; }"));
+    m_message->installEventFilter(this);
+    m_message->hide();
+    layout->addWidget(m_message);
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
-    m_message = new QLabel(m_stack);
-    m_message->setObjectName(QStringLiteral("PaneMessage"));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    m_message->setMargin(12);
-    m_message->installEventFilter(this);
-    m_stack->addWidget(m_message);
 
     // Design colours until the first focus switch: pane 1 the window colour, pane 2 a grey.
     if (tag == 1)
@@ -139,13 +120,13 @@ void BrowserPane::setBackground(const QColor& colour)
 
 void BrowserPane::activate()
 {
-    startListing();
+    m_model->browse(m_root);
 }
 
 void BrowserPane::setShowHiddenFiles(bool on)
 {
     m_showHidden = on;
-    static_cast<PaneProxy*>(m_proxy)->setShowHidden(on);
+    m_model->setShowHidden(on); // lists the folder again when it changes
 }
 
 // ---- the folder shown ---------------------------------------------------
@@ -154,9 +135,8 @@ void BrowserPane::BrowseTo(const ShellFolder& folder)
 {
     if (!folder.isValid())
         return;
-    m_root = folder;
     m_pendingSelect.clear();
-    startListing();
+    m_model->browse(folder);
 }
 
 void BrowserPane::BrowseToParent()
@@ -168,14 +148,39 @@ void BrowserPane::BrowseToParent()
 
 void BrowserPane::Refresh()
 {
-    startListing();
+    m_model->refresh();
 }
 
-void BrowserPane::startListing()
+void BrowserPane::rootRebuilt()
 {
+    m_root = m_model->folder();
     showMessage(QString());
-    m_selection->clear();
+    applyColumnWidths();
+    trace::message(QStringLiteral("Browser%1 root [%2]").arg(m_tag).arg(m_root.parsingName()));
     emit RootRebuild();
+}
+
+void BrowserPane::listingFinished()
+{
+    trace::message(QStringLiteral("Browser%1 listed [%2] %3 items")
+                       .arg(m_tag)
+                       .arg(m_root.parsingName())
+                       .arg(m_model->rowCount()));
+    selectPendingItem();
+    emit EnumFinished();
+}
+
+void BrowserPane::applyColumnWidths()
+{
+    // The Computer folder and the Trash have columns of their own; each kind of folder
+    // starts with its own widths, which the user may then change.
+    auto* details = qobject_cast<QTreeView*>(m_views[PaneView::Details]);
+    if (!details || m_columnsKind == m_root.kind())
+        return;
+    m_columnsKind = m_root.kind();
+    const QList<FolderColumnSpec>& columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i)
+        details->header()->resizeSection(i, columns.at(i).defaultWidth);
 }
 
 void BrowserPane::selectWhenListed(const QByteArray& name)
@@ -186,7 +191,8 @@ void BrowserPane::selectWhenListed(const QByteArray& name)
 
 void BrowserPane::selectPendingItem()
 {
-    if (m_pendingSelect.isEmpty())
+    // Rows of the folder being left must not match.
+    if (m_pendingSelect.isEmpty() || !(m_model->pendingFolder() == m_model->folder()))
         return;
     for (int row = 0, rows = m_proxy->rowCount(); row < rows; ++row) {
         const QModelIndex index = m_proxy->index(row, 0);
@@ -203,28 +209,15 @@ void BrowserPane::selectPendingItem()
 void BrowserPane::showMessage(const QString& text)
 {
     m_message->setText(text);
-    m_stack->setCurrentWidget(text.isEmpty() && currentView() ? static_cast<QWidget*>(currentView()) : m_message);
+    m_message->setVisible(!text.isEmpty());
 }
 
 QString BrowserPane::message() const
 {
-    return m_stack->currentWidget() == m_message ? m_message->text() : QString();
+    return m_message->isHidden() ? QString() : m_message->text();
 }
 
 // ---- model and views ------------------------------------------------------
-
-void BrowserPane::setSourceModel(QAbstractItemModel* model)
-{
-    m_selection->clear();
-    m_proxy->setSourceModel(model);
-    m_source = model;
-    m_proxy->sort(FolderColumn::Name, Qt::AscendingOrder);
-}
-
-QAbstractItemModel* BrowserPane::sourceModel() const
-{
-    return m_source;
-}
 
 QAbstractItemView* BrowserPane::currentView() const
 {
@@ -252,11 +245,11 @@ bool BrowserPane::setViewMode(int mode)
     }
     QAbstractItemView* old = currentView();
     const bool hadFocus = old && old->hasFocus();
-    const bool showingMessage = m_stack->currentWidget() == m_message;
     m_viewMode = mode;
     QAbstractItemView* now = m_views[mode];
-    if (!showingMessage)
-        m_stack->setCurrentWidget(now);
+    m_stack->setCurrentWidget(now);
+    if (mode == PaneView::Details)
+        applyColumnWidths();
     if (m_selection->currentIndex().isValid())
         now->scrollTo(m_selection->currentIndex());
     if (hadFocus)
@@ -370,9 +363,12 @@ bool BrowserPane::renameItem(const QModelIndex& index, const QString& newName)
         showUserMessage(error);
         return false;
     }
-    // The listing shows the new name once the change reaches it; keep the item selected.
     const QByteArray name = fsname::encode(newName);
-    if (name != oldName)
+    if (name != oldName) {
+        // Both names are read again at once rather than waiting for the change
+        // notifier; the renamed item stays selected when it comes back.
         m_pendingSelect = name;
+        m_model->applyChanges({oldName, name});
+    }
     return true;
 }

@@ -2,9 +2,10 @@
 // One browser pane: shows one folder through a folder model, in one of the view modes.
 // Both panes are named "Browser1" and "Browser2" and carry their index as Tag.
 //
-// The pane owns the sort proxy over its model and one selection model; every view
-// mode is a separate item view over that proxy sharing that selection model, so a
-// switch of mode keeps the selection and the current item.
+// The pane owns its folder model (listed on a thread of its own), the sort proxy over
+// it and one selection model; every view mode is a separate item view over that proxy
+// sharing that selection model, so a switch of mode keeps the selection and the current
+// item.
 
 #include "shell/shellfolder.h"
 
@@ -12,12 +13,12 @@
 #include <QFrame>
 #include <QModelIndex>
 
-class QAbstractItemModel;
 class QAbstractItemView;
 class QItemSelectionModel;
 class QLabel;
-class QSortFilterProxyModel;
 class QStackedWidget;
+class FolderModel;
+class FolderSortModel;
 class PaneItemDelegate;
 
 class BrowserPane : public QFrame {
@@ -47,7 +48,9 @@ public:
     /// The folder the pane shows (the Computer folder until it is sent elsewhere).
     ShellFolder rootFolder() const { return m_root; }
     QString rootParsingName() const { return m_root.parsingName(); }
-    /// Shows a folder: lists it anew and reports RootRebuild. An invalid folder is ignored.
+    /// Starts showing a folder. Once the listing has opened it, the folder becomes the
+    /// root and RootRebuild follows; a folder that cannot be listed leaves the pane where
+    /// it is, with a message. An invalid folder is ignored.
     void BrowseTo(const ShellFolder& folder);
     /// Goes to the parent folder; nothing happens at the namespace root.
     void BrowseToParent();
@@ -57,17 +60,15 @@ public:
     /// listing holds it, clearing the rest of the selection.
     void selectWhenListed(const QByteArray& name);
 
-    /// Shows a text in place of the items, such as why the folder cannot be listed; an
-    /// empty text shows the items again.
+    /// Shows a text above the items, such as why a folder could not be listed; an empty
+    /// text hides it. The next folder listed hides it too.
     void showMessage(const QString& text);
     QString message() const;
 
     // ---- model and views ----
-    /// The model the pane shows, with the rows and roles of folderroles.h. The pane does
-    /// not take ownership.
-    void setSourceModel(QAbstractItemModel* model);
-    QAbstractItemModel* sourceModel() const;
-    QSortFilterProxyModel* proxyModel() const { return m_proxy; }
+    FolderModel* folderModel() const { return m_model; }
+    /// The sorted rows the views show.
+    FolderSortModel* proxyModel() const { return m_proxy; }
     QItemSelectionModel* selectionModel() const { return m_selection; }
 
     /// The view mode shown (PaneView::List, ...).
@@ -112,14 +113,16 @@ protected:
 private:
     void setBackground(const QColor& colour);
     void configureView(QAbstractItemView* view);
-    void startListing();
+    void rootRebuilt();
+    void listingFinished();
+    void applyColumnWidths();
     void selectPendingItem();
 
     int m_tag;
     bool m_showHidden = true;
     ShellFolder m_root;
-    QAbstractItemModel* m_source = nullptr;
-    QSortFilterProxyModel* m_proxy = nullptr;
+    FolderModel* m_model = nullptr;
+    FolderSortModel* m_proxy = nullptr;
     QItemSelectionModel* m_selection = nullptr;
     PaneItemDelegate* m_delegate = nullptr;
     QStackedWidget* m_stack = nullptr;
@@ -127,6 +130,7 @@ private:
     QAbstractItemView* m_views[8] = {};
     int m_viewMode = -1;
     QByteArray m_pendingSelect;
+    ShellFolder::Kind m_columnsKind = ShellFolder::Kind::Invalid; // whose column widths the header has
 };
 
 /// A colour number in the 0x00BBGGRR order of the state files.

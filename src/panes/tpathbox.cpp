@@ -84,6 +84,11 @@ TPathBox::~TPathBox()
 
 void TPathBox::SetPath(const QString& parsingName)
 {
+    if (parsingName.isEmpty() && !m_pane) {
+        m_folder = ShellFolder();
+        refreshText();
+        return;
+    }
     const ShellFolder folder = ShellFolder::fromParsingName(parsingName);
     if (!folder.isValid() || folder == m_folder)
         return;

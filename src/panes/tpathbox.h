@@ -27,7 +27,8 @@ public:
     /// The folder shown.
     ShellFolder currentFolder() const { return m_folder; }
     /// Browses the attached pane to the folder with this parsing name. Nothing happens
-    /// for the folder already shown or for a name that names no folder.
+    /// for the folder already shown or for a name that names no folder. A box attached
+    /// to no pane shows the folder at once; an empty name clears it.
     void SetPath(const QString& parsingName);
 
     /// Attaches the box to a pane; nullptr detaches it. The box then shows the pane's

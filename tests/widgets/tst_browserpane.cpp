@@ -1,28 +1,65 @@
-// The browser pane over a model of a real temporary folder: list and details views,
-// selection kept across view switches, opening folders, in-place rename on disk.
+// The browser pane over real temporary folders: list and details views, selection
+// kept across view switches and listing changes, opening folders, folders that cannot
+// be listed, in-place rename on disk.
 
 #include "folderfixture.h"
 
 #include "app/usermessage.h"
 #include "panes/browserpane.h"
 #include "panes/paneviews.h"
+#include "shell/foldermodel.h"
+#include "shell/folderroles.h"
+#include "shell/foldersortmodel.h"
+#include "shell/fsname.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
-#include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QtTest>
+
+namespace {
+
+/// Shows a folder and waits until its listing has finished.
+bool browseAndWait(BrowserPane& pane, const FolderFixture& dir, const QByteArray& sub = {})
+{
+    QSignalSpy finished(&pane, &BrowserPane::EnumFinished);
+    pane.BrowseTo(ShellFolder::fromPath(sub.isEmpty() ? dir.pathBytes() : dir.pathBytes() + '/' + sub));
+    return finished.wait(5000);
+}
+
+QStringList shownNames(const BrowserPane& pane)
+{
+    QStringList names;
+    for (int row = 0; row < pane.proxyModel()->rowCount(); ++row)
+        names << pane.proxyModel()->index(row, 0).data().toString();
+    return names;
+}
+
+QStringList selectedNames(const BrowserPane& pane)
+{
+    QStringList names;
+    for (const QModelIndex& index : pane.selectedItems())
+        names << index.data().toString();
+    return names;
+}
+
+} // namespace
 
 class TestBrowserPane : public QObject {
     Q_OBJECT
 private slots:
     void startsInListView();
     void detailsViewKeepsSelection();
+    void selectionKeptAcrossListingChanges();
     void unknownModeChangesNothing();
     void openFolderBrowsesIt();
+    void unlistableFolderKeepsThePane_data();
+    void unlistableFolderKeepsThePane();
+    void hiddenItemsFollowTheSetting();
     void renameThroughEditor();
+    void renameKeepsStrayBytes();
     void failedRenameIsTold();
     void selectWhenListed();
     void coloursReachTheViews();
@@ -35,7 +72,7 @@ void TestBrowserPane::startsInListView()
     dir.addFile("a.txt");
     dir.addFolder("sub");
     BrowserPane pane(1);
-    pane.setSourceModel(dir.makeModel(&pane));
+    QVERIFY(pane.rootFolder() == ShellFolder::computer());
     QCOMPARE(pane.viewMode(), int(PaneView::List));
     auto* list = qobject_cast<QListView*>(pane.currentView());
     QVERIFY(list);
@@ -43,17 +80,22 @@ void TestBrowserPane::startsInListView()
     QVERIFY(list->isWrapping());
     QCOMPARE(list->viewMode(), QListView::ListMode);
     QCOMPARE(list->model(), pane.proxyModel());
-    QCOMPARE(pane.proxyModel()->rowCount(), 2);
-    QVERIFY(pane.rootFolder() == ShellFolder::computer());
+
+    QSignalSpy rebuilt(&pane, &BrowserPane::RootRebuild);
+    QVERIFY(browseAndWait(pane, dir));
+    QCOMPARE(rebuilt.count(), 1);
+    QCOMPARE(pane.rootParsingName(), dir.path());
+    QCOMPARE(shownNames(pane), QStringList({"sub", "a.txt"})); // folders first
 }
 
 void TestBrowserPane::detailsViewKeepsSelection()
 {
     FolderFixture dir;
-    for (const char* name : {"b", "a", "d", "c"})
+    for (const char* name : {"file10", "file2", "File1", "file3"})
         dir.addFile(name);
     BrowserPane pane(1);
-    pane.setSourceModel(dir.makeModel(&pane));
+    QVERIFY(browseAndWait(pane, dir));
+    QCOMPARE(shownNames(pane), QStringList({"File1", "file2", "file3", "file10"}));
     pane.selectItem(pane.proxyModel()->index(1, 0), true);
     pane.selectItem(pane.proxyModel()->index(3, 0), false);
 
@@ -63,20 +105,41 @@ void TestBrowserPane::detailsViewKeepsSelection()
     QVERIFY(!details->rootIsDecorated());
     QCOMPARE(details->selectionModel(), pane.selectionModel());
     QCOMPARE(details->header()->count(), 5);
-    QCOMPARE(pane.proxyModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
+    QStringList titles;
+    for (int column = 0; column < 5; ++column)
+        titles << pane.proxyModel()->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(titles, QStringList({"名称", "大小", "修改时间", "类型", "属性"}));
     QVERIFY(details->header()->sectionsMovable());
+    QCOMPARE(selectedNames(pane), QStringList({"file2", "file10"}));
+    QCOMPARE(pane.selectionModel()->currentIndex().data().toString(), QStringLiteral("file10"));
 
-    QStringList selected;
-    for (const QModelIndex& index : pane.selectedItems())
-        selected << index.data().toString();
-    QCOMPARE(selected, QStringList({"b", "d"}));
-    QCOMPARE(pane.selectionModel()->currentIndex().data().toString(), QStringLiteral("d"));
-
-    // A click on a column header sorts through the proxy.
+    // A click on a column header sorts through the proxy; the selection stays.
     details->sortByColumn(0, Qt::DescendingOrder);
-    QCOMPARE(pane.proxyModel()->index(0, 0).data().toString(), QStringLiteral("d"));
+    QCOMPARE(shownNames(pane), QStringList({"file10", "file3", "file2", "File1"}));
+    QCOMPARE(selectedNames(pane), QStringList({"file10", "file2"}));
     QVERIFY(pane.setViewMode(PaneView::List));
-    QCOMPARE(pane.selectedItems().size(), 2);
+    QCOMPARE(selectedNames(pane), QStringList({"file10", "file2"}));
+}
+
+void TestBrowserPane::selectionKeptAcrossListingChanges()
+{
+    FolderFixture dir;
+    for (const char* name : {"b", "c", "d"})
+        dir.addFile(name);
+    BrowserPane pane(1);
+    QVERIFY(browseAndWait(pane, dir));
+    pane.selectItem(pane.findItem(dir.itemPath("c")), true);
+
+    // Another process adds an item before it and removes one; the notifier hands the
+    // names to the model.
+    dir.addFile("a");
+    dir.remove("b");
+    QSignalSpy notified(&pane, &BrowserPane::ShellNotify);
+    pane.folderModel()->applyChanges({"a", "b"});
+    QVERIFY(notified.wait(5000));
+    QCOMPARE(shownNames(pane), QStringList({"a", "c", "d"}));
+    QCOMPARE(selectedNames(pane), QStringList({"c"}));
+    QCOMPARE(pane.selectionModel()->currentIndex().data().toString(), QStringLiteral("c"));
 }
 
 void TestBrowserPane::unknownModeChangesNothing()
@@ -91,32 +154,70 @@ void TestBrowserPane::openFolderBrowsesIt()
 {
     FolderFixture dir;
     dir.addFolder("sub");
+    dir.addFile("sub/inner");
     BrowserPane pane(1);
-    pane.setSourceModel(dir.makeModel(&pane));
-    QSignalSpy rebuilt(&pane, &BrowserPane::RootRebuild);
+    QVERIFY(browseAndWait(pane, dir));
+    QSignalSpy finished(&pane, &BrowserPane::EnumFinished);
     pane.openItem(pane.proxyModel()->index(0, 0));
-    QCOMPARE(rebuilt.count(), 1);
-    QCOMPARE(pane.rootParsingName(), dir.path() + QStringLiteral("/sub"));
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(pane.rootParsingName(), dir.itemPath("sub"));
+    QCOMPARE(shownNames(pane), QStringList({"inner"}));
     pane.BrowseToParent();
+    QTRY_COMPARE(pane.rootParsingName(), dir.path());
+}
+
+void TestBrowserPane::unlistableFolderKeepsThePane_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::newRow("missing folder") << QByteArray("gone");
+    QTest::newRow("a file, not a folder") << QByteArray("file");
+}
+
+void TestBrowserPane::unlistableFolderKeepsThePane()
+{
+    QFETCH(QByteArray, target);
+    FolderFixture dir;
+    dir.addFile("file");
+    BrowserPane pane(1);
+    QVERIFY(browseAndWait(pane, dir));
+    QSignalSpy rebuilt(&pane, &BrowserPane::RootRebuild);
+    pane.BrowseTo(ShellFolder::fromPath(dir.pathBytes() + '/' + target));
+    QTRY_VERIFY(!pane.message().isEmpty());
+    QVERIFY2(pane.message().contains(QString::fromUtf8(target)), qPrintable(pane.message()));
+    QCOMPARE(rebuilt.count(), 0);
     QCOMPARE(pane.rootParsingName(), dir.path());
-    pane.BrowseTo(ShellFolder::root());
-    pane.BrowseToParent(); // nothing above the root
-    QCOMPARE(pane.rootParsingName(), QStringLiteral("/"));
+    QCOMPARE(shownNames(pane), QStringList({"file"}));
+    // The next folder listed takes the message away.
+    QVERIFY(browseAndWait(pane, dir));
+    QCOMPARE(pane.message(), QString());
+}
+
+void TestBrowserPane::hiddenItemsFollowTheSetting()
+{
+    FolderFixture dir;
+    dir.addFile(".dot");
+    dir.addFile("plain");
+    BrowserPane pane(1);
+    QVERIFY(browseAndWait(pane, dir));
+    QCOMPARE(shownNames(pane), QStringList({".dot", "plain"}));
+    QSignalSpy finished(&pane, &BrowserPane::EnumFinished);
+    pane.setShowHiddenFiles(false);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(shownNames(pane), QStringList({"plain"}));
 }
 
 void TestBrowserPane::renameThroughEditor()
 {
     FolderFixture dir;
     dir.addFile("notes.txt", "keep me");
+    dir.addFile("other");
     BrowserPane pane(1);
-    auto* model = dir.makeModel(&pane);
-    pane.setSourceModel(model);
-    pane.BrowseTo(ShellFolder::fromPath(dir.pathBytes()));
     pane.resize(400, 300);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QVERIFY(browseAndWait(pane, dir));
 
-    pane.editItem(pane.proxyModel()->index(0, 0));
+    pane.editItem(pane.findItem(dir.itemPath("notes.txt")));
     auto* editor = pane.currentView()->findChild<QLineEdit*>();
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("notes.txt"));
@@ -124,11 +225,24 @@ void TestBrowserPane::renameThroughEditor()
     editor->setText(QStringLiteral("plans.txt"));
     QTest::keyClick(editor, Qt::Key_Return);
 
-    QTRY_VERIFY(!dir.exists("notes.txt")); // the editor commits on the next turn of the event loop
-    QVERIFY(dir.exists("plans.txt"));
-    // The listing brings the new name; the pane selects it when it arrives.
-    dir.fill(model);
-    QCOMPARE(pane.selectedItems().value(0).data().toString(), QStringLiteral("plans.txt"));
+    QTRY_VERIFY(dir.exists("plans.txt")); // the editor commits on the next turn of the event loop
+    QVERIFY(!dir.exists("notes.txt"));
+    QTRY_COMPARE(shownNames(pane), QStringList({"other", "plans.txt"}));
+    QTRY_COMPARE(selectedNames(pane), QStringList({"plans.txt"}));
+}
+
+void TestBrowserPane::renameKeepsStrayBytes()
+{
+    FolderFixture dir;
+    dir.addFile("caf\xe9", "bytes");
+    BrowserPane pane(1);
+    QVERIFY(browseAndWait(pane, dir));
+    const QModelIndex item = pane.proxyModel()->index(0, 0);
+    QCOMPARE(item.data(FolderRole::NameBytes).toByteArray(), QByteArray("caf\xe9"));
+    QVERIFY(pane.renameItem(item, QStringLiteral("café")));
+    QVERIFY(dir.exists("café"));
+    QVERIFY(!dir.exists("caf\xe9"));
+    QTRY_COMPARE(shownNames(pane), QStringList({"café"}));
 }
 
 void TestBrowserPane::failedRenameIsTold()
@@ -137,13 +251,13 @@ void TestBrowserPane::failedRenameIsTold()
     dir.addFile("a", "first");
     dir.addFile("b", "second");
     BrowserPane pane(1);
-    pane.setSourceModel(dir.makeModel(&pane));
-    pane.BrowseTo(ShellFolder::fromPath(dir.pathBytes()));
+    QVERIFY(browseAndWait(pane, dir));
     QStringList told;
     const UserMessageSink old = setUserMessageSink([&](const QString& text) { told << text; });
-    QVERIFY(!pane.renameItem(pane.proxyModel()->index(0, 0), QStringLiteral("b")));
+    QVERIFY(!pane.renameItem(pane.findItem(dir.itemPath("a")), QStringLiteral("b")));
     setUserMessageSink(old);
     QCOMPARE(told.size(), 1);
+    QVERIFY(told.first().contains(QStringLiteral("“b”")));
     QVERIFY(dir.exists("a"));
     QVERIFY(dir.exists("b"));
 }
@@ -151,16 +265,19 @@ void TestBrowserPane::failedRenameIsTold()
 void TestBrowserPane::selectWhenListed()
 {
     FolderFixture dir;
-    dir.addFile("x");
+    dir.addFolder("sub");
+    dir.addFile("sub/target");
+    dir.addFile("target"); // the same name in the folder being left must not match
     BrowserPane pane(1);
-    auto* model = dir.makeModel(&pane);
-    pane.setSourceModel(model);
-    pane.selectWhenListed("later");
+    QVERIFY(browseAndWait(pane, dir));
+    QSignalSpy finished(&pane, &BrowserPane::EnumFinished);
+    pane.BrowseTo(ShellFolder::fromPath(dir.pathBytes() + "/sub"));
+    pane.selectWhenListed("target");
     QVERIFY(pane.selectedItems().isEmpty());
-    dir.addFile("later");
-    model->appendRow(dir.row("later"));
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(pane.rootParsingName(), dir.itemPath("sub"));
     QCOMPARE(pane.selectedItems().size(), 1);
-    QCOMPARE(pane.selectedItems().value(0).data(FolderRole::NameBytes).toByteArray(), QByteArray("later"));
+    QCOMPARE(pane.selectedItems().value(0).data(FolderRole::ParsingName).toString(), dir.itemPath("sub/target"));
 }
 
 void TestBrowserPane::coloursReachTheViews()
@@ -178,10 +295,10 @@ void TestBrowserPane::pressReportsBeforeHandling()
     FolderFixture dir;
     dir.addFile("a");
     BrowserPane pane(2);
-    pane.setSourceModel(dir.makeModel(&pane));
     pane.resize(300, 200);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QVERIFY(browseAndWait(pane, dir));
     bool selectedAtPress = true;
     connect(&pane, &BrowserPane::MouseDown, this, [&] { selectedAtPress = !pane.selectedItems().isEmpty(); });
     QSignalSpy pressed(&pane, &BrowserPane::MouseDown);

@@ -4,6 +4,7 @@
 #include "folderfixture.h"
 
 #include "panes/browserpane.h"
+#include "shell/folderroles.h"
 #include "panes/tpathbox.h"
 
 #include <QCompleter>
@@ -56,7 +57,7 @@ void TestPathBox::shownText()
     box.setExplorerPane(&pane);
     box.setShowLongPaths(longPaths);
     box.SetPath(folder);
-    QCOMPARE(box.Path(), folder);
+    QTRY_COMPARE(box.Path(), folder);
     QCOMPARE(pane.rootParsingName(), folder);
     QCOMPARE(box.currentText(), expected);
     box.setShowLongPaths(!longPaths);
@@ -104,11 +105,10 @@ void TestPathBox::typedEntry()
     expectedRoot.replace(QLatin1Char('@'), dir.path());
 
     BrowserPane pane(1);
-    auto* model = dir.makeModel(&pane, expectedSelected == "file.txt" ? QByteArray("sub") : QByteArray());
-    pane.setSourceModel(model);
     TPathBox box;
     box.setExplorerPane(&pane);
     box.SetPath(dir.path());
+    QTRY_COMPARE(box.Path(), dir.path());
     QSignalSpy changed(&box, &TPathBox::PathChange);
     QSignalSpy invalidEntry(&box, &TPathBox::InvalidEntry);
 
@@ -138,6 +138,7 @@ void TestPathBox::typedWithKeys()
     TPathBox box;
     box.setExplorerPane(&pane);
     box.SetPath(dir.path());
+    QTRY_COMPARE(box.Path(), dir.path());
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.lineEdit()->selectAll();
@@ -154,6 +155,7 @@ void TestPathBox::attachShowsPaneWithoutPathChange()
     FolderFixture dir;
     BrowserPane one(1), two(2);
     two.BrowseTo(ShellFolder::fromPath(dir.pathBytes()));
+    QTRY_COMPARE(two.rootParsingName(), dir.path());
     TPathBox box;
     box.setExplorerPane(&one);
     QSignalSpy changed(&box, &TPathBox::PathChange);
@@ -162,13 +164,16 @@ void TestPathBox::attachShowsPaneWithoutPathChange()
     QCOMPARE(changed.count(), 0);
     // A detached pane no longer moves the box.
     one.BrowseTo(ShellFolder::root());
+    QTRY_COMPARE(one.rootParsingName(), QStringLiteral("/"));
     QCOMPARE(box.Path(), dir.path());
     // The attached pane browsing elsewhere does.
     two.BrowseTo(ShellFolder::root());
-    QCOMPARE(box.Path(), QStringLiteral("/"));
+    QTRY_COMPARE(box.Path(), QStringLiteral("/"));
     QCOMPARE(changed.count(), 1);
     // A re-listing is no change of path.
+    QSignalSpy rebuilt(&two, &BrowserPane::RootRebuild);
     two.Refresh();
+    QVERIFY(rebuilt.wait(5000));
     QCOMPARE(changed.count(), 1);
 }
 
@@ -182,15 +187,18 @@ void TestPathBox::historyFollowsTheBox()
     TPathBox box;
     box.setExplorerPane(&one);
     box.SetPath(x);
+    QTRY_COMPARE(box.Path(), x);
     box.setExplorerPane(&two); // the other pane becomes active and visits y
     box.SetPath(y);
+    QTRY_COMPARE(box.Path(), y);
     box.HistoryBack();
     // Back in pane 2 goes to the folder visited before y, which pane 1 visited.
-    QCOMPARE(two.rootParsingName(), x);
+    QTRY_COMPARE(two.rootParsingName(), x);
     QCOMPARE(one.rootParsingName(), x);
     box.HistoryForward();
-    QCOMPARE(two.rootParsingName(), y);
+    QTRY_COMPARE(two.rootParsingName(), y);
     box.HistoryForward(); // at the last entry: nothing
+    QTest::qWait(50);
     QCOMPARE(two.rootParsingName(), y);
     QCOMPARE(box.History().Entries(), QStringList({x, y}));
 }
@@ -203,6 +211,7 @@ void TestPathBox::dropDownTreeBrowses()
     TPathBox box;
     box.setExplorerPane(&pane);
     box.SetPath(dir.path() + QStringLiteral("/sub"));
+    QTRY_COMPARE(box.Path(), dir.path() + QStringLiteral("/sub"));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.showPopup();
@@ -223,7 +232,7 @@ void TestPathBox::dropDownTreeBrowses()
 
     QTreeWidgetItem* trash = tree->topLevelItem(tree->topLevelItemCount() - 1);
     emit tree->itemClicked(trash, 0);
-    QCOMPARE(pane.rootParsingName(), shellnames::trashPath());
+    QTRY_COMPARE(pane.rootParsingName(), shellnames::trashPath());
     QVERIFY(!tree->isVisible());
 }
 
