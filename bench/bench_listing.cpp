@@ -1,0 +1,204 @@
+// Listing a large folder: our folder model (listed, sorted, every detail read) against
+// the machine's limit (a plain readdir + statx loop over the same folder, in the same
+// run) and against QFileSystemModel, and how long the user-interface thread is kept
+// from its events meanwhile. The folders are made on a tmpfs so the disk doesn't
+// decide. Prints one "name: value" line per figure.
+
+#include "shell/foldermodel.h"
+#include "shell/foldersortmodel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void figure(const char* name, double value)
+{
+    std::printf("%s: %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+QByteArray makeFolder(const QByteArray& parent, int count)
+{
+    const QByteArray path = parent + "/n" + QByteArray::number(count);
+    mkdir(path.constData(), 0755);
+    static const char* const suffixes[] = {".txt", ".jpg", ".pdf", ".cpp", "", ".tar.gz", ".png", ".mp3"};
+    char name[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "/file_%07d%s", i, suffixes[i % 8]);
+        const int fd = open((path + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            if (i % 3 == 0)
+                (void)!write(fd, "some bytes", 10);
+            close(fd);
+        }
+    }
+    return path;
+}
+
+// The machine's limit: every entry read and examined, nothing kept.
+double limitMs(const QByteArray& path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fdopendir(fd);
+    long sum = 0;
+    while (const dirent* e = readdir(dir)) {
+        struct statx sx;
+        if (statx(fd, e->d_name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME, &sx) == 0)
+            sum += long(sx.stx_size);
+    }
+    closedir(dir);
+    return clock.nsecsElapsed() / 1e6 + (sum < 0 ? 1 : 0);
+}
+
+// Measures the longest gap between ticks of a timer on the user-interface thread.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_max = 0;
+        m_timer.start();
+    }
+    double stop()
+    {
+        tick();
+        m_timer.stop();
+        return m_max / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_max = qMax(m_max, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_max = 0;
+};
+
+struct Run {
+    double ms = 0;
+    double stallMs = 0;
+    double bytesPerEntry = 0;
+    int rows = 0;
+};
+
+Run listOurs(const QByteArray& path)
+{
+    Run run;
+    const size_t before = mallinfo2().uordblks;
+    auto* model = new FolderModel;
+    auto* sorted = new FolderSortModel;
+    sorted->setSourceModel(model);
+    QEventLoop loop;
+    QObject::connect(model, &FolderModel::enumFinished, &loop, &QEventLoop::quit);
+    StallMeter stall;
+    QElapsedTimer clock;
+    stall.start();
+    clock.start();
+    model->browse(ShellFolder::fromPath(path));
+    loop.exec();
+    run.ms = clock.nsecsElapsed() / 1e6;
+    run.stallMs = stall.stop();
+    run.rows = sorted->rowCount();
+    run.bytesPerEntry = double(mallinfo2().uordblks - before) / qMax(1, run.rows);
+    delete sorted;
+    delete model;
+    return run;
+}
+
+Run listQFileSystemModel(const QByteArray& path, int expected)
+{
+    Run run;
+    QFileSystemModel model;
+    model.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    StallMeter stall;
+    QElapsedTimer clock;
+    stall.start();
+    clock.start();
+    const QModelIndex root = model.setRootPath(QFile::decodeName(path));
+    model.sort(0);
+    // Fully loaded: every entry is a row.
+    while (model.rowCount(root) < expected && clock.elapsed() < 120000) {
+        if (model.canFetchMore(root))
+            model.fetchMore(root);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    run.ms = clock.nsecsElapsed() / 1e6;
+    run.stallMs = stall.stop();
+    run.rows = model.rowCount(root);
+    return run;
+}
+
+// The better of two runs: the first may pay for caches being filled.
+template <typename F>
+Run best(F f)
+{
+    Run a = f();
+    Run b = f();
+    return a.ms <= b.ms ? a : b;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vorla-bench-XXXXXX")
+                                                                    : QDir::tempPath() + QStringLiteral("/vorla-bench-XXXXXX");
+    QTemporaryDir dir(base);
+    const QByteArray parent = QFile::encodeName(dir.path());
+    const bool million = !app.arguments().contains(QStringLiteral("--no-1m"));
+
+    for (int count : {10000, 100000, 1000000}) {
+        if (count == 1000000 && !million)
+            break;
+        const QByteArray path = makeFolder(parent, count);
+        const char* tag = count == 10000 ? "10k" : count == 100000 ? "100k" : "1m";
+        double limit = qMin(limitMs(path), limitMs(path));
+        const Run ours = best([&] { return listOurs(path); });
+        limit = qMin(limit, limitMs(path));
+        if (ours.rows != count)
+            std::fprintf(stderr, "listing of %d entries gave %d rows\n", count, ours.rows);
+        figure(QByteArray("list_") .append(tag).append("_ms").constData(), ours.ms);
+        figure(QByteArray("list_").append(tag).append("_limit_ms").constData(), limit);
+        figure(QByteArray("list_").append(tag).append("_vs_limit").constData(), ours.ms / limit);
+        figure(QByteArray("list_").append(tag).append("_max_ui_stall_ms").constData(), ours.stallMs);
+        if (count == 100000) {
+            const Run peer = listQFileSystemModel(path, count);
+            figure("qfilesystemmodel_100k_ms", peer.ms);
+            figure("qfilesystemmodel_100k_max_ui_stall_ms", peer.stallMs);
+            figure("list_100k_vs_qfilesystemmodel", ours.ms / peer.ms);
+            figure("bytes_per_entry", ours.bytesPerEntry);
+        }
+        if (count == 1000000)
+            figure("bytes_per_entry_1m", ours.bytesPerEntry);
+        QDir(QFile::decodeName(path)).removeRecursively();
+    }
+    return 0;
+}
