@@ -130,6 +130,21 @@ Run listOurs(const QByteArray& path)
     return run;
 }
 
+// The listing thread's share alone: the same reading, run here, items thrown away.
+double readOnlyMs(const QByteArray& path)
+{
+    struct Counter : FolderLister::Sink {
+        qsizetype n = 0;
+        void items(QList<FolderItem>&& items) override { n += items.size(); }
+    } sink;
+    ListingRequest request;
+    request.folder = ShellFolder::fromPath(path);
+    QElapsedTimer clock;
+    clock.start();
+    FolderLister::run(request, sink);
+    return clock.nsecsElapsed() / 1e6;
+}
+
 Run listQFileSystemModel(const QByteArray& path, int expected)
 {
     Run run;
@@ -174,6 +189,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir(base);
     const QByteArray parent = QFile::encodeName(dir.path());
     const bool million = !app.arguments().contains(QStringLiteral("--no-1m"));
+    const bool peer = !app.arguments().contains(QStringLiteral("--no-peer"));
 
     for (int count : {10000, 100000, 1000000}) {
         if (count == 1000000 && !million)
@@ -189,13 +205,16 @@ int main(int argc, char** argv)
         figure(QByteArray("list_").append(tag).append("_limit_ms").constData(), limit);
         figure(QByteArray("list_").append(tag).append("_vs_limit").constData(), ours.ms / limit);
         figure(QByteArray("list_").append(tag).append("_max_ui_stall_ms").constData(), ours.stallMs);
-        if (count == 100000) {
+        figure(QByteArray("read_").append(tag).append("_vs_limit").constData(),
+               qMin(readOnlyMs(path), readOnlyMs(path)) / limit);
+        if (count == 100000 && peer) {
             const Run peer = listQFileSystemModel(path, count);
             figure("qfilesystemmodel_100k_ms", peer.ms);
             figure("qfilesystemmodel_100k_max_ui_stall_ms", peer.stallMs);
             figure("list_100k_vs_qfilesystemmodel", ours.ms / peer.ms);
-            figure("bytes_per_entry", ours.bytesPerEntry);
         }
+        if (count == 100000)
+            figure("bytes_per_entry", ours.bytesPerEntry);
         if (count == 1000000)
             figure("bytes_per_entry_1m", ours.bytesPerEntry);
         QDir(QFile::decodeName(path)).removeRecursively();

@@ -11,6 +11,7 @@
 #include <QSharedData>
 #include <QString>
 #include <QVariant>
+#include <cstring>
 #include <functional>
 
 /// What a virtual folder's item has beyond a file's details.
@@ -38,14 +39,17 @@ struct FolderItem {
     quint8 flags = 0;
     quint8 nameLength = 0;
 
-    /// Sets the name and its sort key (from the shown text of the name).
+    /// Sets the name and its sort key (from the shown text of the name), in one
+    /// allocation: a folder of a million items makes a million of these.
     void setName(const QByteArray& bytes, const QString& shown)
     {
+        thread_local QByteArray key;
+        key.clear();
+        naturalcollator::appendSortKey(shown, key);
         nameLength = quint8(qMin<qsizetype>(bytes.size(), 255));
-        block = QByteArray(bytes.constData(), nameLength);
-        block.reserve(nameLength + shown.size() * 2 + 8);
-        naturalcollator::appendSortKey(shown, block);
-        block.squeeze();
+        block = QByteArray(nameLength + key.size(), Qt::Uninitialized);
+        memcpy(block.data(), bytes.constData(), nameLength);
+        memcpy(block.data() + nameLength, key.constData(), size_t(key.size()));
     }
 
     /// The name's bytes: a file's name, a volume's caption, a trashed item's name.

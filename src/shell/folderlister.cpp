@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QSet>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -21,19 +22,36 @@ namespace {
 // The first batch goes out quickly so the pane shows something at once; later ones are
 // spaced so that the user-interface thread isn't kept busy inserting and sorting.
 constexpr int FirstBatchMs = 15;
-constexpr int BatchMs = 60;
+constexpr qint64 BatchMs = 60;
+constexpr qint64 LongestBatchMs = 400;
 
 class Batcher {
 public:
-    explicit Batcher(FolderLister::Sink& sink) : m_sink(sink) { m_clock.start(); }
+    explicit Batcher(FolderLister::Sink& sink) : m_sink(sink)
+    {
+        m_clock.start();
+        m_total.start();
+    }
     void add(FolderItem&& item)
     {
         m_batch.append(std::move(item));
-        if ((m_batch.size() & 63) == 0 && m_clock.elapsed() >= (m_sent ? BatchMs : FirstBatchMs))
+        // Each batch costs the user-interface thread a merge over all rows so far, so
+        // a long listing sends fewer, larger batches as it goes on.
+        if ((m_batch.size() & 63) == 0 &&
+            m_clock.elapsed() >= (m_sent ? qBound(BatchMs, m_total.elapsed() / 3, LongestBatchMs) : FirstBatchMs))
             flush();
     }
     void flush()
     {
+        // Sorted here, in the order a pane shows by default (folders first, then by
+        // name), so that the user-interface thread mostly finds the batch in order and
+        // only has to merge it in.
+        std::sort(m_batch.begin(), m_batch.end(), [](const FolderItem& a, const FolderItem& b) {
+            if (a.isFolder() != b.isFolder())
+                return a.isFolder();
+            const int r = naturalcollator::compareKeys(a.sortKey(), b.sortKey());
+            return r != 0 ? r < 0 : naturalcollator::compareKeys(a.nameView(), b.nameView()) < 0;
+        });
         if (!m_batch.isEmpty())
             m_sink.items(std::move(m_batch));
         m_batch = {};
@@ -45,6 +63,7 @@ private:
     FolderLister::Sink& m_sink;
     QList<FolderItem> m_batch;
     QElapsedTimer m_clock;
+    QElapsedTimer m_total;
     bool m_sent = false;
 };
 
@@ -53,7 +72,7 @@ qint64 millis(const statx_timestamp& t)
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-quint16 typeOfMode(quint32 mode, const QString& shownName)
+quint16 typeOfMode(quint32 mode, const QByteArray& name)
 {
     switch (mode & S_IFMT) {
     case S_IFDIR: return mimebyname::Directory;
@@ -61,7 +80,7 @@ quint16 typeOfMode(quint32 mode, const QString& shownName)
     case S_IFCHR: return mimebyname::CharDevice;
     case S_IFIFO: return mimebyname::Fifo;
     case S_IFSOCK: return mimebyname::Socket;
-    default: return mimebyname::typeOf(shownName);
+    default: return mimebyname::typeOf(name);
     }
 }
 
@@ -95,7 +114,7 @@ Read readEntry(int dirFd, const QByteArray& name, unsigned char dType, const QSe
     const bool hidden = name.startsWith('.') || hiddenList.contains(name);
     if (hidden && !showHidden)
         return Read::Skipped;
-    const QString shown = fsname::display(fsname::decode(name));
+    const QString shown = fsname::displayBytes(name);
     item.setName(name, shown);
     if (hidden)
         item.flags |= FolderItem::Hidden;
@@ -110,7 +129,7 @@ Read readEntry(int dirFd, const QByteArray& name, unsigned char dType, const QSe
             item.flags |= FolderItem::Folder;
             item.type = mimebyname::Directory;
         } else {
-            item.type = mimebyname::typeOf(shown);
+            item.type = mimebyname::typeOf(name);
         }
         return Read::Ok;
     }
@@ -136,7 +155,7 @@ Read readEntry(int dirFd, const QByteArray& name, unsigned char dType, const QSe
     } else {
         item.size = qint64(sx.stx_size);
     }
-    item.type = typeOfMode(sx.stx_mode, shown);
+    item.type = typeOfMode(sx.stx_mode, name);
     return Read::Ok;
 }
 
@@ -186,7 +205,9 @@ void listFileSystem(const ListingRequest& r, FolderLister::Sink& sink)
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
         FolderItem item;
-        if (readEntry(fd, QByteArray(n), entry->d_type, hiddenList, r.showHidden, item) != Read::Ok)
+        // A view of the entry's bytes: the item copies them once, into its own block.
+        const QByteArray name = QByteArray::fromRawData(n, qsizetype(strlen(n)));
+        if (readEntry(fd, name, entry->d_type, hiddenList, r.showHidden, item) != Read::Ok)
             continue;
         if (r.accept && !r.accept(item))
             continue;
@@ -281,11 +302,11 @@ void listTrash(const ListingRequest& r, FolderLister::Sink& sink)
             FolderItem item;
             if (readEntry(fd, stored, entry->d_type, {}, true, item) != Read::Ok)
                 continue;
-            const QString shown = fsname::display(fsname::decode(original));
+            const QString shown = fsname::displayBytes(original);
             item.setName(original, shown);
             item.flags &= ~FolderItem::Hidden;
             if (!item.isFolder() && !(item.flags & FolderItem::Dangling))
-                item.type = mimebyname::typeOf(shown);
+                item.type = mimebyname::typeOf(original);
             item.details = new VirtualDetails;
             item.details->parsingName = fsname::decode(filesPath + '/' + stored);
             item.details->extra = {fsname::decode(location), info.deletionDate};

@@ -394,7 +394,7 @@ QString FolderModel::attributesText(quint32 mode)
 QString FolderModel::displayText(const FolderItem& item, FolderColumnSpec::Field field) const
 {
     switch (field) {
-    case FolderColumnSpec::Name: return fsname::display(fsname::decode(item.name()));
+    case FolderColumnSpec::Name: return fsname::displayBytes(item.name());
     case FolderColumnSpec::Size: return item.isFolder() && !item.details ? QString() : sizeText(item.size);
     case FolderColumnSpec::Modified: return dateText(dateOf(item.modified));
     case FolderColumnSpec::Type: return mimebyname::description(item.type);

@@ -255,7 +255,10 @@ void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int l
     rows.reserve(count);
     for (int s = first; s <= last; ++s)
         rows.append(s);
-    std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return lessThan(a, b); });
+    const auto less = [this](int a, int b) { return lessThan(a, b); };
+    // Listings send their batches sorted by name already; checking is cheaper than sorting.
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), less))
+        std::stable_sort(rows.begin(), rows.end(), less);
     const qsizetype old = m_toSource.size();
     beginInsertRows(QModelIndex(), int(old), int(old) + count - 1);
     m_toSource.append(rows);

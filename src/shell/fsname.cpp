@@ -86,6 +86,14 @@ QByteArray encode(const QString& text)
     return out;
 }
 
+QString displayBytes(const QByteArray& bytes)
+{
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80)
+            return display(decode(bytes));
+    return QString::fromLatin1(bytes);
+}
+
 QString display(const QString& text)
 {
     QString out = text;

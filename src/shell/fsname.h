@@ -18,4 +18,7 @@ QByteArray encode(const QString& text);
 /// The text for display: lone surrogates become U+FFFD.
 QString display(const QString& text);
 
+/// display(decode(bytes)), quicker for the plain ASCII names most folders hold.
+QString displayBytes(const QByteArray& bytes);
+
 } // namespace fsname

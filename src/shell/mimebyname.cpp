@@ -63,41 +63,68 @@ public:
         m_haveGlobs = !files.isEmpty();
     }
 
-    quint16 typeOf(const QString& fileName)
+    quint16 typeOf(const QByteArray& name)
     {
         if (!m_haveGlobs)
-            return typeFromDatabase(fileName);
-        if (const auto it = m_literalCs.constFind(fileName); it != m_literalCs.cend())
+            return typeFromDatabase(QString::fromUtf8(name));
+        if (name.isEmpty() || name.size() > 1024)
+            return OctetStream;
+        if (const auto it = m_literalCs.constFind(name); it != m_literalCs.cend())
             return it->type;
-        const QString lower = fileName.toLower();
-        if (const auto it = m_literal.constFind(lower); it != m_literal.cend())
+        // The rules are in lower case. Names are nearly always ASCII, which is folded
+        // here without an allocation; others go through QString.
+        char buffer[1025];
+        QByteArray folded;
+        const char* lower = buffer;
+        bool ascii = true;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char c = name[i];
+            if (uchar(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+            buffer[i] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+        }
+        qsizetype lowerSize = name.size();
+        buffer[lowerSize] = 0;
+        if (!ascii) {
+            folded = QString::fromUtf8(name).toLower().toUtf8();
+            lower = folded.constData();
+            lowerSize = folded.size();
+        }
+        const QByteArray lowerName = QByteArray::fromRawData(lower, lowerSize);
+        if (const auto it = m_literal.constFind(lowerName); it != m_literal.cend())
             return it->type;
 
         const Rule* best = nullptr;
         // The longest suffix that has a rule: from the first dot on.
-        for (qsizetype dot = fileName.indexOf(u'.', 1); dot >= 0;
-             dot = fileName.indexOf(u'.', dot + 1)) {
-            const QStringView tail = QStringView(fileName).mid(dot);
-            const QStringView lowerTail = QStringView(lower).mid(dot);
-            const Rule* hit = nullptr;
-            if (const auto it = m_suffixCs.constFind(tail.toString()); it != m_suffixCs.cend())
-                hit = &*it;
-            else if (const auto it2 = m_suffix.constFind(lowerTail.toString()); it2 != m_suffix.cend())
-                hit = &*it2;
-            if (hit) {
-                best = hit;
-                break;
-            }
+        const auto suffixCs = [&](qsizetype dot) -> const Rule* {
+            const auto it = m_suffixCs.constFind(QByteArray::fromRawData(name.constData() + dot, name.size() - dot));
+            return it != m_suffixCs.cend() ? &*it : nullptr;
+        };
+        const auto suffix = [&](qsizetype dot) -> const Rule* {
+            const auto it = m_suffix.constFind(QByteArray::fromRawData(lower + dot, lowerSize - dot));
+            return it != m_suffix.cend() ? &*it : nullptr;
+        };
+        if (ascii) {
+            for (qsizetype dot = name.indexOf('.', 1); dot >= 0 && !best; dot = name.indexOf('.', dot + 1))
+                if (!(best = suffixCs(dot)))
+                    best = suffix(dot);
+        } else {
+            for (qsizetype dot = name.indexOf('.', 1); dot >= 0 && !best; dot = name.indexOf('.', dot + 1))
+                best = suffixCs(dot);
+            for (qsizetype dot = lowerName.indexOf('.', 1); dot >= 0 && !best; dot = lowerName.indexOf('.', dot + 1))
+                best = suffix(dot);
         }
         if (!m_globs.isEmpty()) {
-            const QByteArray utf8 = fileName.toUtf8();
-            const QByteArray lowerUtf8 = lower.toUtf8();
+            const QByteArray exact = QByteArray::fromRawData(name.constData(), name.size());
+            const QByteArray nameZ = name; // QByteArray data is NUL-terminated
             for (const GlobRule& g : m_globs) {
-                const QByteArray& subject = g.caseSensitive ? utf8 : lowerUtf8;
-                if (subject.isEmpty() || (g.first && subject.front() != g.first) ||
-                    (g.last && subject.back() != g.last) || !better(g, best))
+                const char* subject = g.caseSensitive ? nameZ.constData() : lower;
+                const qsizetype size = g.caseSensitive ? exact.size() : lowerSize;
+                if ((g.first && subject[0] != g.first) || (g.last && subject[size - 1] != g.last) || !better(g, best))
                     continue;
-                if (fnmatch(g.pattern.constData(), subject.constData(), 0) == 0)
+                if (fnmatch(g.pattern.constData(), subject, 0) == 0)
                     best = &g;
             }
         }
@@ -160,9 +187,9 @@ private:
             rule.weight = weight;
             rule.length = int(pattern.size());
             if (!hasWildcard(pattern)) {
-                put(cs ? m_literalCs : m_literal, pattern, rule);
+                put(cs ? m_literalCs : m_literal, fields[2], rule);
             } else if (pattern.startsWith(QLatin1String("*.")) && !hasWildcard(pattern.mid(1))) {
-                put(cs ? m_suffixCs : m_suffix, pattern.mid(1), rule);
+                put(cs ? m_suffixCs : m_suffix, fields[2].mid(1), rule);
             } else {
                 GlobRule g;
                 static_cast<Rule&>(g) = rule;
@@ -178,9 +205,9 @@ private:
 
     // Within one file the heavier rule comes first and stays; a file read later (an
     // earlier directory of the search path) replaces what came before.
-    void put(QHash<QString, Rule>& table, const QString& key, const Rule& rule)
+    void put(QHash<QByteArray, Rule>& table, const QByteArray& key, const Rule& rule)
     {
-        QSet<QString>& seen = m_seenInFile[&table];
+        QSet<QByteArray>& seen = m_seenInFile[&table];
         auto it = table.find(key);
         if (it == table.end() || !seen.contains(key))
             table.insert(key, rule);
@@ -196,9 +223,9 @@ private:
     }
 
     // Filled once in the constructor, then only read: no lock needed for lookups.
-    QHash<QString, Rule> m_literal, m_literalCs, m_suffix, m_suffixCs;
+    QHash<QByteArray, Rule> m_literal, m_literalCs, m_suffix, m_suffixCs; // keys in UTF-8
     QList<GlobRule> m_globs;
-    QHash<const void*, QSet<QString>> m_seenInFile; // keys of the file being read
+    QHash<const void*, QSet<QByteArray>> m_seenInFile; // keys of the file being read
     bool m_haveGlobs = false;
 
     QMutex m_mutex; // guards the type list, which grows for names outside the globs
@@ -214,7 +241,8 @@ Table& table()
 
 } // namespace
 
-quint16 typeOf(const QString& fileName) { return table().typeOf(fileName); }
+quint16 typeOf(const QString& fileName) { return table().typeOf(fileName.toUtf8()); }
+quint16 typeOf(const QByteArray& fileName) { return table().typeOf(fileName); }
 quint16 typeByName(const QString& mimeName) { return table().intern(mimeName); }
 QString name(quint16 type) { return table().info(type).name; }
 QString description(quint16 type) { return table().info(type).description; }

@@ -27,6 +27,8 @@ enum : quint16 {
 
 /// The number of the type the glob rules give a file name (no folder part).
 quint16 typeOf(const QString& fileName);
+/// The same for a name given as the file system's bytes.
+quint16 typeOf(const QByteArray& fileName);
 /// The number of a type by its name, "text/plain"; added when not known yet.
 quint16 typeByName(const QString& mimeName);
 
