@@ -10,6 +10,7 @@
 #include "panes/browserpane.h"
 #include "panes/tpanecommands.h"
 #include "panes/tpathbox.h"
+#include "shell/changenotifier.h"
 #include "status/tstatusinfo.h"
 #include "stores/atomicfile.h"
 #include "stores/ttablayout.h"
@@ -57,6 +58,9 @@ void TAppManager::Start()
 
     PaneRefs[1]->activate();
     PaneRefs[2]->activate();
+    Notifier = new ChangeNotifier(m_form);
+    for (int pane : {1, 2})
+        Notifier->registerPane(pane, PaneRefs[pane]->folderModel());
 
     VorlaSettings = new TVorlaSettings(m_form);
     VorlaPrefs = new TVorlaPrefs(m_form);
@@ -143,6 +147,8 @@ void TAppManager::SaveAll()
 void TAppManager::ReleaseAll()
 {
     TraceScope scope("TAppManager.ReleaseAll");
+    if (Notifier)
+        Notifier->releaseAll();
     PaneRefs[1] = PaneRefs[2] = nullptr;
     StatusBarRef = nullptr;
     std::fill(std::begin(ToolbarByTag), std::end(ToolbarByTag), nullptr);
@@ -224,18 +230,18 @@ void TAppManager::FocusBrowser(int index, bool force, bool noSync)
     BrowserPane* active = PaneRefs[ActiveIndex];
     active->setWindowColor();
     pathBox->setExplorerPane(active);
-    const QString parsingName = active->rootParsingName();
+    TDblClickTabControl* tabs = m_form->tabSet();
+    const int found = tabs->FindTabIndex(active->rootParsingName());
     if (noSync)
         return;
-    ShowTabOfActivePane(parsingName);
+    // Activating the tab points the path box at the folder the pane already shows.
+    if (found == -1) {
+        tabs->AddTab(active->rootFolder());
+        tabs->ActivateTab(tabs->Count() - 1, false);
+    } else {
+        tabs->ActivateTab(found, false);
+    }
     StatusInfo->Refresh(false, -1);
-}
-
-void TAppManager::ShowTabOfActivePane(const QString& parsingName)
-{
-    // The tab bar's FindTabIndex, AddTab and ActivateTab bring up the first tab that
-    // shows this folder, or append one for it; they come with the tab model.
-    Q_UNUSED(parsingName);
 }
 
 bool TAppManager::TakeActivateNewTab()

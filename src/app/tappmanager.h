@@ -14,6 +14,7 @@ class QAction;
 class QStatusBar;
 class QToolBar;
 class BrowserPane;
+class ChangeNotifier;
 class TForm1;
 
 class TAppManager {
@@ -71,13 +72,13 @@ public:
 
     // Reference tables filled by Start, cleared by ReleaseAll.
     BrowserPane* PaneRefs[3] = {nullptr, nullptr, nullptr}; // entries 1 and 2
+    /// Watches the folders both panes show; owned by the main window.
+    ChangeNotifier* Notifier = nullptr;
     QStatusBar* StatusBarRef = nullptr;
     QToolBar* ToolbarByTag[9] = {};
     QList<QAction*> GroupByItems;
 
 private:
-    /// Brings up the tab that shows the active pane's folder, or adds one for it.
-    void ShowTabOfActivePane(const QString& parsingName);
     /// Runs one save step; a failure is collected instead of stopping the others.
     template <typename Step> void saveStep(Step step);
 

@@ -6,6 +6,7 @@
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
 #include "panes/tpathbox.h"
+#include "shell/changenotifier.h"
 #include "tabs/tdblclicktabcontrol.h"
 
 #include <QAction>
@@ -54,6 +55,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     createActions();
     buildToolbars();
     buildPanes();
+    connect(m_pathBox, &TPathBox::PathChange, this, &TForm1::PathBoxPathChange);
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("AppStatusBar"));
     setStatusBar(status);
@@ -132,6 +134,7 @@ void TForm1::buildPanes()
     for (BrowserPane* pane : {m_browser1, m_browser2}) {
         // A press makes the pane active before the pane itself handles it.
         connect(pane, &BrowserPane::MouseDown, this, [pane] { AppManager->FocusBrowser(pane->tag(), false, false); });
+        connect(pane, &BrowserPane::RootRebuild, this, [this, pane] { BrowserRootRebuild(pane); });
     }
     m_split->addWidget(m_leftFrame);
     m_split->addWidget(m_rightFrame);
@@ -180,6 +183,27 @@ void TForm1::FirstTimeTimerTimer()
     else
         TrayIcon->ShowFromTray();
     QTimer::singleShot(0, this, &TForm1::layOutRightFrame);
+}
+
+void TForm1::BrowserRootRebuild(BrowserPane* sender)
+{
+    // Each pane's watch follows its own folder: a pane that rebuilt while inactive
+    // (shown hidden files, say) would otherwise keep watching nothing or the old folder.
+    if (!AppManager || !AppManager->Notifier)
+        return;
+    try {
+        AppManager->Notifier->watchFolder(sender->tag(), sender->rootFolder());
+    } catch (const std::exception& e) {
+        trace::error(QString::fromUtf8(e.what()));
+    }
+}
+
+void TForm1::PathBoxPathChange()
+{
+    // The current tab follows the folder the path box (the active pane) now shows.
+    const ShellFolder folder = m_pathBox->currentFolder();
+    m_tabSet->ChangeCurrentTab(folder);
+    m_tabSet->SetPIDL(m_tabSet->TabIndex(), folder.idList());
 }
 
 int TForm1::InactiveIndex() const

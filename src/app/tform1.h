@@ -35,6 +35,10 @@ public:
     QTimer* foregroundTimer() const { return m_foregroundTimer; }
 
     int InactiveIndex() const;
+    /// A pane built its root anew: the change notifier watches the folder it shows.
+    void BrowserRootRebuild(BrowserPane* sender);
+    /// The path box shows a new folder: the current tab follows.
+    void PathBoxPathChange();
 
     /// The command list `Actions`, in table order.
     TActionList* actions() const { return m_actions; }

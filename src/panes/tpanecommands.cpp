@@ -5,6 +5,8 @@
 #include "panes/activepane.h"
 #include "panes/tpathbox.h"
 
+#include <QLineEdit>
+
 TPaneCommands* PaneCommands = nullptr;
 
 void TPaneCommands::CycleFocusExecute()
@@ -18,7 +20,14 @@ void TPaneCommands::GroupingExpandAllExecute() {}
 void TPaneCommands::GroupingCollapseAllExecute() {}
 void TPaneCommands::CycleFontSizeExecute() {}
 void TPaneCommands::CycleSortOrderExecute() {}
-void TPaneCommands::FocusPathBoxExecute() {}
+void TPaneCommands::FocusPathBoxExecute()
+{
+    // The whole text is selected, so typing replaces it with a new path.
+    TPathBox* box = m_form->pathBox();
+    box->setFocus(Qt::ShortcutFocusReason);
+    box->lineEdit()->selectAll();
+}
+
 void TPaneCommands::RefreshBrowserExecute() {}
 void TPaneCommands::CreateNewFolderExecute() {}
 void TPaneCommands::FolderPropertiesExecute() {}

@@ -7,12 +7,15 @@
 #include "panes/browserpane.h"
 #include "panes/tpanecommands.h"
 #include "panes/tpathbox.h"
+#include "shell/changenotifier.h"
 #include "stores/tvorlaprefs.h"
+#include "tabs/tdblclicktabcontrol.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -40,6 +43,8 @@ private slots:
     void colourReadAtEverySwitch();
     void cycleFocusWraps();
     void pressInInactivePaneActivatesIt();
+    void tabsFollowTheActivePane();
+    void notifierWatchesEachPanesFolder();
 
 private:
     TForm1* m_form = nullptr;
@@ -140,6 +145,50 @@ void TestFocusBrowser::pressInInactivePaneActivatesIt()
     QCOMPARE(ActiveIndex, 2);
     QCOMPARE(m_form->browser(2)->backgroundColor(), windowColour());
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+void TestFocusBrowser::tabsFollowTheActivePane()
+{
+    QTemporaryDir dir;
+    TDblClickTabControl* tabs = m_form->tabSet();
+    QCOMPARE(tabs->FullPaths(), QStringList({shellnames::computerPath()}));
+    QTRY_COMPARE(m_form->browser(2)->rootParsingName(), shellnames::computerPath());
+
+    // Pane 2 shows a folder no tab shows: a tab is added for it and brought up.
+    m_form->browser(2)->BrowseTo(ShellFolder::fromParsingName(dir.path()));
+    QTRY_COMPARE(m_form->browser(2)->rootParsingName(), dir.path());
+    QCOMPARE(tabs->Count(), 1); // the inactive pane takes no part in the tabs
+    AppManager->FocusBrowser(2, false, false);
+    QCOMPARE(tabs->FullPaths(), QStringList({shellnames::computerPath(), dir.path()}));
+    QCOMPARE(tabs->TabIndex(), 1);
+    QCOMPARE(m_form->pathBox()->Path(), dir.path());
+
+    // Back to pane 1: the first tab that shows its folder comes up; nothing is added.
+    AppManager->FocusBrowser(1, false, false);
+    QCOMPARE(tabs->Count(), 2);
+    QCOMPARE(tabs->TabIndex(), 0);
+
+    // A path typed into the box moves the active pane, and the current tab follows.
+    m_form->pathBox()->enterText(dir.path());
+    QTRY_COMPARE(m_form->browser(1)->rootParsingName(), dir.path());
+    QTRY_COMPARE(tabs->FullPaths().at(0), dir.path());
+    QCOMPARE(tabs->PIDLs().at(0), ShellFolder::fromParsingName(dir.path()).idList());
+    QCOMPARE(tabs->TabIndex(), 0);
+    QCOMPARE(m_form->browser(2)->rootParsingName(), dir.path());
+}
+
+void TestFocusBrowser::notifierWatchesEachPanesFolder()
+{
+    QTemporaryDir one, two;
+    m_form->browser(1)->BrowseTo(ShellFolder::fromParsingName(one.path()));
+    m_form->browser(2)->BrowseTo(ShellFolder::fromParsingName(two.path()));
+    QTRY_COMPARE(AppManager->Notifier->watchedFolder(1).parsingName(), one.path());
+    QTRY_COMPARE(AppManager->Notifier->watchedFolder(2).parsingName(), two.path());
+    // A file made by another process shows in the inactive pane too.
+    QFile file(two.filePath(QStringLiteral("new.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QTRY_VERIFY(m_form->browser(2)->findItem(two.filePath(QStringLiteral("new.txt"))).isValid());
 }
 
 QTEST_MAIN(TestFocusBrowser)
