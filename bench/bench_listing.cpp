@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -99,9 +100,19 @@ private:
     qint64 m_max = 0;
 };
 
+double threadCpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 struct Run {
     double ms = 0;
     double stallMs = 0;
+    double longestBatchMs = 0;    // one batch on the user-interface thread, by the clock
+    double longestBatchCpuMs = 0; // the same in processor time of that thread: on a busy
+                                  // machine the clock also counts time the thread waited
     double bytesPerEntry = 0;
     int rows = 0;
 };
@@ -115,6 +126,21 @@ Run listOurs(const QByteArray& path)
     sorted->setSourceModel(model);
     QEventLoop loop;
     QObject::connect(model, &FolderModel::enumFinished, &loop, &QEventLoop::quit);
+    // A batch runs from the model's insertion to the proxy's merge.
+    QElapsedTimer batch;
+    double batchCpu = 0;
+    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, [&] {
+        batch.start();
+        batchCpu = threadCpuMs();
+    });
+    const auto batchDone = [&] {
+        if (!batch.isValid())
+            return;
+        run.longestBatchMs = qMax(run.longestBatchMs, batch.nsecsElapsed() / 1e6);
+        run.longestBatchCpuMs = qMax(run.longestBatchCpuMs, threadCpuMs() - batchCpu);
+    };
+    QObject::connect(sorted, &QAbstractItemModel::rowsInserted, batchDone);
+    QObject::connect(sorted, &QAbstractItemModel::layoutChanged, batchDone);
     StallMeter stall;
     QElapsedTimer clock;
     stall.start();
@@ -191,11 +217,17 @@ int main(int argc, char** argv)
     const bool million = !app.arguments().contains(QStringLiteral("--no-1m"));
     const bool peer = !app.arguments().contains(QStringLiteral("--no-peer"));
 
-    for (int count : {10000, 100000, 1000000}) {
+    QList<int> sizes = {10000, 100000, 1000000};
+    for (const QString& arg : app.arguments())
+        if (arg.startsWith(QLatin1String("--size=")))
+            sizes = {arg.mid(7).toInt()};
+    for (int count : sizes) {
         if (count == 1000000 && !million)
             break;
         const QByteArray path = makeFolder(parent, count);
-        const char* tag = count == 10000 ? "10k" : count == 100000 ? "100k" : "1m";
+        const QByteArray tagText = count == 10000 ? "10k" : count == 100000 ? "100k" : count == 1000000 ? "1m"
+                                                                                         : QByteArray::number(count);
+        const char* tag = tagText.constData();
         double limit = qMin(limitMs(path), limitMs(path));
         const Run ours = best([&] { return listOurs(path); });
         limit = qMin(limit, limitMs(path));
@@ -205,6 +237,8 @@ int main(int argc, char** argv)
         figure(QByteArray("list_").append(tag).append("_limit_ms").constData(), limit);
         figure(QByteArray("list_").append(tag).append("_vs_limit").constData(), ours.ms / limit);
         figure(QByteArray("list_").append(tag).append("_max_ui_stall_ms").constData(), ours.stallMs);
+        figure(QByteArray("list_").append(tag).append("_longest_batch_ms").constData(), ours.longestBatchMs);
+        figure(QByteArray("list_").append(tag).append("_longest_batch_cpu_ms").constData(), ours.longestBatchCpuMs);
         figure(QByteArray("read_").append(tag).append("_vs_limit").constData(),
                qMin(readOnlyMs(path), readOnlyMs(path)) / limit);
         if (count == 100000 && peer) {

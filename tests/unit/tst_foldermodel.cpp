@@ -74,6 +74,7 @@ private slots:
     void mimeTypesByName();
     void notifierAppliesChangesAsRowEdits_data();
     void notifierAppliesChangesAsRowEdits();
+    void sortedRowsMoveWithTheirChanges();
     void notifierOverflowReadsEverythingAgain();
     void notifierPollsWhereItCannotWatch();
     void notifierRegistry();
@@ -470,6 +471,43 @@ void TestFolderModel::notifierAppliesChangesAsRowEdits()
     QCOMPARE(w.resets, 0);
     QCOMPARE(w.selection.currentIndex(), w.find("keep"));
     QVERIFY(w.selection.isSelected(w.find("keep")));
+}
+
+void TestFolderModel::sortedRowsMoveWithTheirChanges()
+{
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    QVERIFY(makeFile(root + "/a", "1"));
+    QVERIFY(makeFile(root + "/b", "22"));
+    QVERIFY(makeFile(root + "/c", "333"));
+    FolderModel model;
+    FolderSortModel sorted;
+    sorted.setSourceModel(&model);
+    sorted.sort(FolderColumn::Size);
+    QItemSelectionModel selection(&sorted);
+    QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
+    QCOMPARE(shownOrder(sorted), (QStringList{"a", "b", "c"}));
+    const auto at = [&](const char* name) { return sorted.mapFromSource(model.index(model.rowOfName(name), 0)); };
+    selection.setCurrentIndex(at("a"), QItemSelectionModel::SelectCurrent);
+    QSignalSpy moved(&sorted, &QAbstractItemModel::rowsMoved);
+    QSignalSpy applied(&model, &FolderModel::changesApplied);
+
+    // a grows past c: it moves to the end, and the selection goes with it.
+    QVERIFY(makeFile(root + "/a", "4444"));
+    model.applyChanges({"a"});
+    QVERIFY(applied.wait());
+    QCOMPARE(shownOrder(sorted), (QStringList{"b", "c", "a"}));
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(selection.currentIndex(), at("a"));
+    QVERIFY(selection.isSelected(at("a")));
+
+    // New and removed items find their places in the sorted rows.
+    QVERIFY(makeFile(root + "/d", ""));
+    QVERIFY(unlink(root + "/b") == 0);
+    model.applyChanges({"b", "d"});
+    QVERIFY(applied.wait());
+    QCOMPARE(shownOrder(sorted), (QStringList{"d", "c", "a"}));
+    QCOMPARE(selection.currentIndex(), at("a"));
 }
 
 void TestFolderModel::notifierOverflowReadsEverythingAgain()
