@@ -3,8 +3,11 @@
 #include "app/tform1.h"
 #include "app/trace.h"
 #include "app/usermessage.h"
+#include "chrome/launcherstore.h"
+#include "chrome/toolbarpositions.h"
 #include "chrome/ttrayicon.h"
 #include "customize/hotkeys.h"
+#include "filter/filterhistory.h"
 #include "filter/tmaskinfo.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
@@ -26,9 +29,21 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <malloc.h>
+#include <cstdio>
 
 TAppManager* AppManager = nullptr;
+
+namespace {
+
+QStringList comboItems(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+} // namespace
 
 TAppManager::TAppManager(TForm1* form) : m_form(form) {}
 
@@ -105,6 +120,12 @@ void TAppManager::LoadAll()
     m_form->layoutsList()->addItems(TabLayout->ListLayouts(Files.layouts));
     if (QFileInfo::exists(Files.hotkeys))
         LoadHotkeys(Files.hotkeys, *m_form->actions());
+    if (QFileInfo::exists(Files.filters))
+        m_form->filterBox()->addItems(filterhistory::load(Files.filters));
+    if (QFileInfo::exists(Files.states1))
+        PaneRefs[1]->viewStates().load(Files.states1);
+    if (QFileInfo::exists(Files.states2))
+        PaneRefs[2]->viewStates().load(Files.states2);
 
     PaneRefs[1]->setWindowColor();
     m_form->pathBox()->setExplorerPane(PaneRefs[1]);
@@ -114,6 +135,10 @@ void TAppManager::LoadAll()
         m_form->layoutsList()->setEditText(defaultLayout);
     if (!TabLayout->RestoreLayout(Files.layouts, m_form->layoutsList()->currentText(), m_form->tabSet()))
         TabCommands->SpawnNewTabExecute();
+    if (QFileInfo::exists(Files.launcher))
+        m_form->launcher().load(Files.launcher);
+    if (QFileInfo::exists(Files.toolbars))
+        toolbarpositions::load(m_form, Files.toolbars);
 }
 
 template <typename Step> void TAppManager::saveStep(Step step)
@@ -128,9 +153,20 @@ template <typename Step> void TAppManager::saveStep(Step step)
 void TAppManager::SaveAll()
 {
     TraceScope scope("TAppManager.SaveAll");
+    // A file that cannot be written must not keep the others from being written.
     saveStep([&] { VorlaSettings->Save(Files.settings); });
     saveStep([&] { VorlaPrefs->Save(Files.prefs); });
+    saveStep([&] { toolbarpositions::save(m_form, Files.toolbars); });
     saveStep([&] { SaveHotkeys(Files.hotkeys, *m_form->actions()); });
+    // An empty history leaves the file alone, so the old history returns at the next start.
+    const QStringList filters = comboItems(m_form->filterBox());
+    if (!filters.isEmpty())
+        saveStep([&] { filterhistory::save(Files.filters, filters); });
+    PaneRefs[1]->StoreFolderViewState();
+    PaneRefs[2]->StoreFolderViewState();
+    saveStep([&] { PaneRefs[1]->viewStates().save(Files.states1); });
+    saveStep([&] { PaneRefs[2]->viewStates().save(Files.states2); });
+    saveStep([&] { m_form->launcher().save(Files.launcher); });
 
     // Each failure is told once per run, even though a close saves twice.
     QStringList fresh;
@@ -140,8 +176,16 @@ void TAppManager::SaveAll()
             fresh << error;
         }
     m_saveErrors.clear();
-    if (!fresh.isEmpty())
+    if (fresh.isEmpty())
+        return;
+    if (m_quietSaveErrors) {
+        for (const QString& error : std::as_const(fresh)) {
+            trace::error(error);
+            fprintf(stderr, "vorlafile: %s\n", qPrintable(error));
+        }
+    } else {
         showUserMessage(fresh.join(QLatin1Char('\n')));
+    }
 }
 
 void TAppManager::ReleaseAll()
@@ -151,6 +195,7 @@ void TAppManager::ReleaseAll()
         Notifier->releaseAll();
     PaneRefs[1] = PaneRefs[2] = nullptr;
     StatusBarRef = nullptr;
+    m_form->pathBox()->setExplorerPane(nullptr);
     std::fill(std::begin(ToolbarByTag), std::end(ToolbarByTag), nullptr);
     GroupByItems.clear();
     delete TabLayout;
@@ -180,19 +225,6 @@ void TAppManager::StopTimers()
 void TAppManager::SetButtonImages() {}
 
 void TAppManager::FillGroupByMenu() {}
-
-bool TAppManager::FormCloseQuery()
-{
-    StopTimers();
-    SaveAll();
-    return true;
-}
-
-void TAppManager::FormClose()
-{
-    SaveAll();
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-}
 
 bool TAppManager::LimitInstances()
 {

@@ -27,13 +27,12 @@ public:
     void ReleaseAll();
     void StartTimers();
     void StopTimers();
+    /// While on, save failures go to the trace log and standard error instead of a
+    /// message box: the program is ending because it was asked to (a signal, the
+    /// session's end), and nobody may be there to answer a box.
+    void SetQuietSaveErrors(bool on) { m_quietSaveErrors = on; }
     void SetButtonImages();
     void FillGroupByMenu();
-
-    /// Close of the main window asked: false refuses it (close-to-tray).
-    bool FormCloseQuery();
-    /// The main window closes after the close was accepted.
-    void FormClose();
 
     /// Whether this process may run (the single-instance limit).
     bool LimitInstances();
@@ -83,6 +82,7 @@ private:
     template <typename Step> void saveStep(Step step);
 
     TForm1* m_form;
+    bool m_quietSaveErrors = false;
     QStringList m_saveErrors;
     QSet<QString> m_reportedSaveErrors;
 };

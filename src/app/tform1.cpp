@@ -9,15 +9,23 @@
 #include "shell/changenotifier.h"
 #include "tabs/tdblclicktabcontrol.h"
 
+#include "customize/tcustomizepreferences.h"
+#include "customize/tcustomizesettings.h"
+
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <malloc.h>
 
 TForm1* Form1 = nullptr;
 
@@ -62,26 +70,71 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     m_workTimer = new QTimer(this);
     m_workTimer->setInterval(2000);
+    connect(m_workTimer, &QTimer::timeout, this, &TForm1::WorkTimerTimer);
     m_foregroundTimer = new QTimer(this);
     m_foregroundTimer->setInterval(100);
+    connect(m_foregroundTimer, &QTimer::timeout, this, &TForm1::ForegroundTimerTimer);
     m_firstTimeTimer = new QTimer(this);
     m_firstTimeTimer->setInterval(50);
     connect(m_firstTimeTimer, &QTimer::timeout, this, &TForm1::FirstTimeTimerTimer);
 
+    // The session manager asks before it ends the session; whatever the program
+    // is then doing, the state of the run is written.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::SessionCommitData);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_finalSaveDone || !AppManager)
+            return;
+        AppManager->SetQuietSaveErrors(true);
+        AppManager->StopTimers();
+        AppManager->SaveAll();
+        m_finalSaveDone = true;
+    });
+
+    m_workTimer->start(); // runs from the window's creation
     FormCreate();
 }
 
 TForm1::~TForm1()
 {
+    FormDestroy();
+    Form1 = nullptr;
+}
+
+void TForm1::FormDestroy()
+{
     if (AppManager)
         AppManager->ReleaseAll();
     delete AppManager;
     AppManager = nullptr;
-    Form1 = nullptr;
+}
+
+void TForm1::buildMainMenu()
+{
+    QToolBar* bar = makeToolbar("MainMenuToolbar", 1, this);
+    auto* menuBar = new QMenuBar(bar);
+    menuBar->setObjectName(QStringLiteral("MainMenu"));
+    menuBar->setNativeMenuBar(false);
+    bar->addWidget(menuBar);
+    QMenu* file = menuBar->addMenu(QStringLiteral("文件(&F)"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    auto addItem = [file](const char* name, const QString& caption) {
+        QAction* item = file->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        return item;
+    };
+    connect(addItem("HotKeysMenuItem", QStringLiteral("热键(&K)...")), &QAction::triggered, this,
+            &TForm1::HotKeysMenuItemClick);
+    connect(addItem("SettingsMenuItem", QStringLiteral("设置(&S)...")), &QAction::triggered, this,
+            &TForm1::SettingsMenuItemClick);
+    connect(addItem("PreferencesMenuItem", QStringLiteral("默认(&D)...")), &QAction::triggered, this,
+            &TForm1::PreferencesMenuItemClick);
+    connect(addItem("ExitItem", QStringLiteral("退出(&E)")), &QAction::triggered, this,
+            &TForm1::ApplicationCloseExecute);
 }
 
 void TForm1::buildToolbars()
 {
+    buildMainMenu();
     QToolBar* path = makeToolbar("PathToolbar", 3, this);
     auto* caption = new QLabel(path);
     caption->setObjectName(QStringLiteral("PathToolbarCaption"));
@@ -213,12 +266,100 @@ int TForm1::InactiveIndex() const
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (!AppManager->FormCloseQuery()) {
+    if (!FormCloseQuery()) {
         event->ignore();
         return;
     }
     event->accept();
-    AppManager->FormClose();
+    FormClose();
+}
+
+bool TForm1::FormCloseQuery()
+{
+    // Where there is no tray, hiding to it would leave no way back: closing closes.
+    if (!m_terminating && VorlaSettings->GetValue(QStringLiteral("CloseToTray")) && TrayIcon->available()) {
+        TrayIcon->HideToTray();
+        return false;
+    }
+    AppManager->StopTimers();
+    AppManager->SaveAll();
+    return true;
+}
+
+void TForm1::FormClose()
+{
+    AppManager->SaveAll();
+    m_finalSaveDone = true;
+    // exit() ends the event loops without asking the windows again.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+void TForm1::ApplicationCloseExecute()
+{
+    AppManager->StopTimers();
+    AppManager->SaveAll();
+    m_finalSaveDone = true;
+    QCoreApplication::exit(0);
+}
+
+void TForm1::CloseForTermination()
+{
+    m_terminating = true;
+    AppManager->SetQuietSaveErrors(true);
+    close();
+}
+
+void TForm1::SessionCommitData()
+{
+    m_terminating = true;
+    AppManager->SetQuietSaveErrors(true);
+    AppManager->SaveAll();
+}
+
+void TForm1::WorkTimerTimer()
+{
+    // Hands freed memory back to the system; a failure changes nothing.
+    malloc_trim(0);
+}
+
+void TForm1::ForegroundTimerTimer()
+{
+    TrayIcon->LastForeground = isActiveWindow();
+    // A name typed in another letter case still names the item.
+    auto namesItem = [](const QComboBox* box) {
+        return box->findText(box->currentText(), Qt::MatchFixedString) >= 0;
+    };
+    if (!m_foregroundButtonsFound) {
+        // Looked up once: the toolbars are built with the window.
+        m_deleteFavoriteBitBtn = findChild<QAbstractButton*>(QStringLiteral("DeleteFavoriteBitBtn"));
+        m_deleteLayoutBitBtn = findChild<QAbstractButton*>(QStringLiteral("DeleteLayoutBitBtn"));
+        m_foregroundButtonsFound = true;
+    }
+    if (m_deleteFavoriteBitBtn)
+        m_deleteFavoriteBitBtn->setEnabled(namesItem(m_favoritesList));
+    if (m_deleteLayoutBitBtn)
+        m_deleteLayoutBitBtn->setEnabled(namesItem(m_layoutsList));
+}
+
+void TForm1::SettingsMenuItemClick()
+{
+    TCustomizeSettings dialog(this);
+    dialog.FillList(VorlaSettings);
+    if (VorlaSettings->GetValue(QStringLiteral("AlwaysOnTop")))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dialog.exec();
+}
+
+void TForm1::PreferencesMenuItemClick()
+{
+    QStringList layouts;
+    for (int i = 0; i < m_layoutsList->count(); ++i)
+        layouts << m_layoutsList->itemText(i);
+    TCustomizePreferences dialog(this, layouts, m_tabSet);
+    dialog.Init(VorlaPrefs);
+    if (VorlaSettings->GetValue(QStringLiteral("AlwaysOnTop")))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dialog.exec();
 }
 
 // ---- settings host ------------------------------------------------------

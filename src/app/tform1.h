@@ -3,11 +3,14 @@
 // and the frame that holds the tab bar with both panes. It wires the subsystems; each
 // subsystem owns its own handlers and state.
 
+#include "chrome/launcherstore.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
+class QAbstractButton;
 class QComboBox;
 class QSplitter;
 class QTimer;
@@ -39,6 +42,31 @@ public:
     void BrowserRootRebuild(BrowserPane* sender);
     /// The path box shows a new folder: the current tab follows.
     void PathBoxPathChange();
+    /// The launcher toolbar's buttons.
+    TLauncherStore& launcher() { return m_launcher; }
+
+    // Shut-down and the periodic timers.
+    /// A request to close the window: false refuses it (the window went to the tray).
+    bool FormCloseQuery();
+    /// The window closes after the close was accepted: saves again and ends the program.
+    void FormClose();
+    /// The window is destroyed as the program ends.
+    void FormDestroy();
+    /// The exit command: saves and ends without asking the window, so close-to-tray
+    /// does not apply.
+    void ApplicationCloseExecute();
+    /// Ends the program through the normal close path without going to the tray: a
+    /// termination signal or the end of the desktop session asked for it.
+    void CloseForTermination();
+    /// The session manager is about to end the session: settings are saved now, and
+    /// the close that follows does not go to the tray.
+    void SessionCommitData();
+    void WorkTimerTimer();
+    void ForegroundTimerTimer();
+
+    // The customization dialogs of the menu "文件(&F)".
+    void SettingsMenuItemClick();
+    void PreferencesMenuItemClick();
 
     /// The command list `Actions`, in table order.
     TActionList* actions() const { return m_actions; }
@@ -46,7 +74,6 @@ public:
     void HotKeysMenuItemClick();
 
     // Command handlers of the main window whose subsystems have no object of their own.
-    void ApplicationCloseExecute();
     void MinimizeToTrayExecute();
     void RestoreFromTrayExecute();
     void AlwaysOnTopExecute();
@@ -80,6 +107,7 @@ private:
     void FormCreate();
     void FirstTimeTimerTimer();
     void createActions();
+    void buildMainMenu();
     void buildToolbars();
     void buildPanes();
     void layOutRightFrame();
@@ -99,6 +127,12 @@ private:
     QTimer* m_workTimer = nullptr;
     QTimer* m_foregroundTimer = nullptr;
     TActionList* m_actions = nullptr;
+    TLauncherStore m_launcher;
+    bool m_terminating = false;    // a close that must not go to the tray
+    bool m_finalSaveDone = false;  // the last save of the run has been made
+    bool m_foregroundButtonsFound = false;
+    QPointer<QAbstractButton> m_deleteFavoriteBitBtn;
+    QPointer<QAbstractButton> m_deleteLayoutBitBtn;
 };
 
 extern TForm1* Form1;

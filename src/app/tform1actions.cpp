@@ -76,11 +76,6 @@ void TForm1::HotKeysMenuItemClick()
     TCustomizeHotkeys::Open(this, m_actions, VorlaSettings->GetValue(QStringLiteral("AlwaysOnTop")));
 }
 
-void TForm1::ApplicationCloseExecute()
-{
-    // Shut-down fills this in: stop the timers, save everything, end the program.
-}
-
 void TForm1::MinimizeToTrayExecute()
 {
     TrayIcon->HideToTray();

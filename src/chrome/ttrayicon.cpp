@@ -46,3 +46,8 @@ bool TTrayIcon::iconVisible() const
 {
     return m_icon && m_icon->isVisible();
 }
+
+bool TTrayIcon::available() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}

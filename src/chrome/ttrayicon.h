@@ -22,6 +22,12 @@ public:
     void ReleaseIcon();
 
     bool iconVisible() const;
+    /// Whether the desktop offers a notification area to go to.
+    bool available() const;
+
+    /// Whether the main window was the active window at the latest sample of the
+    /// foreground timer; a click on the icon decides by it.
+    bool LastForeground = false;
 
 private:
     QWidget* m_window;

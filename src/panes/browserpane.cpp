@@ -372,3 +372,18 @@ bool BrowserPane::renameItem(const QModelIndex& index, const QString& newName)
     }
     return true;
 }
+
+void BrowserPane::StoreFolderViewState()
+{
+    if (!m_root.isValid())
+        return;
+    const QByteArray key = m_root.idList().toBytes();
+    // What the pane does not show itself (grouping, columns) stays as it was recorded.
+    FolderViewState state = m_viewStates.find(key).value_or(FolderViewState());
+    if (m_viewMode >= 0)
+        state.view = m_viewMode;
+    const int column = m_proxy->sortColumn();
+    state.sortColumn = qMax(0, column);
+    state.sortDirection = column < 0 ? 0 : (m_proxy->sortOrder() == Qt::AscendingOrder ? 1 : 2);
+    m_viewStates.store(key, state);
+}

@@ -9,6 +9,8 @@
 
 #include "shell/shellfolder.h"
 
+#include "panes/viewstatestore.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QModelIndex>
@@ -95,6 +97,13 @@ public:
     /// Renames an item on disk; a failure is told to the user. Returns whether it worked.
     bool renameItem(const QModelIndex& index, const QString& newName);
 
+    // ---- per-folder view state ----
+    /// The pane's per-folder view states, kept in states1.dat / states2.dat.
+    ViewStateStore& viewStates() { return m_viewStates; }
+    /// Stores the view state of the folder the pane shows into viewStates(),
+    /// replacing an earlier record of that folder.
+    void StoreFolderViewState();
+
 signals:
     /// The pane built its root anew: it browsed to a folder or listed it again.
     void RootRebuild();
@@ -131,6 +140,7 @@ private:
     int m_viewMode = -1;
     QByteArray m_pendingSelect;
     ShellFolder::Kind m_columnsKind = ShellFolder::Kind::Invalid; // whose column widths the header has
+    ViewStateStore m_viewStates;
 };
 
 /// A colour number in the 0x00BBGGRR order of the state files.
