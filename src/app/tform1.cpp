@@ -134,7 +134,10 @@ void TForm1::buildMainMenu()
 
 void TForm1::buildToolbars()
 {
+    // Two rows at the top: the menu, filter and path bars, then the lists.
     buildMainMenu();
+    m_filterBox = makeBox("FilterBox", 100, makeToolbar("FilterToolbar", 2, this));
+    findChild<QToolBar*>(QStringLiteral("FilterToolbar"))->addWidget(m_filterBox);
     QToolBar* path = makeToolbar("PathToolbar", 3, this);
     auto* caption = new QLabel(path);
     caption->setObjectName(QStringLiteral("PathToolbarCaption"));
@@ -143,14 +146,13 @@ void TForm1::buildToolbars()
     m_pathBox->setFixedWidth(285);
     path->addWidget(m_pathBox);
 
-    m_filterBox = makeBox("FilterBox", 100, makeToolbar("FilterToolbar", 2, this));
-    findChild<QToolBar*>(QStringLiteral("FilterToolbar"))->addWidget(m_filterBox);
-    QToolBar* layouts = makeToolbar("LayoutsToolbar", 6, this);
-    m_layoutsList = makeBox("LayoutsList", 100, layouts);
-    layouts->addWidget(m_layoutsList);
+    addToolBarBreak(Qt::TopToolBarArea);
     QToolBar* favorites = makeToolbar("FavoritesToolbar", 5, this);
     m_favoritesList = makeBox("FavoritesList", 100, favorites);
     favorites->addWidget(m_favoritesList);
+    QToolBar* layouts = makeToolbar("LayoutsToolbar", 6, this);
+    m_layoutsList = makeBox("LayoutsList", 100, layouts);
+    layouts->addWidget(m_layoutsList);
 }
 
 void TForm1::buildPanes()

@@ -20,7 +20,7 @@ void TTrayIcon::Setup()
 
 void TTrayIcon::HideToTray()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!available()) {
         m_window->showMinimized();
         return;
     }
@@ -49,5 +49,5 @@ bool TTrayIcon::iconVisible() const
 
 bool TTrayIcon::available() const
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return m_availabilityCheck ? m_availabilityCheck() : QSystemTrayIcon::isSystemTrayAvailable();
 }

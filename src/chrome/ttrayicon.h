@@ -2,6 +2,7 @@
 // The notification-area icon and the window's ways in and out of it.
 
 #include <QObject>
+#include <functional>
 
 class QSystemTrayIcon;
 class QWidget;
@@ -24,6 +25,8 @@ public:
     bool iconVisible() const;
     /// Whether the desktop offers a notification area to go to.
     bool available() const;
+    /// Replaces the question put to the desktop (tests stand in for a desktop with a tray).
+    void setAvailabilityCheck(std::function<bool()> check) { m_availabilityCheck = std::move(check); }
 
     /// Whether the main window was the active window at the latest sample of the
     /// foreground timer; a click on the icon decides by it.
@@ -32,6 +35,7 @@ public:
 private:
     QWidget* m_window;
     QSystemTrayIcon* m_icon = nullptr;
+    std::function<bool()> m_availabilityCheck;
 };
 
 extern TTrayIcon* TrayIcon;

@@ -1,0 +1,242 @@
+// Shut-down of the main window: what SaveAll writes and in which order, closing with
+// and without the tray, the exit command, termination, and the timers.
+
+#include "app/tappmanager.h"
+#include "app/tform1.h"
+#include "app/usermessage.h"
+#include "chrome/ttrayicon.h"
+#include "filter/filterhistory.h"
+#include "stores/tvorlasettings.h"
+
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QStringList SavedFiles{"settings.xml", "prefs.xml",   "toolbars.ini", "filters.dat",
+                             "states1.dat",  "states2.dat", "launcher.dat"};
+
+QString dataFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/");
+}
+
+QByteArray readFile(const QString& name)
+{
+    QFile f(dataFolder() + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile f(dataFolder() + name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList traceLines;
+void collectTrace(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (qstrcmp(context.category, "vorlafile.trace") == 0)
+        traceLines << text;
+}
+
+} // namespace
+
+class TestShutdown : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void saveAllOrder_data();
+    void saveAllOrder();
+    void emptyHistoryLeavesFile();
+    void secondSaveWritesSameBytes();
+    void timersAndTheirTrace();
+    void foregroundTimerEnablesDeleteButtons();
+    // These end with the program's exit request: they come last.
+    void closeToTrayRefusesWhereTrayExists();
+    void closeCloses_data();
+    void closeCloses();
+    void exitCommandSavesDespiteCloseToTray();
+
+private:
+    std::unique_ptr<TForm1> m_form;
+    UserMessageSink m_previousSink;
+    QStringList m_messages;
+};
+
+void TestShutdown::init()
+{
+    QDir(dataFolder()).removeRecursively();
+    m_messages.clear();
+    m_previousSink = setUserMessageSink([this](const QString& text) { m_messages << text; });
+    m_form = std::make_unique<TForm1>();
+}
+
+void TestShutdown::cleanup()
+{
+    m_form.reset();
+    setUserMessageSink(m_previousSink);
+}
+
+void TestShutdown::saveAllOrder_data()
+{
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<QStringList>("order");
+    QStringList withoutFilters = SavedFiles;
+    withoutFilters.removeOne(QStringLiteral("filters.dat"));
+    QTest::newRow("with a history") << QStringList{"*.txt"} << SavedFiles;
+    QTest::newRow("empty history") << QStringList() << withoutFilters;
+}
+
+void TestShutdown::saveAllOrder()
+{
+    QFETCH(QStringList, history);
+    QFETCH(QStringList, order);
+    m_form->filterBox()->addItems(history);
+    // Every file has a folder in its way: each write fails and says so, in the order
+    // the writes were tried, and none stops the next.
+    for (const QString& name : SavedFiles) {
+        QFile::remove(dataFolder() + name);
+        QVERIFY(QDir().mkpath(dataFolder() + name));
+    }
+    AppManager->SaveAll();
+    QCOMPARE(m_messages.size(), 1);
+    QStringList tried;
+    static const QRegularExpression fileName(QStringLiteral("\"[^\"]*/([^/\"]+)\""));
+    for (auto it = fileName.globalMatch(m_messages.first()); it.hasNext();)
+        tried << it.next().captured(1);
+    QCOMPARE(tried, order);
+    // A second save meets the same failures and does not tell them again.
+    AppManager->SaveAll();
+    QCOMPARE(m_messages.size(), 1);
+}
+
+void TestShutdown::emptyHistoryLeavesFile()
+{
+    const QByteArray old = filterhistory::serialize({QStringLiteral("old*")});
+    m_form.reset();
+    writeFile(QStringLiteral("filters.dat"), old);
+    m_form = std::make_unique<TForm1>();
+    QCOMPARE(m_form->filterBox()->count(), 1); // read at start-up
+    m_form->filterBox()->clear();
+    AppManager->SaveAll();
+    QCOMPARE(readFile(QStringLiteral("filters.dat")), old);
+    m_form->filterBox()->addItems({QStringLiteral("*.c"), QStringLiteral("*.h")});
+    AppManager->SaveAll();
+    QCOMPARE(readFile(QStringLiteral("filters.dat")),
+             filterhistory::serialize({QStringLiteral("*.c"), QStringLiteral("*.h")}));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestShutdown::secondSaveWritesSameBytes()
+{
+    m_form->filterBox()->addItem(QStringLiteral("*.png"));
+    VorlaSettings->SetValue(QStringLiteral("ShowLongPaths"), true);
+    AppManager->SaveAll();
+    QMap<QString, QByteArray> first;
+    for (const QString& name : SavedFiles) {
+        first[name] = readFile(name);
+        QVERIFY2(QFileInfo(dataFolder() + name).isFile(), qPrintable(name));
+    }
+    QVERIFY(first["settings.xml"].contains("<showlongpaths value=\"True\" />"));
+    AppManager->SaveAll();
+    for (const QString& name : SavedFiles)
+        QCOMPARE(readFile(name), first[name]);
+}
+
+void TestShutdown::timersAndTheirTrace()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("vorlafile.trace.info=true"));
+    traceLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectTrace);
+    // The work timer runs from the window's creation; the first-time timer starts the rest.
+    QVERIFY(m_form->workTimer()->isActive());
+    QTRY_VERIFY(m_form->foregroundTimer()->isActive());
+    AppManager->StopTimers();
+    QVERIFY(!m_form->workTimer()->isActive());
+    QVERIFY(!m_form->foregroundTimer()->isActive());
+    AppManager->StartTimers();
+    QVERIFY(m_form->workTimer()->isActive() && m_form->foregroundTimer()->isActive());
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(traceLines.contains(QStringLiteral("[Starting timers..]")));
+    QCOMPARE(traceLines.filter(QStringLiteral("timers..]")).mid(1),
+             (QStringList{"[Stopping timers..]", "[Starting timers..]"}));
+}
+
+void TestShutdown::foregroundTimerEnablesDeleteButtons()
+{
+    // The buttons belong to the toolbars; the timer finds them by name.
+    auto* favorites = m_form->favoritesList();
+    auto* button = new QToolButton(favorites->parentWidget());
+    button->setObjectName(QStringLiteral("DeleteFavoriteBitBtn"));
+    favorites->addItems({QStringLiteral("Projects"), QStringLiteral("下载")});
+    struct Case {
+        const char* text;
+        bool enabled;
+    } cases[] = {{"projects", true}, {"Project", false}, {"下载", true}, {"", false}};
+    for (const Case& c : cases) {
+        favorites->setEditText(QString::fromUtf8(c.text));
+        m_form->ForegroundTimerTimer();
+        QVERIFY2(button->isEnabled() == c.enabled, c.text);
+    }
+}
+
+void TestShutdown::closeToTrayRefusesWhereTrayExists()
+{
+    TrayIcon->setAvailabilityCheck([] { return true; });
+    VorlaSettings->SetValue(QStringLiteral("CloseToTray"), true);
+    QTRY_VERIFY(m_form->isVisible());
+    const QByteArray before = readFile(QStringLiteral("settings.xml"));
+    QVERIFY(!m_form->close());
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(m_form->workTimer()->isActive());
+    QVERIFY(m_form->foregroundTimer()->isActive());
+    QCOMPARE(readFile(QStringLiteral("settings.xml")), before);
+}
+
+void TestShutdown::closeCloses_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<bool>("terminate");
+    QTest::newRow("no tray on this desktop") << false << false;
+    QTest::newRow("termination signal") << true << true;
+}
+
+void TestShutdown::closeCloses()
+{
+    QFETCH(bool, tray);
+    QFETCH(bool, terminate);
+    TrayIcon->setAvailabilityCheck([tray] { return tray; });
+    VorlaSettings->SetValue(QStringLiteral("CloseToTray"), true);
+    QTRY_VERIFY(m_form->isVisible());
+    if (terminate)
+        m_form->CloseForTermination();
+    else
+        QVERIFY(m_form->close());
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(!m_form->workTimer()->isActive());
+    QVERIFY(readFile(QStringLiteral("settings.xml")).contains("<closetotray value=\"True\" />"));
+    for (const QString& name : SavedFiles)
+        if (name != QLatin1String("filters.dat"))
+            QVERIFY2(QFileInfo(dataFolder() + name).isFile(), qPrintable(name));
+}
+
+void TestShutdown::exitCommandSavesDespiteCloseToTray()
+{
+    TrayIcon->setAvailabilityCheck([] { return true; });
+    VorlaSettings->SetValue(QStringLiteral("CloseToTray"), true);
+    VorlaSettings->SetValue(QStringLiteral("DualPanes"), false);
+    m_form->ApplicationCloseExecute();
+    QVERIFY(!m_form->workTimer()->isActive());
+    QVERIFY(!m_form->foregroundTimer()->isActive());
+    QVERIFY(readFile(QStringLiteral("settings.xml")).contains("<dualpanes value=\"False\" />"));
+}
+
+QTEST_MAIN(TestShutdown)
+#include "tst_shutdown.moc"
