@@ -20,7 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
+#include <QToolButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -111,12 +111,19 @@ void TForm1::FormDestroy()
 void TForm1::buildMainMenu()
 {
     QToolBar* bar = makeToolbar("MainMenuToolbar", 1, this);
-    auto* menuBar = new QMenuBar(bar);
-    menuBar->setObjectName(QStringLiteral("MainMenu"));
-    menuBar->setNativeMenuBar(false);
-    bar->addWidget(menuBar);
-    QMenu* file = menuBar->addMenu(QStringLiteral("文件(&F)"));
+    // A menu title that takes no Alt key of its own: the commands' shortcuts (Alt+F
+    // makes a new folder) come first, as they do in the menus of this program.
+    auto* title = new QToolButton(bar);
+    title->setObjectName(QStringLiteral("FileMenuTitle"));
+    title->setText(QStringLiteral("文件(&F)"));
+    title->setShortcut(QKeySequence());
+    title->setAutoRaise(true);
+    title->setPopupMode(QToolButton::InstantPopup);
+    title->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    bar->addWidget(title);
+    auto* file = new QMenu(title);
     file->setObjectName(QStringLiteral("FileMenu"));
+    title->setMenu(file);
     auto addItem = [file](const char* name, const QString& caption) {
         QAction* item = file->addAction(caption);
         item->setObjectName(QString::fromLatin1(name));

@@ -5,10 +5,12 @@
 #include "app/tform1.h"
 #include "app/usermessage.h"
 #include "chrome/ttrayicon.h"
+#include "customize/tactionlist.h"
 #include "filter/filterhistory.h"
 #include "stores/tvorlasettings.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
@@ -16,7 +18,7 @@
 
 namespace {
 
-const QStringList SavedFiles{"settings.xml", "prefs.xml",   "toolbars.ini", "filters.dat",
+const QStringList SavedFiles{"settings.xml", "prefs.xml", "toolbars.ini", "hotkeys.xml", "filters.dat",
                              "states1.dat",  "states2.dat", "launcher.dat"};
 
 QString dataFolder()
@@ -57,6 +59,7 @@ private slots:
     void secondSaveWritesSameBytes();
     void timersAndTheirTrace();
     void foregroundTimerEnablesDeleteButtons();
+    void fileMenuLeavesAltKeysToCommands();
     // These end with the program's exit request: they come last.
     void closeToTrayRefusesWhereTrayExists();
     void closeCloses_data();
@@ -185,6 +188,24 @@ void TestShutdown::foregroundTimerEnablesDeleteButtons()
         m_form->ForegroundTimerTimer();
         QVERIFY2(button->isEnabled() == c.enabled, c.text);
     }
+}
+
+void TestShutdown::fileMenuLeavesAltKeysToCommands()
+{
+    QTRY_VERIFY(m_form->isVisible());
+    m_form->activateWindow();
+    QTRY_VERIFY(m_form->isActiveWindow());
+    QSignalSpy newFolder(m_form->actions()->find(QStringLiteral("CreateNewFolder")), &QAction::triggered);
+    // Every press, not every other one as when two bindings share the key.
+    for (int press = 1; press <= 3; ++press) {
+        QTest::keyClick(m_form.get(), Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(newFolder.size(), press);
+    }
+    auto* menu = m_form->findChild<QMenu*>(QStringLiteral("FileMenu"));
+    QStringList entries;
+    for (QAction* item : menu->actions())
+        entries << item->text();
+    QCOMPARE(entries, (QStringList{"热键(&K)...", "设置(&S)...", "默认(&D)...", "退出(&E)"}));
 }
 
 void TestShutdown::closeToTrayRefusesWhereTrayExists()
