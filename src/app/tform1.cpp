@@ -334,20 +334,27 @@ void TForm1::WorkTimerTimer()
 void TForm1::ForegroundTimerTimer()
 {
     TrayIcon->LastForeground = isActiveWindow();
+    if (!m_foregroundButtonsFound) {
+        // Looked up once: the toolbars are built with the window.
+        for (int i = 0; i < ForegroundButtonCount; ++i)
+            m_foregroundButtons[i] = findChild<QAbstractButton*>(QString::fromLatin1(ForegroundButtonNames[i]));
+        m_foregroundButtonsFound = true;
+    }
+    auto setEnabled = [this](int which, bool on) {
+        if (QAbstractButton* button = m_foregroundButtons[which])
+            button->setEnabled(on);
+    };
     // A name typed in another letter case still names the item.
     auto namesItem = [](const QComboBox* box) {
         return box->findText(box->currentText(), Qt::MatchFixedString) >= 0;
     };
-    if (!m_foregroundButtonsFound) {
-        // Looked up once: the toolbars are built with the window.
-        m_deleteFavoriteBitBtn = findChild<QAbstractButton*>(QStringLiteral("DeleteFavoriteBitBtn"));
-        m_deleteLayoutBitBtn = findChild<QAbstractButton*>(QStringLiteral("DeleteLayoutBitBtn"));
-        m_foregroundButtonsFound = true;
-    }
-    if (m_deleteFavoriteBitBtn)
-        m_deleteFavoriteBitBtn->setEnabled(namesItem(m_favoritesList));
-    if (m_deleteLayoutBitBtn)
-        m_deleteLayoutBitBtn->setEnabled(namesItem(m_layoutsList));
+    const TShellHistory& history = m_pathBox->History();
+    setEnabled(0, history.CanGoBack());
+    setEnabled(1, history.CanGoForward());
+    const BrowserPane* active = AppManager->PaneRefs[ActiveIndex];
+    setEnabled(2, active && !active->rootFolder().isRoot());
+    setEnabled(3, namesItem(m_favoritesList));
+    setEnabled(4, namesItem(m_layoutsList));
 }
 
 void TForm1::SettingsMenuItemClick()

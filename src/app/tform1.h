@@ -131,8 +131,11 @@ private:
     bool m_terminating = false;    // a close that must not go to the tray
     bool m_finalSaveDone = false;  // the last save of the run has been made
     bool m_foregroundButtonsFound = false;
-    QPointer<QAbstractButton> m_deleteFavoriteBitBtn;
-    QPointer<QAbstractButton> m_deleteLayoutBitBtn;
+    // The buttons whose state the foreground timer keeps, in the order it sets them.
+    static constexpr int ForegroundButtonCount = 5;
+    static constexpr const char* ForegroundButtonNames[ForegroundButtonCount] = {
+        "goBackBitBtn", "goForwardBitBtn", "upDirBitBtn", "DeleteFavoriteBitBtn", "DeleteLayoutBitBtn"};
+    QPointer<QAbstractButton> m_foregroundButtons[ForegroundButtonCount];
 };
 
 extern TForm1* Form1;

@@ -7,6 +7,9 @@
 #include "chrome/ttrayicon.h"
 #include "customize/tactionlist.h"
 #include "filter/filterhistory.h"
+#include "panes/activepane.h"
+#include "panes/browserpane.h"
+#include "panes/tpathbox.h"
 #include "stores/tvorlasettings.h"
 
 #include <QComboBox>
@@ -58,7 +61,7 @@ private slots:
     void emptyHistoryLeavesFile();
     void secondSaveWritesSameBytes();
     void timersAndTheirTrace();
-    void foregroundTimerEnablesDeleteButtons();
+    void foregroundTimerSetsButtons();
     void fileMenuLeavesAltKeysToCommands();
     // These end with the program's exit request: they come last.
     void closeToTrayRefusesWhereTrayExists();
@@ -172,22 +175,47 @@ void TestShutdown::timersAndTheirTrace()
              (QStringList{"[Stopping timers..]", "[Starting timers..]"}));
 }
 
-void TestShutdown::foregroundTimerEnablesDeleteButtons()
+void TestShutdown::foregroundTimerSetsButtons()
 {
     // The buttons belong to the toolbars; the timer finds them by name.
+    QHash<QString, QToolButton*> buttons;
+    for (const char* name : {"goBackBitBtn", "goForwardBitBtn", "upDirBitBtn", "DeleteFavoriteBitBtn"}) {
+        auto* button = new QToolButton(m_form.get());
+        button->setObjectName(QString::fromLatin1(name));
+        buttons[QString::fromLatin1(name)] = button;
+    }
+    auto enabled = [&](const char* name) {
+        m_form->ForegroundTimerTimer();
+        return buttons[QString::fromLatin1(name)]->isEnabled();
+    };
+
     auto* favorites = m_form->favoritesList();
-    auto* button = new QToolButton(favorites->parentWidget());
-    button->setObjectName(QStringLiteral("DeleteFavoriteBitBtn"));
     favorites->addItems({QStringLiteral("Projects"), QStringLiteral("下载")});
-    struct Case {
+    const struct {
         const char* text;
         bool enabled;
-    } cases[] = {{"projects", true}, {"Project", false}, {"下载", true}, {"", false}};
-    for (const Case& c : cases) {
+    } typed[] = {{"projects", true}, {"Project", false}, {"下载", true}, {"", false}};
+    for (const auto& c : typed) {
         favorites->setEditText(QString::fromUtf8(c.text));
-        m_form->ForegroundTimerTimer();
-        QVERIFY2(button->isEnabled() == c.enabled, c.text);
+        QVERIFY2(enabled("DeleteFavoriteBitBtn") == c.enabled, c.text);
     }
+
+    TShellHistory& history = m_form->pathBox()->History();
+    history.Add(QStringLiteral("/usr"));
+    history.Add(QStringLiteral("/tmp"));
+    QVERIFY(enabled("goBackBitBtn"));
+    QVERIFY(!enabled("goForwardBitBtn"));
+    history.Back();
+    QVERIFY(!enabled("goBackBitBtn"));
+    QVERIFY(enabled("goForwardBitBtn"));
+
+    BrowserPane* active = AppManager->PaneRefs[ActiveIndex];
+    active->BrowseTo(ShellFolder::root());
+    QTRY_VERIFY(active->rootFolder().isRoot());
+    QVERIFY(!enabled("upDirBitBtn"));
+    active->BrowseTo(ShellFolder::computer());
+    QTRY_VERIFY(active->rootFolder() == ShellFolder::computer());
+    QVERIFY(enabled("upDirBitBtn"));
 }
 
 void TestShutdown::fileMenuLeavesAltKeysToCommands()
