@@ -28,8 +28,9 @@ void chooseFileMenuEntry(AppRun& app, e2e::WindowId window, const QString& key)
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
 }
 
-// Switches "使用双窗口模式" (the last line) to "禁用" in the settings dialog and confirms.
-void switchDualPanesOff(AppRun& app, e2e::WindowId window)
+// Switches "使用双窗口模式" (the last line) to "禁用" in the settings dialog and
+// confirms, or leaves the dialog open.
+void switchDualPanesOff(AppRun& app, e2e::WindowId window, bool confirm = true)
 {
     chooseFileMenuEntry(app, window, QStringLiteral("s"));
     const e2e::WindowId dialog = app.waitForWindow(QStringLiteral("设置"));
@@ -38,6 +39,8 @@ void switchDualPanesOff(AppRun& app, e2e::WindowId window)
     app.sendKeys(dialog, QStringLiteral("End"));
     app.sendKeys(dialog, QStringLiteral("Tab"));
     app.sendKeys(dialog, QStringLiteral("Down"));
+    if (!confirm)
+        return;
     app.sendKeys(dialog, QStringLiteral("Return"));
     QTRY_VERIFY_WITH_TIMEOUT(!app.waitForWindow(QStringLiteral("设置"), 100), 5000);
 }
@@ -82,13 +85,16 @@ void TestShutdownE2E::settingFromDialogSurvivesRestart()
 void TestShutdownE2E::terminationSignalsSave_data()
 {
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::addColumn<bool>("dialogOpen");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT") << int(SIGINT) << false;
+    QTest::newRow("SIGTERM while the dialog is open") << int(SIGTERM) << true;
 }
 
 void TestShutdownE2E::terminationSignalsSave()
 {
     QFETCH(int, signalNumber);
+    QFETCH(bool, dialogOpen);
     AppRun app;
     // Closing goes to the tray where there is one; a signal must not.
     QByteArray settings = "<settings><closetotray value=\"True\"/></settings>";
@@ -96,7 +102,7 @@ void TestShutdownE2E::terminationSignalsSave()
     app.start();
     const e2e::WindowId window = app.waitForWindow();
     QVERIFY2(window, app.output().constData());
-    switchDualPanesOff(app, window);
+    switchDualPanesOff(app, window, !dialogOpen);
     QVERIFY(!app.readData("settings.xml").contains("dualpanes")); // nothing saved yet
     app.kill(signalNumber);
     QVERIFY2(closed(app), app.output().constData());

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
@@ -63,6 +64,8 @@ private slots:
     void timersAndTheirTrace();
     void foregroundTimerSetsButtons();
     void fileMenuLeavesAltKeysToCommands();
+    void dialogsStayOnTopWithAlwaysOnTop_data();
+    void dialogsStayOnTopWithAlwaysOnTop();
     // These end with the program's exit request: they come last.
     void closeToTrayRefusesWhereTrayExists();
     void closeCloses_data();
@@ -234,6 +237,37 @@ void TestShutdown::fileMenuLeavesAltKeysToCommands()
     for (QAction* item : menu->actions())
         entries << item->text();
     QCOMPARE(entries, (QStringList{"热键(&K)...", "设置(&S)...", "默认(&D)...", "退出(&E)"}));
+}
+
+void TestShutdown::dialogsStayOnTopWithAlwaysOnTop_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("onTop");
+    for (const char* entry : {"SettingsMenuItem", "PreferencesMenuItem"}) {
+        QTest::addRow("%s, on top", entry) << QString::fromLatin1(entry) << true;
+        QTest::addRow("%s, normal", entry) << QString::fromLatin1(entry) << false;
+    }
+}
+
+void TestShutdown::dialogsStayOnTopWithAlwaysOnTop()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, onTop);
+    VorlaSettings->SetValue(QStringLiteral("AlwaysOnTop"), onTop);
+    bool seen = false;
+    Qt::WindowFlags flags;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        seen = true;
+        flags = dialog->windowFlags();
+        dialog->findChild<QPushButton*>(QStringLiteral("SettingsOkButton"))->click();
+    });
+    m_form->findChild<QAction*>(entry)->trigger(); // modal: returns when OK closed it
+    QVERIFY(seen);
+    QCOMPARE(flags.testFlag(Qt::WindowStaysOnTopHint), onTop);
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
 }
 
 void TestShutdown::closeToTrayRefusesWhereTrayExists()
