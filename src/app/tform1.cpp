@@ -2,6 +2,7 @@
 
 #include "app/tappmanager.h"
 #include "app/trace.h"
+#include "chrome/toolbarpositions.h"
 #include "chrome/ttrayicon.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
@@ -40,12 +41,16 @@ QComboBox* makeBox(const char* name, int width, QWidget* parent)
     return box;
 }
 
-QToolBar* makeToolbar(const char* name, int tag, QMainWindow* window)
+// A toolbar in the top area, in the designed dock (one of its two rows) at the given
+// place in that row.
+QToolBar* makeToolbar(const char* name, int tag, QMainWindow* window, const char* dock = "DefaultDockUpper",
+                      int place = 0)
 {
     auto* bar = new QToolBar(window);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setProperty("Tag", tag);
     window->addToolBar(Qt::TopToolBarArea, bar);
+    toolbarpositions::rememberPlace(bar, QString::fromLatin1(dock), 0, place);
     return bar;
 }
 
@@ -143,9 +148,9 @@ void TForm1::buildToolbars()
 {
     // Two rows at the top: the menu, filter and path bars, then the lists.
     buildMainMenu();
-    m_filterBox = makeBox("FilterBox", 100, makeToolbar("FilterToolbar", 2, this));
+    m_filterBox = makeBox("FilterBox", 100, makeToolbar("FilterToolbar", 2, this, "DefaultDockUpper", 1));
     findChild<QToolBar*>(QStringLiteral("FilterToolbar"))->addWidget(m_filterBox);
-    QToolBar* path = makeToolbar("PathToolbar", 3, this);
+    QToolBar* path = makeToolbar("PathToolbar", 3, this, "DefaultDockUpper", 2);
     auto* caption = new QLabel(path);
     caption->setObjectName(QStringLiteral("PathToolbarCaption"));
     path->addWidget(caption);
@@ -154,10 +159,10 @@ void TForm1::buildToolbars()
     path->addWidget(m_pathBox);
 
     addToolBarBreak(Qt::TopToolBarArea);
-    QToolBar* favorites = makeToolbar("FavoritesToolbar", 5, this);
+    QToolBar* favorites = makeToolbar("FavoritesToolbar", 5, this, "DefaultDockLower", 1);
     m_favoritesList = makeBox("FavoritesList", 100, favorites);
     favorites->addWidget(m_favoritesList);
-    QToolBar* layouts = makeToolbar("LayoutsToolbar", 6, this);
+    QToolBar* layouts = makeToolbar("LayoutsToolbar", 6, this, "DefaultDockLower", 2);
     m_layoutsList = makeBox("LayoutsList", 100, layouts);
     layouts->addWidget(m_layoutsList);
 }

@@ -27,6 +27,10 @@ bool horizontal(Qt::ToolBarArea area)
     return area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
 }
 
+constexpr char DockProperty[] = "DockedTo";
+constexpr char RowProperty[] = "DockRow";
+constexpr char PosProperty[] = "DockPos";
+
 struct Place {
     QString dock;
     int row = 0;
@@ -34,15 +38,21 @@ struct Place {
 };
 
 // Rows are told apart by the toolbars' offsets across the dock; the first row of the
-// top area is the upper dock, every further row belongs to the lower one.
+// top area is the upper dock, every further row belongs to the lower one. Only a
+// toolbar that shows in a window that shows has a place on the screen; any other
+// keeps the place it was last seen at, or was given by the file or the design.
 Place placeOf(const QMainWindow* window, QToolBar* bar)
 {
+    const Place remembered{bar->property(DockProperty).toString(), bar->property(RowProperty).toInt(),
+                           bar->property(PosProperty).toInt()};
+    if (!window->isVisible() || bar->isHidden())
+        return remembered;
     if (bar->isFloating())
         return {QStringLiteral("+"), 0, 0};
     const Qt::ToolBarArea area = window->toolBarArea(bar);
     QList<int> rows;
     for (QToolBar* other : toolbarsByTag(window))
-        if (!other->isFloating() && window->toolBarArea(other) == area) {
+        if (!other->isFloating() && !other->isHidden() && window->toolBarArea(other) == area) {
             const int across = horizontal(area) ? other->y() : other->x();
             if (!rows.contains(across))
                 rows << across;
@@ -50,21 +60,31 @@ Place placeOf(const QMainWindow* window, QToolBar* bar)
     std::sort(rows.begin(), rows.end());
     if (area == Qt::RightToolBarArea || area == Qt::BottomToolBarArea)
         std::reverse(rows.begin(), rows.end()); // rows count from the window's edge
-    int row = int(rows.indexOf(horizontal(area) ? bar->y() : bar->x()));
+    const int row = int(rows.indexOf(horizontal(area) ? bar->y() : bar->x()));
     const int pos = horizontal(area) ? bar->x() : bar->y();
+    Place place;
     switch (area) {
     case Qt::TopToolBarArea:
-        if (row == 0)
-            return {QStringLiteral("DefaultDockUpper"), 0, pos};
-        return {QStringLiteral("DefaultDockLower"), row - 1, pos};
-    case Qt::BottomToolBarArea: return {QStringLiteral("BottomDock"), row, pos};
-    case Qt::LeftToolBarArea: return {QStringLiteral("SideDock"), row, pos};
-    case Qt::RightToolBarArea: return {QStringLiteral("RightDock"), row, pos};
-    default: return {};
+        place = row == 0 ? Place{QStringLiteral("DefaultDockUpper"), 0, pos}
+                         : Place{QStringLiteral("DefaultDockLower"), row - 1, pos};
+        break;
+    case Qt::BottomToolBarArea: place = {QStringLiteral("BottomDock"), row, pos}; break;
+    case Qt::LeftToolBarArea: place = {QStringLiteral("SideDock"), row, pos}; break;
+    case Qt::RightToolBarArea: place = {QStringLiteral("RightDock"), row, pos}; break;
+    default: return remembered;
     }
+    rememberPlace(bar, place.dock, place.row, place.pos);
+    return place;
 }
 
 } // namespace
+
+void rememberPlace(QToolBar* bar, const QString& dock, int row, int pos)
+{
+    bar->setProperty(DockProperty, dock);
+    bar->setProperty(RowProperty, row);
+    bar->setProperty(PosProperty, pos);
+}
 
 QByteArray serialize(const QMainWindow* window, const QString& prefix)
 {
@@ -110,10 +130,13 @@ void load(QMainWindow* window, const QString& path, const QString& prefix)
         if (ini.value(QStringLiteral("Rev")).toInt() == 2000) {
             bar->setVisible(ini.value(QStringLiteral("Visible"), 1).toInt() != 0);
             const auto dock = Docks.find(ini.value(QStringLiteral("DockedTo")).toString());
-            if (dock != Docks.end() && bar->isAreaAllowed(dock->second.first))
+            if (dock != Docks.end() && bar->isAreaAllowed(dock->second.first)) {
+                rememberPlace(bar, dock->first, ini.value(QStringLiteral("DockRow")).toInt(),
+                              ini.value(QStringLiteral("DockPos")).toInt());
                 placed.append({bar, dock->second.first, dock->second.second,
                                ini.value(QStringLiteral("DockRow")).toInt(),
                                ini.value(QStringLiteral("DockPos")).toInt()});
+            }
         }
         ini.endGroup();
     }

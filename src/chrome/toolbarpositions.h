@@ -10,8 +10,14 @@
 #include <QString>
 
 class QMainWindow;
+class QToolBar;
 
 namespace toolbarpositions {
+
+/// Gives a toolbar the place it is written with while it does not show (hidden, or
+/// the window never shown): the window's design calls it for every toolbar, reading
+/// the file and every save of a showing toolbar keep it current.
+void rememberPlace(QToolBar* bar, const QString& dock, int row, int pos);
 
 /// The file's text for the window's toolbars, in the order of their Tag.
 QByteArray serialize(const QMainWindow* window, const QString& prefix = QString());

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -64,6 +65,7 @@ private slots:
     void timersAndTheirTrace();
     void foregroundTimerSetsButtons();
     void fileMenuLeavesAltKeysToCommands();
+    void toolbarPositionsComeBack();
     void dialogsStayOnTopWithAlwaysOnTop_data();
     void dialogsStayOnTopWithAlwaysOnTop();
     // These end with the program's exit request: they come last.
@@ -237,6 +239,37 @@ void TestShutdown::fileMenuLeavesAltKeysToCommands()
     for (QAction* item : menu->actions())
         entries << item->text();
     QCOMPARE(entries, (QStringList{"热键(&K)...", "设置(&S)...", "默认(&D)...", "退出(&E)"}));
+}
+
+void TestShutdown::toolbarPositionsComeBack()
+{
+    // The window has not been shown: the rows are known all the same.
+    auto places = [] {
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(readFile(QStringLiteral("toolbars.ini"))).split(QStringLiteral("\r\n")))
+            if (line.startsWith(QLatin1Char('[')) || line.startsWith(QLatin1String("Visible")) ||
+                line.startsWith(QLatin1String("DockedTo")) || line.startsWith(QLatin1String("DockRow")))
+                lines << line;
+        return lines;
+    };
+    m_form->findChild<QToolBar*>(QStringLiteral("FavoritesToolbar"))->hide();
+    AppManager->SaveAll();
+    const QStringList saved = places();
+    QCOMPARE(saved, (QStringList{"[MainMenuToolbar]", "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
+                                 "[FilterToolbar]", "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
+                                 "[PathToolbar]", "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
+                                 "[FavoritesToolbar]", "Visible=0", "DockedTo=DefaultDockLower", "DockRow=0",
+                                 "[LayoutsToolbar]", "Visible=1", "DockedTo=DefaultDockLower", "DockRow=0"}));
+    m_form.reset();
+    m_form = std::make_unique<TForm1>();
+    QVERIFY(m_form->findChild<QToolBar*>(QStringLiteral("FavoritesToolbar"))->isHidden());
+    QVERIFY(!m_form->findChild<QToolBar*>(QStringLiteral("LayoutsToolbar"))->isHidden());
+    AppManager->SaveAll();
+    QCOMPARE(places(), saved);
+    // Shown, the rows come from the screen and say the same.
+    QTRY_VERIFY(m_form->isVisible());
+    AppManager->SaveAll();
+    QCOMPARE(places(), saved);
 }
 
 void TestShutdown::dialogsStayOnTopWithAlwaysOnTop_data()
