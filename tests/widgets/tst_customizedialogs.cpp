@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -110,6 +111,7 @@ private slots:
     void prefsTabSide();
     void prefsFolder_data();
     void prefsFolder();
+    void prefsFolderChosenFromTree();
 };
 
 void TestCustomizeDialogs::settingsOpensOnFirstLine()
@@ -375,6 +377,35 @@ void TestCustomizeDialogs::prefsFolder()
         QCOMPARE(prefText(entry.Value), QStringLiteral("old name"));
         QCOMPARE(prefText(entry.Value2), stored);
     }
+}
+
+void TestCustomizeDialogs::prefsFolderChosenFromTree()
+{
+    PrefsFixture f;
+    QDir dir(f.dir.path());
+    QVERIFY(dir.mkdir(QStringLiteral("a")) && dir.mkdir(QStringLiteral("b")));
+    f.prefs.SetValue2(QStringLiteral("NewTabDefaultFolder"), f.dir.path());
+    auto dialog = f.open();
+    dialog->show();
+    auto* box = child<TShellFolderBox>(dialog.get(), "NewTabDefaultPath");
+    box->showPopup();
+    auto* tree = box->findChild<QTreeWidget*>(QStringLiteral("FolderTree"));
+    QVERIFY(tree && tree->isVisible());
+    // The tree opens at the folder shown; its subfolders come when it is expanded.
+    QTreeWidgetItem* shown = tree->currentItem();
+    QVERIFY(shown);
+    QCOMPARE(shown->text(0), QFileInfo(f.dir.path()).fileName());
+    tree->expandItem(shown);
+    QStringList names;
+    for (int i = 0; i < shown->childCount(); ++i)
+        names << shown->child(i)->text(0);
+    QCOMPARE(names, (QStringList{"a", "b"}));
+    emit tree->itemActivated(shown->child(1), 0);
+    QTRY_VERIFY(!box->findChild<QTreeWidget*>(QStringLiteral("FolderTree")));
+    const TVorlaPref entry = f.prefs.GetPref(QStringLiteral("NewTabDefaultFolder"));
+    QCOMPARE(prefText(entry.Value), QStringLiteral("b"));
+    QCOMPARE(prefText(entry.Value2), dir.filePath(QStringLiteral("b")));
+    QCOMPARE(box->currentText(), dir.filePath(QStringLiteral("b")));
 }
 
 QTEST_MAIN(TestCustomizeDialogs)
