@@ -21,8 +21,19 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
+// Windows come and go while the tree is walked: a window that vanished between the
+// query and the look at it is no error of the test, and Xlib's default handler would
+// end the process.
+int ignoreVanishedWindows(Display*, XErrorEvent* e)
+{
+    if (e->error_code != BadWindow && e->error_code != BadDrawable && e->error_code != BadMatch)
+        qWarning("e2e: X error %d (request %d)", int(e->error_code), int(e->request_code));
+    return 0;
+}
+
 DisplayPtr openDisplay()
 {
+    XSetErrorHandler(ignoreVanishedWindows);
     DisplayPtr d(XOpenDisplay(nullptr));
     if (!d)
         qFatal("e2e: cannot open the X display %s (run the test under xvfb-run)", qgetenv("DISPLAY").constData());
