@@ -158,6 +158,13 @@ void TestShutdown::secondSaveWritesSameBytes()
     AppManager->SaveAll();
     for (const QString& name : SavedFiles)
         QCOMPARE(readFile(name), first[name]);
+    // Each pane kept the state of the folder it shows.
+    for (int index : {1, 2}) {
+        BrowserPane* pane = AppManager->PaneRefs[index];
+        const auto state = pane->viewStates().find(pane->rootFolder().idList().toBytes());
+        QVERIFY(state.has_value());
+        QCOMPARE(state->view, pane->viewMode());
+    }
 }
 
 void TestShutdown::timersAndTheirTrace()
@@ -322,6 +329,7 @@ void TestShutdown::closeCloses_data()
     QTest::addColumn<bool>("terminate");
     QTest::newRow("no tray on this desktop") << false << false;
     QTest::newRow("termination signal") << true << true;
+    QTest::newRow("session ending") << true << true;
 }
 
 void TestShutdown::closeCloses()
@@ -331,10 +339,15 @@ void TestShutdown::closeCloses()
     TrayIcon->setAvailabilityCheck([tray] { return tray; });
     VorlaSettings->SetValue(QStringLiteral("CloseToTray"), true);
     QTRY_VERIFY(m_form->isVisible());
-    if (terminate)
-        m_form->CloseForTermination();
-    else
+    if (QByteArray(QTest::currentDataTag()) == "session ending") {
+        m_form->SessionCommitData(); // saves now; the close that follows is not refused
+        QVERIFY(readFile(QStringLiteral("settings.xml")).contains("<closetotray value=\"True\" />"));
         QVERIFY(m_form->close());
+    } else if (terminate) {
+        m_form->CloseForTermination();
+    } else {
+        QVERIFY(m_form->close());
+    }
     QVERIFY(!m_form->isVisible());
     QVERIFY(!m_form->workTimer()->isActive());
     QVERIFY(readFile(QStringLiteral("settings.xml")).contains("<closetotray value=\"True\" />"));
