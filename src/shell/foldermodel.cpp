@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <algorithm>
+#include <bitset>
 #include <sys/stat.h>
 
 namespace {
@@ -257,11 +258,39 @@ int FolderModel::rowOfName(QByteArrayView name) const
     return -1;
 }
 
+QByteArray FolderModel::keyView(const FolderItem& item) const
+{
+    return item.details ? fsname::encode(item.details->parsingName)
+                        : QByteArray::fromRawData(item.block.constData(), item.nameLength);
+}
+
+QHash<QByteArray, int> FolderModel::rowsOf(const QSet<QByteArray>& keys) const
+{
+    // One pass over the rows without copying a name: a folder of a million items must
+    // not cost a million allocations for every change the notifier reports.
+    QHash<QByteArray, int> rows;
+    if (keys.isEmpty())
+        return rows;
+    std::bitset<256> lengths;
+    for (const QByteArray& key : keys)
+        lengths.set(size_t(qMin<qsizetype>(key.size(), 255)));
+    for (qsizetype row = 0; row < m_items.size(); ++row) {
+        const FolderItem& item = m_items[row];
+        if (!item.details && !lengths.test(item.nameLength))
+            continue;
+        const auto it = keys.constFind(keyView(item));
+        if (it != keys.cend())
+            rows.insert(*it, int(row));
+    }
+    return rows;
+}
+
 void FolderModel::upsert(const QList<FolderItem>& items)
 {
-    QHash<QByteArray, int> rows;
-    for (qsizetype row = 0; row < m_items.size(); ++row)
-        rows.insert(keyOf(m_items[row]), int(row));
+    QSet<QByteArray> keys;
+    for (const FolderItem& item : items)
+        keys.insert(keyOf(item));
+    const QHash<QByteArray, int> rows = rowsOf(keys);
     QList<FolderItem> added;
     for (const FolderItem& item : items) {
         const auto it = rows.constFind(keyOf(item));
@@ -284,11 +313,8 @@ void FolderModel::upsert(const QList<FolderItem>& items)
 
 void FolderModel::removeNames(const QList<QByteArray>& names)
 {
-    const QSet<QByteArray> gone(names.cbegin(), names.cend());
-    QList<int> rows;
-    for (qsizetype row = 0; row < m_items.size(); ++row)
-        if (gone.contains(keyOf(m_items[row])))
-            rows.append(int(row));
+    QList<int> rows = rowsOf(QSet<QByteArray>(names.cbegin(), names.cend())).values();
+    std::sort(rows.begin(), rows.end());
     // Remove from the end, one run of neighbouring rows at a time.
     for (qsizetype i = rows.size() - 1; i >= 0;) {
         const int last = rows[i];
@@ -307,15 +333,15 @@ void FolderModel::finishResync()
 {
     QList<FolderItem> fresh = std::exchange(m_resyncItems, {});
     QHash<QByteArray, qsizetype> freshRows;
+    freshRows.reserve(fresh.size());
     for (qsizetype i = 0; i < fresh.size(); ++i)
-        freshRows.insert(keyOf(fresh[i]), i);
+        freshRows.insert(keyView(fresh[i]), i); // the views live as long as fresh
     QList<QByteArray> gone;
     QList<bool> known(fresh.size(), false);
     for (qsizetype row = 0; row < m_items.size(); ++row) {
-        const QByteArray key = keyOf(m_items[row]);
-        const auto it = freshRows.constFind(key);
+        const auto it = freshRows.constFind(keyView(m_items[row]));
         if (it == freshRows.cend()) {
-            gone.append(key);
+            gone.append(keyOf(m_items[row]));
             continue;
         }
         known[*it] = true;
@@ -328,7 +354,8 @@ void FolderModel::finishResync()
     QList<FolderItem> added;
     for (qsizetype i = 0; i < fresh.size(); ++i)
         if (!known[i])
-            added.append(std::move(fresh[i]));
+            added.append(fresh[i]);
+    freshRows.clear();
     if (!added.isEmpty()) {
         const int first = int(m_items.size());
         beginInsertRows(QModelIndex(), first, first + int(added.size()) - 1);

@@ -116,7 +116,9 @@ private:
     void removeNames(const QList<QByteArray>& names);
     void finishResync();
     void startPendingChanges();
-    QByteArray keyOf(const FolderItem& item) const;
+    QByteArray keyOf(const FolderItem& item) const;   // a copy
+    QByteArray keyView(const FolderItem& item) const; // valid while the item lives
+    QHash<QByteArray, int> rowsOf(const QSet<QByteArray>& keys) const;
     QIcon iconOf(const FolderItem& item) const;
 
     FolderLister m_lister;  // the listing of the folder

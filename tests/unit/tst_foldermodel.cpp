@@ -66,6 +66,7 @@ private slots:
     void foldersThatCannotBeListed();
     void failedBrowseKeepsTheShownFolder();
     void vanishedEntriesAreSkipped();
+    void newListingCancelsTheRunningOne();
     void acceptHookSeesSnapshotOfEachListing();
     void naturalOrder_data();
     void naturalOrder();
@@ -254,6 +255,33 @@ void TestFolderModel::vanishedEntriesAreSkipped()
     });
     QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
     QCOMPARE(model.rowCount(), 1);
+}
+
+void TestFolderModel::newListingCancelsTheRunningOne()
+{
+    QTemporaryDir big, small;
+    const QByteArray bigRoot = QFile::encodeName(big.path());
+    for (int i = 0; i < 20000; ++i)
+        QVERIFY(makeFile(bigRoot + "/f" + QByteArray::number(i)));
+    QVERIFY(makeFile(QFile::encodeName(small.path()) + "/only"));
+
+    FolderModel model;
+    QSignalSpy finished(&model, &FolderModel::enumFinished);
+    QSignalSpy rebuilt(&model, &FolderModel::rootRebuilt);
+    model.browse(ShellFolder::fromPath(bigRoot));
+    QTRY_VERIFY(model.rowCount() > 0 || finished.count() > 0); // the big listing is under way
+    model.browse(ShellFolder::fromPath(QFile::encodeName(small.path())));
+    QTRY_VERIFY(finished.count() > 0 && model.folder().path() == QFile::encodeName(small.path()));
+    // Nothing of the cancelled listing arrives afterwards.
+    QTest::qWait(300);
+    QCOMPARE(namesOf(model), QSet<QByteArray>{"only"});
+
+    // A model destroyed while its listing runs neither waits for it nor hears of it.
+    {
+        FolderModel doomed;
+        doomed.browse(ShellFolder::fromPath(bigRoot));
+    }
+    QTest::qWait(100);
 }
 
 void TestFolderModel::acceptHookSeesSnapshotOfEachListing()
