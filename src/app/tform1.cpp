@@ -87,7 +87,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // is then doing, the state of the run is written.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::SessionCommitData);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (m_finalSaveDone || !AppManager)
+        if (m_finalSaveDone || !m_running || !AppManager)
             return;
         AppManager->SetQuietSaveErrors(true);
         AppManager->StopTimers();
@@ -240,6 +240,7 @@ void TForm1::FormCreate()
 void TForm1::FirstTimeTimerTimer()
 {
     TraceScope scope("FirstTimeTimerTimer");
+    m_running = true;
     VorlaSettings->Apply();
     VorlaPrefs->Apply();
     AppManager->StartTimers();
@@ -318,6 +319,13 @@ void TForm1::ApplicationCloseExecute()
 
 void TForm1::CloseForTermination()
 {
+    if (!m_running) {
+        // Nothing has changed yet, and a copy that the single-instance limit refused
+        // must not write over the files of the copy that runs.
+        m_finalSaveDone = true;
+        QCoreApplication::exit(0);
+        return;
+    }
     m_terminating = true;
     AppManager->SetQuietSaveErrors(true);
     close();
@@ -325,6 +333,8 @@ void TForm1::CloseForTermination()
 
 void TForm1::SessionCommitData()
 {
+    if (!m_running)
+        return;
     m_terminating = true;
     AppManager->SetQuietSaveErrors(true);
     AppManager->SaveAll();

@@ -128,6 +128,7 @@ private:
     QTimer* m_foregroundTimer = nullptr;
     TActionList* m_actions = nullptr;
     TLauncherStore m_launcher;
+    bool m_running = false;        // the first-time timer has run: the program got going
     bool m_terminating = false;    // a close that must not go to the tray
     bool m_finalSaveDone = false;  // the last save of the run has been made
     bool m_foregroundButtonsFound = false;

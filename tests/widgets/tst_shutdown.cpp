@@ -69,6 +69,7 @@ private slots:
     void dialogsStayOnTopWithAlwaysOnTop_data();
     void dialogsStayOnTopWithAlwaysOnTop();
     // These end with the program's exit request: they come last.
+    void terminationBeforeStartSavesNothing();
     void closeToTrayRefusesWhereTrayExists();
     void closeCloses_data();
     void closeCloses();
@@ -308,6 +309,17 @@ void TestShutdown::dialogsStayOnTopWithAlwaysOnTop()
     QVERIFY(seen);
     QCOMPARE(flags.testFlag(Qt::WindowStaysOnTopHint), onTop);
     QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+}
+
+void TestShutdown::terminationBeforeStartSavesNothing()
+{
+    // As a copy refused by the single-instance limit would be: asked to end before
+    // its first-time timer ran.
+    const QByteArray before = readFile(QStringLiteral("settings.xml"));
+    VorlaSettings->SetValue(QStringLiteral("DualPanes"), false);
+    m_form->CloseForTermination();
+    QCOMPARE(readFile(QStringLiteral("settings.xml")), before);
+    QVERIFY(!QFileInfo::exists(dataFolder() + QStringLiteral("launcher.dat")));
 }
 
 void TestShutdown::closeToTrayRefusesWhereTrayExists()
