@@ -6,12 +6,12 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake g++ make pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libqt6test6 libglib2.0-dev libcurl4-openssl-dev libicu-dev
+  qt6-base-dev qt6-base-dev-tools libqt6test6 libglib2.0-dev libcurl4-openssl-dev libicu-dev libx11-dev
   # runtime: SVG icons, an icon theme, image formats, a CJK font
   libqt6svg6 qt6-image-formats-plugins breeze-icon-theme hicolor-icon-theme
   fonts-wqy-microhei shared-mime-info
   # end-to-end tests and screenshots
-  xvfb xauth xdotool x11-utils imagemagick libx11-dev ninja-build
+  xvfb xauth xdotool x11-utils imagemagick ninja-build
 )
 
 missing=()

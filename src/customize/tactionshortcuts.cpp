@@ -1,11 +1,14 @@
 #include "customize/tactionshortcuts.h"
 
 #include "customize/tactionlist.h"
+#include "shell/keyboardlayout.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QWidget>
+#include <utility>
+
 
 TActionShortcuts::TActionShortcuts(TActionList* actions, QWidget* window)
     : QObject(window), m_actions(actions), m_window(window)
@@ -17,24 +20,42 @@ TActionShortcuts::TActionShortcuts(TActionList* actions, QWidget* window)
 
 bool TActionShortcuts::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || m_probing)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != m_window)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!(key->modifiers() & Qt::KeypadModifier) || !widget || widget->window() != m_window)
-        return false;
-    const TShortCut word = keyToShortCut(key->keyCombination());
+    TShortCut word = keyToShortCut(key->keyCombination());
+    if (word == 0 && (key->modifiers() & Qt::ShiftModifier)) {
+        const Qt::Key base = unshiftedKey(key->nativeScanCode(), key->nativeModifiers());
+        if (base != Qt::Key_unknown)
+            word = keyToShortCut(QKeyCombination(key->modifiers(), base));
+    }
+
+    if (type == QEvent::KeyPress) {
+        const TShortCut pending = std::exchange(m_pending, 0);
+        if (pending == 0 || pending != word)
+            return false;
+        m_actions->dispatchShortCut(word);
+        return true;
+    }
+
     if (!m_actions->findShortCut(word))
         return false;
-    // The focus widget keeps a key it wants (a digit typed into a text box), as it
-    // does with Qt's own shortcuts.
+    // Ask the widget first, as Qt does before it runs a shortcut.
     QKeyEvent probe(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text(),
                     key->isAutoRepeat(), ushort(key->count()));
     probe.ignore();
+    m_probing = true;
     QCoreApplication::sendEvent(widget, &probe);
+    m_probing = false;
     if (probe.isAccepted())
         return false;
-    m_actions->dispatchShortCut(word);
+    // Claiming the key here keeps Qt's other shortcuts from it; the key press follows.
+    key->accept();
+    m_pending = word;
     return true;
 }
 
@@ -56,19 +77,19 @@ void TActionShortcuts::rebind()
     for (TShortCut word : std::as_const(wanted)) {
         if (m_bindings.contains(word))
             continue;
+        // Qt matches keypad keys without their keypad flag on X11; those are left to
+        // the event filter alone.
         QList<QKeySequence> keys;
         for (QKeyCombination key : shortCutKeys(word))
             if (!(key.keyboardModifiers() & Qt::KeypadModifier))
                 keys << QKeySequence(key);
         if (keys.isEmpty())
-            continue; // a keypad key: the event filter runs it
+            continue;
         auto* binding = new QShortcut(m_window);
         binding->setKeys(keys);
         binding->setContext(Qt::WindowShortcut);
         auto run = [this, word] { m_actions->dispatchShortCut(word); };
         connect(binding, &QShortcut::activated, this, run);
-        // A key that some other part of the window also binds (a menu's mnemonic)
-        // still runs the command.
         connect(binding, &QShortcut::activatedAmbiguously, this, run);
         m_bindings.insert(word, binding);
     }

@@ -1,12 +1,14 @@
 #pragma once
-// Makes the shortcuts of the command list work in a window: one key binding per
-// distinct shortcut word, which runs the first command in list order that carries it.
-// Two commands may share a word (the tab-bar copies of "复制标签" and "关闭标签" do
-// after a load); the first one runs, instead of Qt refusing an ambiguous key.
+// Makes the shortcuts of the command list work in a window. A key pressed anywhere in
+// the window runs the first command in list order whose shortcut it is, unless the
+// focus widget wants the key for itself (Backspace in a text box), as Qt's shortcuts
+// allow. Commands come before Qt's other shortcuts of the window (a menu's Alt+letter),
+// two commands may share a word (the tab-bar copies of "复制标签" and "关闭标签" do
+// after a load) without Qt refusing the key as ambiguous, and a numeric-keypad key is
+// told from the main keys' key of the same sign.
 //
-// Keys of the numeric keypad are matched here rather than by Qt's shortcuts: on X11
-// Qt drops the keypad flag when it matches a key to its shortcuts, so Ctrl with the
-// keypad's plus and Ctrl with the plus of the main keys could not be told apart.
+// A key that Qt reports as its shifted sign (Shift+1 as "!") is read back to the key
+// from the keyboard layout; where that cannot be done, a Qt shortcut per word remains.
 
 #include "customize/shortcut.h"
 
@@ -32,4 +34,6 @@ private:
     TActionList* m_actions;
     QWidget* m_window;
     QHash<TShortCut, QShortcut*> m_bindings;
+    TShortCut m_pending = 0; // claimed at the shortcut stage, run at the key press
+    bool m_probing = false;
 };

@@ -89,6 +89,11 @@ void TestHotkeysE2E::keysRunTheirCommands_data()
     const QByteArray keypadSaved = hotkeysFile(withChanges({{"置顶显示", "Ctrl+Num +"}, {"字体大小", ""}}));
     QTest::newRow("Ctrl with the keypad's plus") << keypad << "ctrl+KP_Add" << true << keypadSaved;
     QTest::newRow("Ctrl with the plus off the keypad") << keypad << "ctrl+plus" << false << keypadSaved;
+    // X reports Shift+1 as "!"; the key a person presses is still Shift with 1. (Ctrl
+    // too, as the filter box, which has the focus at start, would type "!".)
+    QTest::newRow("Shift with a digit")
+        << QByteArray("<hotkeys><hotkey name=\"置顶显示\" hotkey=\"ctrl+shift+1\"/></hotkeys>")
+        << "ctrl+shift+1" << true << hotkeysFile(withChanges({{"置顶显示", "Shift+Ctrl+1"}}));
     QTest::newRow("default Shift+F1, no file") << QByteArray() << "shift+F1" << true << hotkeysFile(DefaultHotkeys);
 }
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -52,6 +53,7 @@ private slots:
     void changedShortcutsTakeEffectAtOnce();
     void disabledCommandRunsNothing();
     void keypadDigitsAreNotTopRowDigits();
+    void commandsComeBeforeOtherShortcutsOfTheWindow();
     void dialogListsSortedCaptions();
     void dialogShowsAndAssigns();
     void dialogOpensStayOnTopWhenAsked_data();
@@ -151,6 +153,26 @@ void TestCommands::keypadDigitsAreNotTopRowDigits()
     w.list->setFocus();
     QTest::keyClick(w.window.windowHandle(), Qt::Key_5);
     QCOMPARE(w.ran, QStringList{"CycleView"});
+}
+
+void TestCommands::commandsComeBeforeOtherShortcutsOfTheWindow()
+{
+    CommandWindow w;
+    // A menu's Alt+F, as the menu bar's "文件(&F)" would bind it.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), &w.window);
+    int menuOpened = 0;
+    connect(menuKey, &QShortcut::activated, [&] { ++menuOpened; });
+    connect(menuKey, &QShortcut::activatedAmbiguously, [&] { ++menuOpened; });
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.list->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(w.window.windowHandle(), Qt::Key_F, Qt::AltModifier);
+    QCOMPARE(w.ran, QStringList({"CreateNewFolder", "CreateNewFolder", "CreateNewFolder"}));
+    QCOMPARE(menuOpened, 0);
+    // Once no command has the key, the menu gets it.
+    w.actions.find("CreateNewFolder")->setShortCut(0);
+    QTest::keyClick(w.window.windowHandle(), Qt::Key_F, Qt::AltModifier);
+    QCOMPARE(menuOpened, 1);
 }
 
 void TestCommands::dialogListsSortedCaptions()
