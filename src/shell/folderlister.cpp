@@ -450,8 +450,11 @@ void FolderLister::drain()
         emit this->opened();
     if (m_channel != channel)
         return;
-    if (!items.isEmpty())
-        emit itemsReady(items);
+    if (!items.isEmpty()) {
+        m_ready = std::move(items);
+        emit itemsReady();
+        m_ready = {};
+    }
     if (m_channel != channel)
         return;
     if (!updates.isEmpty())

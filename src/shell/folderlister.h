@@ -38,6 +38,8 @@ public:
     /// Cancels the running listing; nothing more arrives from it.
     void cancel();
     bool isRunning() const { return bool(m_channel); }
+    /// The batch announced by itemsReady; empty afterwards.
+    QList<FolderItem> takeItems() { return std::exchange(m_ready, {}); }
 
     /// Reads one folder in the calling thread, as a listing thread does; the sink gets
     /// every batch. For benchmarks and tools that want no thread.
@@ -58,7 +60,9 @@ public:
 signals:
     /// The folder could be opened: the items that follow replace what was shown.
     void opened();
-    void itemsReady(const QList<FolderItem>& items);
+    /// A batch of items is ready: takeItems() hands it over. (The batch is not passed
+    /// along, so that a receiver can take it without copying a million items.)
+    void itemsReady();
     /// Items read again after they were listed (details of volumes, changed names).
     void itemsUpdated(const QList<FolderItem>& items);
     void itemsMissing(const QList<QByteArray>& names);
@@ -71,4 +75,5 @@ private:
     void drain();
 
     std::shared_ptr<Channel> m_channel;
+    QList<FolderItem> m_ready;
 };

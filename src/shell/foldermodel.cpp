@@ -209,15 +209,24 @@ void FolderModel::onOpened()
     emit rootRebuilt();
 }
 
-void FolderModel::onItems(const QList<FolderItem>& items)
+void FolderModel::onItems()
 {
+    QList<FolderItem> items = m_lister.takeItems();
+    if (items.isEmpty())
+        return;
+    QList<FolderItem>& target = m_mode == Mode::Resync ? m_resyncItems : m_items;
+    // Moved in, not copied, with room to spare: a listing of a million items arrives in
+    // dozens of batches, and neither copies nor exact-size reallocations may add up.
+    const qsizetype needed = target.size() + items.size();
+    if (target.capacity() < needed)
+        target.reserve(qMax(needed, target.size() * 2));
     if (m_mode == Mode::Resync) {
-        m_resyncItems.append(items);
+        target.append(std::move(items));
         return;
     }
     const int first = int(m_items.size());
     beginInsertRows(QModelIndex(), first, first + int(items.size()) - 1);
-    m_items.append(items);
+    m_items.append(std::move(items));
     endInsertRows();
 }
 

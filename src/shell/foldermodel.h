@@ -108,7 +108,7 @@ private:
     ListingRequest request(const ShellFolder& folder) const;
     void startListing(const ShellFolder& folder, Mode mode);
     void onOpened();
-    void onItems(const QList<FolderItem>& items);
+    void onItems();
     void onFinished();
     void onFailed(const QString& message);
     void onUpdaterFinished();

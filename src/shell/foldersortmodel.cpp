@@ -262,7 +262,10 @@ void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int l
     const qsizetype old = m_toSource.size();
     beginInsertRows(QModelIndex(), int(old), int(old) + count - 1);
     m_toSource.append(rows);
-    rebuildSourceToProxy();
+    // The rows before stay where they are: only the new ones need their entries.
+    m_toProxy.resize(qMax<qsizetype>(sourceModel()->rowCount(), m_toSource.size()), -1);
+    for (qsizetype p = old; p < m_toSource.size(); ++p)
+        m_toProxy[m_toSource[p]] = int(p);
     endInsertRows();
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
