@@ -262,6 +262,7 @@ void TAppManager::FocusBrowser(int index, bool force, bool noSync)
     BrowserPane* active = PaneRefs[ActiveIndex];
     active->setWindowColor();
     pathBox->setExplorerPane(active);
+    trace::message(QStringLiteral("Active pane %1").arg(ActiveIndex));
     TDblClickTabControl* tabs = m_form->tabSet();
     const int found = tabs->FindTabIndex(active->rootParsingName());
     if (noSync)

@@ -45,7 +45,13 @@ BrowserPane::BrowserPane(int tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &BrowserPane::selectPendingItem);
     connect(m_model, &FolderModel::rootRebuilt, this, &BrowserPane::rootRebuilt);
     connect(m_model, &FolderModel::enumFinished, this, &BrowserPane::listingFinished);
-    connect(m_model, &FolderModel::changesApplied, this, &BrowserPane::ShellNotify);
+    connect(m_model, &FolderModel::changesApplied, this, [this] {
+        trace::message(QStringLiteral("Browser%1 changed [%2] %3 items")
+                           .arg(m_tag)
+                           .arg(m_root.parsingName())
+                           .arg(m_model->rowCount()));
+        emit ShellNotify();
+    });
     connect(m_model, &FolderModel::listingFailed, this, [this](const ShellFolder&, const QString& text) {
         trace::error(QStringLiteral("Browser%1: %2").arg(m_tag).arg(text));
         showMessage(text);
@@ -162,10 +168,11 @@ void BrowserPane::rootRebuilt()
 
 void BrowserPane::listingFinished()
 {
-    trace::message(QStringLiteral("Browser%1 listed [%2] %3 items")
+    trace::message(QStringLiteral("Browser%1 listed [%2] %3 items, view %4")
                        .arg(m_tag)
                        .arg(m_root.parsingName())
-                       .arg(m_model->rowCount()));
+                       .arg(m_model->rowCount())
+                       .arg(m_viewMode));
     selectPendingItem();
     emit EnumFinished();
 }

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QtConcurrent>
@@ -66,6 +67,10 @@ TPathBox::TPathBox(QWidget* parent) : QComboBox(parent)
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setCaseSensitivity(Qt::CaseSensitive);
     setCompleter(completer);
+    // Enter while the completion list is open goes to the list, which closes without
+    // telling the line; the path typed (or the name picked) is taken here instead.
+    completer->popup()->installEventFilter(this);
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &TPathBox::enterText);
 
     connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { enterText(lineEdit()->text()); });
     // Asking for the typed folder makes the model read it, so its names are there to
@@ -80,6 +85,20 @@ TPathBox::TPathBox(QWidget* parent) : QComboBox(parent)
 TPathBox::~TPathBox()
 {
     delete m_tree;
+}
+
+bool TPathBox::eventFilter(QObject* watched, QEvent* event)
+{
+    QCompleter* c = completer();
+    if (c && watched == c->popup() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !c->popup()->currentIndex().isValid()) {
+            c->popup()->hide();
+            enterText(lineEdit()->text());
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void TPathBox::SetPath(const QString& parsingName)

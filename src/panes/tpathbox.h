@@ -61,6 +61,9 @@ signals:
     /// A typed text names no folder.
     void InvalidEntry();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void paneRootRebuilt();
     void showFolder(const ShellFolder& folder);

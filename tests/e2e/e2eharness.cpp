@@ -201,6 +201,23 @@ void AppRun::sendKeys(WindowId window, const QString& keys)
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
 }
 
+void AppRun::typeText(WindowId window, const QString& text)
+{
+    const QString id = QString::number(window);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text});
+}
+
+void AppRun::click(WindowId window, const QPoint& point, int button)
+{
+    const QString id = QString::number(window);
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), id,
+                       QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
+                       QString::number(button)});
+}
+
 void AppRun::kill(int signal)
 {
     ::kill(pid_t(m_proc.processId()), signal);

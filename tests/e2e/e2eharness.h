@@ -37,6 +37,10 @@ public:
     /// Gives the window the keyboard focus and types a key sequence in xdotool's syntax
     /// ("ctrl+t", "F1").
     void sendKeys(WindowId window, const QString& keys);
+    /// Gives the window the keyboard focus and types a text as a person would.
+    void typeText(WindowId window, const QString& text);
+    /// Clicks a mouse button at a point of the window (window coordinates).
+    void click(WindowId window, const QPoint& point, int button = 1);
     /// Sends a signal to the process.
     void kill(int signal);
     /// Waits for the process to end; false on time-out.

@@ -142,9 +142,11 @@ void TestPathBox::typedWithKeys()
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.lineEdit()->selectAll();
-    QTest::keyClicks(box.lineEdit(), dir.path() + QStringLiteral("/sub"));
-    box.completer()->popup()->hide();
-    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(box.lineEdit(), dir.path() + QStringLiteral("/su"));
+    // Enter with the completion list open, as a person typing fast would press it.
+    QTRY_VERIFY(box.completer()->popup()->isVisible());
+    QTest::keyClicks(box.completer()->popup(), QStringLiteral("b"));
+    QTest::keyClick(box.completer()->popup(), Qt::Key_Return);
     QTRY_COMPARE(pane.rootParsingName(), dir.path() + QStringLiteral("/sub"));
     QCOMPARE(box.currentText(), QStringLiteral("sub"));
     QCOMPARE(box.count(), 0); // typed paths are not added as items

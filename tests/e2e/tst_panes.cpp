@@ -1,0 +1,146 @@
+// Both panes in the real executable: the first start's Computer folder in list view, a
+// path typed into the path box, a click into the right pane, F1, and a file made by
+// another process. What the panes show is read from the trace log, where each pane
+// writes the folder it listed and the tab bar its captions.
+
+#include "e2eharness.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using e2e::AppRun;
+
+namespace {
+
+const QStringList TraceOn = {QStringLiteral("QT_LOGGING_RULES=vorlafile.trace=true")};
+const QString Computer = QStringLiteral("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
+
+/// Waits until the trace holds a line containing text after position from; the position
+/// after that line, or -1 on time-out.
+qsizetype waitForTrace(AppRun& app, const QString& text, qsizetype from = 0, int timeoutMs = 8000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        const QString out = QString::fromUtf8(app.output());
+        const qsizetype at = out.indexOf(text, from);
+        if (at >= 0)
+            return out.indexOf(QLatin1Char('\n'), at) + 1;
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return -1;
+}
+
+QString lastTabState(AppRun& app)
+{
+    const QString out = QString::fromUtf8(app.output());
+    const QString marker = QStringLiteral("TabSet state: ");
+    const qsizetype at = out.lastIndexOf(marker);
+    if (at < 0)
+        return {};
+    const qsizetype end = out.indexOf(QLatin1Char('\n'), at);
+    return out.mid(at + marker.size(), end < 0 ? -1 : end - at - marker.size()).trimmed();
+}
+
+bool waitForTabs(AppRun& app, const QString& expected, QString* seen)
+{
+    QDeadlineTimer deadline(8000);
+    do {
+        *seen = lastTabState(app);
+        if (*seen == expected)
+            return true;
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+#define VERIFY_TRACE(pos, app, text, from)                                                               \
+    do {                                                                                                   \
+        pos = waitForTrace(app, text, from);                                                               \
+        QVERIFY2(pos >= 0, qPrintable(QStringLiteral("no trace line with: ") + (text) + "\n" +            \
+                                      QString::fromUtf8(app.output().right(3000))));                      \
+    } while (false)
+
+#define VERIFY_TABS(app, expected)                                                                         \
+    do {                                                                                                   \
+        QString seen;                                                                                      \
+        QVERIFY2(waitForTabs(app, expected, &seen),                                                        \
+                 qPrintable(QStringLiteral("tabs: %1, expected %2").arg(seen, expected)));                \
+    } while (false)
+
+// A window wide enough for every toolbar box, so the path box is not folded away.
+const QByteArray WideSettings =
+    "<settings>\r\n"
+    " <dualpanes value=\"True\" />\r\n"
+    " <screenpos left=\"10\" top=\"10\" width=\"1100\" height=\"500\" splitter=\"400\" "
+    "pathtoolbar=\"285\" filterbar=\"100\" layoutsbar=\"100\" favoritesbar=\"100\" />\r\n"
+    "</settings>\r\n";
+
+} // namespace
+
+class TestPanes : public QObject {
+    Q_OBJECT
+private slots:
+    void typedPathClickF1AndNewFile();
+};
+
+void TestPanes::typedPathClickF1AndNewFile()
+{
+    QTemporaryDir folder;
+    const QString name = folder.path().mid(folder.path().lastIndexOf(QLatin1Char('/')) + 1);
+    for (const char* file : {"alpha.txt", "beta.png"})
+        QFile(folder.filePath(QString::fromLatin1(file))).open(QIODevice::WriteOnly);
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("gamma")));
+
+    AppRun app;
+    app.writeData("settings.xml", WideSettings);
+    app.start(TraceOn);
+    const e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    qsizetype pos = 0;
+
+    // The first start shows the Computer folder, with its volumes, in both panes, in list view.
+    const QRegularExpression firstListing(
+        QStringLiteral("Browser([12]) listed \\[%1\\] ([0-9]+) items, view 2").arg(QRegularExpression::escape(Computer)));
+    QDeadlineTimer deadline(8000);
+    QSet<QString> panesListed;
+    while (panesListed.size() < 2 && !deadline.hasExpired()) {
+        for (const QRegularExpressionMatch& m : firstListing.globalMatch(QString::fromUtf8(app.output())))
+            if (m.captured(2).toInt() >= 2) // the home folder and at least the root volume
+                panesListed.insert(m.captured(1));
+        QTest::qWait(50);
+    }
+    QCOMPARE(panesListed.size(), 2);
+    VERIFY_TABS(app, QStringLiteral("current 0 [我的电脑]"));
+
+    // F12 puts the keyboard in the path box; the typed path browses pane 1 and the tab follows.
+    app.sendKeys(window, QStringLiteral("F12"));
+    app.typeText(window, folder.path());
+    app.sendKeys(window, QStringLiteral("Return"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1] 3 items, view 2").arg(folder.path()), pos);
+    VERIFY_TABS(app, QStringLiteral("current 0 [%1]").arg(name));
+
+    // A click into the right pane makes it active: its folder gets a tab of its own.
+    const QRect frame = app.geometry(window);
+    app.click(window, QPoint(frame.width() - 60, frame.height() / 2));
+    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
+    VERIFY_TABS(app, QStringLiteral("current 1 [%1] [我的电脑]").arg(name));
+
+    // F1 goes back to pane 1 and its tab.
+    app.sendKeys(window, QStringLiteral("F1"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 1"), pos);
+    VERIFY_TABS(app, QStringLiteral("current 0 [%1] [我的电脑]").arg(name));
+
+    // A file made by another process shows within a second or so.
+    QFile(folder.filePath(QStringLiteral("delta.txt"))).open(QIODevice::WriteOnly);
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 changed [%1] 4 items").arg(folder.path()), pos);
+
+    app.requestClose(window);
+    QVERIFY(app.waitForExit());
+    QCOMPARE(app.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestPanes)
+#include "tst_panes.moc"
