@@ -44,14 +44,13 @@ void offerColumnMenu(QHeaderView* header)
             action->setCheckable(true);
             action->setChecked(!header->isSectionHidden(column));
             action->setEnabled(column != FolderColumn::Name);
-            action->setData(column);
+            QObject::connect(action, &QAction::toggled, header, [header, column](bool shown) {
+                header->setSectionHidden(column, !shown);
+                if (shown && header->sectionSize(column) < 20)
+                    header->resizeSection(column, header->defaultSectionSize());
+            });
         }
-        if (QAction* chosen = menu.exec(header->viewport()->mapToGlobal(pos))) {
-            const int column = chosen->data().toInt();
-            header->setSectionHidden(column, !chosen->isChecked());
-            if (chosen->isChecked() && header->sectionSize(column) < 20)
-                header->resizeSection(column, header->defaultSectionSize());
-        }
+        menu.exec(header->viewport()->mapToGlobal(pos));
     });
 }
 

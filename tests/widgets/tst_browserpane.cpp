@@ -12,7 +12,10 @@
 #include "shell/foldersortmodel.h"
 #include "shell/fsname.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
@@ -55,6 +58,9 @@ private slots:
     void selectionKeptAcrossListingChanges();
     void unknownModeChangesNothing();
     void openFolderBrowsesIt();
+    void enterOpensTheCurrentFolder_data();
+    void enterOpensTheCurrentFolder();
+    void headerMenuHidesColumns();
     void unlistableFolderKeepsThePane_data();
     void unlistableFolderKeepsThePane();
     void hiddenItemsFollowTheSetting();
@@ -164,6 +170,66 @@ void TestBrowserPane::openFolderBrowsesIt()
     QCOMPARE(shownNames(pane), QStringList({"inner"}));
     pane.BrowseToParent();
     QTRY_COMPARE(pane.rootParsingName(), dir.path());
+}
+
+void TestBrowserPane::enterOpensTheCurrentFolder_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("list") << int(PaneView::List);
+    QTest::newRow("details") << int(PaneView::Details);
+}
+
+void TestBrowserPane::enterOpensTheCurrentFolder()
+{
+    QFETCH(int, mode);
+    FolderFixture dir;
+    dir.addFolder("a");
+    dir.addFolder("b");
+    BrowserPane pane(1);
+    pane.setViewMode(mode);
+    pane.resize(400, 300);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QVERIFY(browseAndWait(pane, dir));
+    QAbstractItemView* view = pane.currentView();
+    view->setFocus();
+    pane.selectItem(pane.proxyModel()->index(0, 0), true);
+    QTest::keyClick(view, Qt::Key_Down); // to "b"
+    QCOMPARE(pane.selectionModel()->currentIndex().data().toString(), QStringLiteral("b"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_COMPARE(pane.rootParsingName(), dir.itemPath("b"));
+}
+
+void TestBrowserPane::headerMenuHidesColumns()
+{
+    BrowserPane pane(1);
+    pane.setViewMode(PaneView::Details);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QTRY_COMPARE(pane.proxyModel()->columnCount(), 5);
+    auto* details = qobject_cast<QTreeView*>(pane.currentView());
+    QHeaderView* header = details->header();
+    // The menu runs its own event loop; pick "类型" from it once it shows.
+    QStringList offered;
+    bool nameEnabled = true;
+    QTimer::singleShot(100, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions()) {
+            offered << action->text();
+            if (action->text() == QStringLiteral("名称"))
+                nameEnabled = action->isEnabled();
+        }
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("类型"))
+                action->trigger();
+        menu->close();
+    });
+    emit header->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(offered, QStringList({"名称", "大小", "修改时间", "类型", "属性"}));
+    QVERIFY(!nameEnabled); // the name column always stays
+    QVERIFY(header->isSectionHidden(FolderColumn::Type));
+    QVERIFY(!header->isSectionHidden(FolderColumn::Size));
 }
 
 void TestBrowserPane::unlistableFolderKeepsThePane_data()
