@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -283,7 +284,10 @@ void BrowserPane::configureView(QAbstractItemView* view)
     view->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     view->setDragEnabled(true);
     view->setFrameShape(QFrame::NoFrame);
+    // A press anywhere in the pane counts, its scroll bars included.
     view->viewport()->installEventFilter(this);
+    view->horizontalScrollBar()->installEventFilter(this);
+    view->verticalScrollBar()->installEventFilter(this);
     connect(view, &QAbstractItemView::activated, this, &BrowserPane::openItem);
 }
 

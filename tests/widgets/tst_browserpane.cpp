@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 #include <QLineEdit>
 #include <QListView>
@@ -375,6 +376,8 @@ void TestBrowserPane::pressReportsBeforeHandling()
     QCOMPARE(pressed.at(0).at(0).value<Qt::MouseButton>(), Qt::LeftButton);
     QVERIFY(!selectedAtPress);
     QCOMPARE(pane.selectedItems().size(), 1);
+    QTest::mousePress(pane.currentView()->horizontalScrollBar(), Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(pressed.count(), 2);
 }
 
 QTEST_MAIN(TestBrowserPane)
