@@ -1,0 +1,151 @@
+#pragma once
+// The icon-like views of a pane: large icons, small icons, list, thumbnails, tiles,
+// filmstrip and grid, over the pane's folder model and selection model. Every item
+// has the same size in a mode, so the layout is arithmetic over groups rather than
+// over items: a folder of 100,000 items lays out and scrolls as fast as one of ten.
+// When grouped, each group gets a header with its caption and item count, which a
+// click collapses or expands.
+
+#include "panes/itemgrouping.h"
+#include "panes/paneview.h"
+
+#include <QAbstractItemView>
+#include <QPointer>
+
+class QTimer;
+class Thumbnailer;
+
+class ItemGridView : public QAbstractItemView {
+    Q_OBJECT
+public:
+    explicit ItemGridView(QWidget* parent = nullptr);
+    ~ItemGridView() override;
+
+    void setModel(QAbstractItemModel* model) override;
+
+    /// Any view but details; details is shown by a view of its own.
+    PaneView mode() const { return m_mode; }
+    void setMode(PaneView mode);
+
+    /// Groups the items by column, or shows them ungrouped. With reversed, groups come
+    /// last to first (the pane sorts its grouping column descending).
+    void setGrouping(bool grouped, int column, bool reversed = false);
+    bool isGrouped() const { return m_grouped; }
+    int groupingColumn() const { return m_groupColumn; }
+    /// The number of groups shown; 0 when not grouped.
+    int groupCount() const;
+    const ItemGrouping& grouping() const;
+    void setGroupCollapsed(int group, bool collapsed);
+    void expandAll();
+    void collapseAll();
+    /// Where group's header is, in viewport coordinates; empty when not grouped.
+    QRect groupHeaderRect(int group) const;
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    /// Where the item's name is drawn, in viewport coordinates; the rename editor opens there.
+    QRect textRect(const QModelIndex& index) const;
+
+    /// The size of every item's cell in the current mode and font.
+    QSize cellSize() const;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    // One run of items laid out together: a group, or all items when ungrouped. Its
+    // place along the scrolling axis begins at start; the header takes headerExtent
+    // of it; then come lines of perLine items each.
+    struct Section {
+        int group = -1;
+        int start = 0;
+        int headerExtent = 0;
+        int count = 0; ///< items shown (0 when collapsed)
+        int lines = 0;
+    };
+    struct Metrics {
+        QSize cell;
+        int image = 0;       ///< icon or picture box edge
+        int header = 0;      ///< header extent along the scrolling axis
+        bool horizontal = false; ///< scrolls sideways
+        bool textBeside = false;
+        bool pictures = false;   ///< thumbnails instead of icons
+        bool borders = false;
+        int preview = 0;     ///< filmstrip: height of the preview above the strip
+    };
+
+    void scheduleRelayout(bool regroup);
+    void ensureLayout() const;
+    void doLayout();
+    Metrics metrics() const;
+    int perLine() const { return m_perLine; }
+    int crossStart() const;
+    int lineExtent() const;
+    int crossCell() const;
+
+    /// The model row of the k-th item shown in section s.
+    int rowAt(int section, int k) const;
+    /// The section and place of a model row; false when it is not shown.
+    bool placeOf(int row, int* section, int* k) const;
+    QRect itemRectContent(int section, int k) const;
+    QRect headerRectContent(int section) const;
+    int sectionAtMain(int main) const;
+    /// The item under a content point, as (section, k); k = -1 on a header or nothing.
+    bool hitTest(const QPoint& content, int* section, int* k, bool* onHeader) const;
+    QPoint contentOffset() const;
+    void rowsInRect(const QRect& viewportRect, QList<int>* rows) const;
+    QModelIndex modelIndex(int row) const;
+    QModelIndex stepVisual(const QModelIndex& from, int steps) const;
+    QModelIndex stepLine(const QModelIndex& from, int lines) const;
+    /// The place of a shown model row in the order items are shown, or -1.
+    qsizetype ordinalOf(int row) const;
+    QModelIndex firstShown() const;
+    QModelIndex lastShown() const;
+
+    void paintItem(QPainter& p, const QModelIndex& index, const QRect& cell);
+    void paintHeader(QPainter& p, int section, const QRect& rect);
+    void paintPreview(QPainter& p);
+    QImage pictureFor(const QModelIndex& index, bool large);
+    Thumbnailer* thumbnailer(bool large);
+
+    PaneView m_mode = PaneView::LargeIcons;
+    bool m_grouped = false;
+    int m_groupColumn = 0;
+    bool m_groupsReversed = false;
+    ItemGrouping m_grouping;
+
+    // Layout, rebuilt lazily.
+    mutable bool m_layoutDirty = true;
+    mutable bool m_groupsDirty = true;
+    Metrics m_metrics;
+    QList<Section> m_sections;
+    int m_perLine = 1;
+    int m_contentExtent = 0;
+
+    QPersistentModelIndex m_hover;
+    QPoint m_pressContent;
+    bool m_rubberBand = false;
+    bool m_keySelecting = false;
+    QPoint m_rubberEnd;
+    QTimer* m_regroupTimer = nullptr;
+    Thumbnailer* m_thumbs = nullptr;
+    Thumbnailer* m_largeThumbs = nullptr;
+};

@@ -1,0 +1,331 @@
+// The icon-like views over a small folder model: items shown in every mode, keyboard
+// navigation, selection, group headers with counts, collapse and expand, rename.
+
+#include "../unit/smallfoldermodel.h"
+#include "panes/itemgridview.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(PaneView)
+
+class TestItemGridView : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void everyModeShowsEveryItem_data();
+    void everyModeShowsEveryItem();
+    void keyboardNavigation_data();
+    void keyboardNavigation();
+    void rubberBandSelects();
+    void groupHeadersAndCounts_data();
+    void groupHeadersAndCounts();
+    void collapseAndExpand();
+    void navigationSkipsCollapsedGroups();
+    void regroupsWhenRowsArrive();
+    void renameOpensOverTheName();
+    void typeAheadFindsByPrefix();
+    void manyItemsLayOutByArithmetic();
+
+private:
+    QStandardItemModel* m_model = nullptr;
+    ItemGridView* m_view = nullptr;
+};
+
+namespace {
+
+const QDateTime Now = QDateTime::currentDateTime();
+
+QList<SmallItem> sample()
+{
+    QList<SmallItem> items;
+    for (int i = 0; i < 4; ++i)
+        items.append({QStringLiteral("dir%1").arg(i), -1, Now, QStringLiteral("文件夹")});
+    for (int i = 0; i < 10; ++i)
+        items.append({QStringLiteral("pic%1.png").arg(i), 1000, Now, QStringLiteral("PNG 图像"), {},
+                      QStringLiteral("image/png")});
+    for (int i = 0; i < 6; ++i)
+        items.append({QStringLiteral("text%1.txt").arg(i), 10, Now, QStringLiteral("文本文档")});
+    return items;
+}
+
+QStringList rowNames(const QAbstractItemModel* m, const QList<int>& rows)
+{
+    QStringList out;
+    for (int r : rows)
+        out << m->index(r, 0).data().toString();
+    return out;
+}
+
+} // namespace
+
+void TestItemGridView::init()
+{
+    m_model = makeFolderModel(sample());
+    m_view = new ItemGridView;
+    m_view->setModel(m_model);
+    m_view->resize(640, 480);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+}
+
+void TestItemGridView::cleanup()
+{
+    delete m_view;
+    delete m_model;
+}
+
+void TestItemGridView::everyModeShowsEveryItem_data()
+{
+    QTest::addColumn<PaneView>("mode");
+    QTest::addColumn<bool>("sideways");
+    QTest::newRow("large icons") << PaneView::LargeIcons << false;
+    QTest::newRow("small icons") << PaneView::SmallIcons << false;
+    QTest::newRow("list") << PaneView::List << true;
+    QTest::newRow("thumbnails") << PaneView::Thumbnails << false;
+    QTest::newRow("tiles") << PaneView::Tiles << false;
+    QTest::newRow("filmstrip") << PaneView::Filmstrip << true;
+    QTest::newRow("grid") << PaneView::Grid << false;
+}
+
+void TestItemGridView::everyModeShowsEveryItem()
+{
+    QFETCH(PaneView, mode);
+    QFETCH(bool, sideways);
+    m_view->setMode(mode);
+    QCOMPARE(m_view->mode(), mode);
+    const QSize cell = m_view->cellSize();
+    QSet<QPair<int, int>> places;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QModelIndex index = m_model->index(r, 0);
+        m_view->scrollTo(index);
+        const QRect rect = m_view->visualRect(index);
+        QCOMPARE(rect.size(), cell);
+        // Every item is reachable by a click at its centre once scrolled to.
+        QVERIFY2(m_view->viewport()->rect().contains(rect.center()), qPrintable(index.data().toString()));
+        QCOMPARE(m_view->indexAt(rect.center()), index);
+        places.insert({rect.x() + m_view->horizontalScrollBar()->value(),
+                       rect.y() + m_view->verticalScrollBar()->value()});
+    }
+    QCOMPARE(places.size(), m_model->rowCount()); // no two items on one spot
+    if (mode == PaneView::Filmstrip) {
+        // One row of items below the preview.
+        QSet<int> ys;
+        for (const auto& p : places)
+            ys.insert(p.second);
+        QCOMPARE(ys.size(), 1);
+        QVERIFY(*ys.begin() > m_view->viewport()->height() / 2);
+    }
+    const QScrollBar* along = sideways ? m_view->horizontalScrollBar() : m_view->verticalScrollBar();
+    const QScrollBar* across = sideways ? m_view->verticalScrollBar() : m_view->horizontalScrollBar();
+    QCOMPARE(across->maximum(), 0);
+    Q_UNUSED(along);
+    // A paint of each mode runs through every kind of item without trouble.
+    m_view->viewport()->repaint();
+}
+
+void TestItemGridView::keyboardNavigation_data()
+{
+    QTest::addColumn<PaneView>("mode");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expectedFrom5"); // -1: computed from the layout (one line on)
+    QTest::newRow("large icons right") << PaneView::LargeIcons << int(Qt::Key_Right) << 6;
+    QTest::newRow("large icons left") << PaneView::LargeIcons << int(Qt::Key_Left) << 4;
+    QTest::newRow("large icons down") << PaneView::LargeIcons << int(Qt::Key_Down) << -1;
+    QTest::newRow("small icons down") << PaneView::SmallIcons << int(Qt::Key_Down) << -1;
+    QTest::newRow("tiles right") << PaneView::Tiles << int(Qt::Key_Right) << 6;
+    QTest::newRow("list down") << PaneView::List << int(Qt::Key_Down) << 6;
+    QTest::newRow("filmstrip right") << PaneView::Filmstrip << int(Qt::Key_Right) << 6;
+    QTest::newRow("filmstrip down") << PaneView::Filmstrip << int(Qt::Key_Down) << 6;
+    QTest::newRow("grid home") << PaneView::Grid << int(Qt::Key_Home) << 0;
+    QTest::newRow("grid end") << PaneView::Grid << int(Qt::Key_End) << 19;
+}
+
+void TestItemGridView::keyboardNavigation()
+{
+    QFETCH(PaneView, mode);
+    QFETCH(int, key);
+    QFETCH(int, expectedFrom5);
+    m_view->setMode(mode);
+    m_view->setFocus();
+    m_view->setCurrentIndex(m_model->index(5, 0));
+    QTest::keyClick(m_view, Qt::Key(key));
+    int expected = expectedFrom5;
+    if (expected < 0) {
+        // One line down: the item at the same place one cell lower.
+        const QRect r = m_view->visualRect(m_model->index(5, 0));
+        expected = m_view->indexAt(r.center() + QPoint(0, r.height())).row();
+        if (expected < 0)
+            expected = 19;
+    }
+    QCOMPARE(m_view->currentIndex().row(), expected);
+    QVERIFY(m_view->selectionModel()->isSelected(m_view->currentIndex()));
+    // Shift extends the selection from the anchor.
+    QTest::keyClick(m_view, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(m_view->selectionModel()->selectedRows().size(), expected + 1);
+}
+
+void TestItemGridView::rubberBandSelects()
+{
+    m_view->setMode(PaneView::LargeIcons);
+    const QRect a = m_view->visualRect(m_model->index(0, 0));
+    const QRect b = m_view->visualRect(m_model->index(2, 0));
+    // A drag from the empty space left of the first item to the middle of the third.
+    const QPoint from(a.left() - 3, a.top() + 5);
+    const QPoint to(b.center());
+    QTest::mousePress(m_view->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, m_view->viewport()->mapToGlobal(to), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view->viewport(), &move);
+    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(m_view->selectionModel()->selectedRows().size(), 3);
+}
+
+void TestItemGridView::groupHeadersAndCounts_data()
+{
+    QTest::addColumn<PaneView>("mode");
+    for (PaneView v : {PaneView::LargeIcons, PaneView::SmallIcons, PaneView::List, PaneView::Thumbnails,
+                       PaneView::Tiles, PaneView::Filmstrip, PaneView::Grid})
+        QTest::newRow(qPrintable(QString::number(int(v)))) << v;
+}
+
+void TestItemGridView::groupHeadersAndCounts()
+{
+    QFETCH(PaneView, mode);
+    m_view->setMode(mode);
+    m_view->setGrouping(true, FolderColumn::Type);
+    QCOMPARE(m_view->groupCount(), 3);
+    const ItemGrouping& g = m_view->grouping();
+    QCOMPARE(g.group(0).key.caption, QStringLiteral("PNG 图像"));
+    QCOMPARE(g.group(0).rows.size(), 10);
+    QCOMPARE(g.group(1).rows.size(), 4);
+    QCOMPARE(g.group(2).rows.size(), 6);
+    // Each group's header comes before its items along the scrolling axis, and the
+    // items of a group follow one another without another group between.
+    const bool sideways = mode == PaneView::Filmstrip;
+    auto along = [&](const QRect& r) { return sideways ? r.left() : r.top(); };
+    int lastEnd = INT_MIN;
+    for (int i = 0; i < 3; ++i) {
+        m_view->scrollTo(m_model->index(g.group(i).rows.first(), 0));
+        const QRect header = m_view->groupHeaderRect(i);
+        QVERIFY(!header.isEmpty());
+        const int offset = sideways ? m_view->horizontalScrollBar()->value() : m_view->verticalScrollBar()->value();
+        QVERIFY(along(header) + offset > lastEnd);
+        for (int row : g.group(i).rows) {
+            const QRect r = m_view->visualRect(m_model->index(row, 0));
+            QVERIFY(along(r) >= along(header) + (sideways ? header.width() : header.height()));
+            lastEnd = std::max(lastEnd, along(r) + offset);
+        }
+    }
+    m_view->setGrouping(false, FolderColumn::Type);
+    QCOMPARE(m_view->groupCount(), 0);
+    QVERIFY(m_view->groupHeaderRect(0).isEmpty());
+}
+
+void TestItemGridView::collapseAndExpand()
+{
+    m_view->setMode(PaneView::LargeIcons);
+    m_view->setGrouping(true, FolderColumn::Type);
+    const QList<int> pngRows = m_view->grouping().group(0).rows;
+    const QRect header = m_view->groupHeaderRect(0);
+    // A click on the header collapses the group: its items are hidden, the next
+    // group moves up.
+    const int nextHeaderTop = m_view->groupHeaderRect(1).top();
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, header.center());
+    QVERIFY(m_view->grouping().isCollapsed(0));
+    QVERIFY(m_view->visualRect(m_model->index(pngRows.first(), 0)).isEmpty());
+    QVERIFY(m_view->groupHeaderRect(1).top() < nextHeaderTop);
+    QCOMPARE(m_view->groupCount(), 3); // still counted
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, header.center());
+    QVERIFY(!m_view->grouping().isCollapsed(0));
+
+    m_view->collapseAll();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_view->grouping().isCollapsed(i));
+    QVERIFY(!m_view->indexAt(m_view->groupHeaderRect(0).center()).isValid());
+    m_view->expandAll();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!m_view->grouping().isCollapsed(i));
+    QCOMPARE(m_view->indexAt(m_view->visualRect(m_model->index(pngRows.first(), 0)).center()).row(),
+             pngRows.first());
+}
+
+void TestItemGridView::navigationSkipsCollapsedGroups()
+{
+    m_view->setMode(PaneView::Tiles);
+    m_view->setGrouping(true, FolderColumn::Type);
+    const ItemGrouping& g = m_view->grouping();
+    m_view->setGroupCollapsed(1, true); // the folders
+    m_view->setFocus();
+    m_view->setCurrentIndex(m_model->index(g.group(0).rows.last(), 0));
+    QTest::keyClick(m_view, Qt::Key_Right);
+    QCOMPARE(m_view->currentIndex().row(), g.group(2).rows.first());
+    QTest::keyClick(m_view, Qt::Key_Left);
+    QCOMPARE(m_view->currentIndex().row(), g.group(0).rows.last());
+    QTest::keyClick(m_view, Qt::Key_End);
+    QCOMPARE(m_view->currentIndex().row(), g.group(2).rows.last());
+}
+
+void TestItemGridView::regroupsWhenRowsArrive()
+{
+    m_view->setGrouping(true, FolderColumn::Type);
+    QCOMPARE(m_view->groupCount(), 3);
+    QStandardItemModel* more = makeFolderModel({{QStringLiteral("song.ogg"), 5, Now, QStringLiteral("音频")}});
+    m_model->appendRow(more->takeRow(0));
+    delete more;
+    QTRY_COMPARE(m_view->groupCount(), 4);
+    QCOMPARE(rowNames(m_model, m_view->grouping().group(3).rows), QStringList{QStringLiteral("song.ogg")});
+}
+
+void TestItemGridView::renameOpensOverTheName()
+{
+    m_view->setMode(PaneView::LargeIcons);
+    const QModelIndex index = m_model->index(4, 0);
+    m_view->setCurrentIndex(index);
+    m_view->edit(index);
+    auto* editor = m_view->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->text(), QStringLiteral("pic0.png"));
+    const QRect text = m_view->textRect(index);
+    QVERIFY(editor->geometry().intersects(text));
+    QVERIFY(editor->geometry().top() >= m_view->visualRect(index).top() + 40); // below the icon
+    editor->setText(QStringLiteral("renamed.png"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(index.data().toString(), QStringLiteral("renamed.png"));
+}
+
+void TestItemGridView::typeAheadFindsByPrefix()
+{
+    m_view->setMode(PaneView::SmallIcons);
+    m_view->setFocus();
+    m_view->setCurrentIndex(m_model->index(0, 0));
+    QTest::keyClicks(m_view, QStringLiteral("tex"));
+    QCOMPARE(m_view->currentIndex().data().toString(), QStringLiteral("text0.txt"));
+}
+
+void TestItemGridView::manyItemsLayOutByArithmetic()
+{
+    QList<SmallItem> items;
+    items.reserve(20000);
+    for (int i = 0; i < 20000; ++i)
+        items.append({QStringLiteral("f%1").arg(i, 5, 10, QLatin1Char('0')), i, Now,
+                      i % 3 ? QStringLiteral("文本文档") : QStringLiteral("PNG 图像")});
+    std::unique_ptr<QStandardItemModel> big(makeFolderModel(items));
+    m_view->setModel(big.get());
+    m_view->setMode(PaneView::Thumbnails);
+    m_view->setGrouping(true, FolderColumn::Type);
+    QCOMPARE(m_view->groupCount(), 2);
+    const QModelIndex last = big->index(19999, 0);
+    m_view->scrollTo(last);
+    QCOMPARE(m_view->indexAt(m_view->visualRect(last).center()), last);
+    m_view->setCurrentIndex(last);
+    QTest::keyClick(m_view, Qt::Key_Home);
+    QCOMPARE(m_view->currentIndex().row(), m_view->grouping().group(0).rows.first());
+    m_view->setModel(m_model);
+}
+
+QTEST_MAIN(TestItemGridView)
+#include "tst_itemgridview.moc"
