@@ -19,24 +19,6 @@ namespace {
 
 constexpr int Margin = 6;
 
-// Opens the rename editor over the item's name rather than over the whole cell.
-class GridDelegate : public QStyledItemDelegate {
-public:
-    explicit GridDelegate(ItemGridView* view) : QStyledItemDelegate(view), m_view(view) {}
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override
-    {
-        QRect r = m_view->textRect(index);
-        if (r.isEmpty())
-            r = option.rect;
-        const int h = std::max(r.height(), editor->sizeHint().height());
-        editor->setGeometry(r.x(), r.y(), std::max(r.width(), 60), h);
-    }
-
-private:
-    ItemGridView* m_view;
-};
-
 // Up to maxLines lines of text broken at word boundaries (anywhere when a word is too
 // long), the last line elided.
 void drawWrapped(QPainter& p, const QRect& rect, const QString& text, int maxLines,
@@ -110,7 +92,6 @@ int columnTitled(const QAbstractItemModel* model, const QString& title)
 ItemGridView::ItemGridView(QWidget* parent) : QAbstractItemView(parent)
 {
     setObjectName(QStringLiteral("ItemGridView"));
-    setItemDelegate(new GridDelegate(this));
     setSelectionMode(ExtendedSelection);
     setSelectionBehavior(SelectRows);
     setEditTriggers(SelectedClicked | EditKeyPressed);
@@ -157,7 +138,7 @@ void ItemGridView::setModel(QAbstractItemModel* model)
     scheduleRelayout(true);
 }
 
-void ItemGridView::setMode(PaneView mode)
+void ItemGridView::setMode(int mode)
 {
     if (mode == PaneView::Details)
         mode = PaneView::List;
@@ -768,6 +749,33 @@ void ItemGridView::currentChanged(const QModelIndex& current, const QModelIndex&
     QAbstractItemView::currentChanged(current, previous);
     if (m_mode == PaneView::Filmstrip)
         viewport()->update();
+}
+
+bool ItemGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool editing = QAbstractItemView::edit(index, trigger, event);
+    if (editing)
+        placeEditor();
+    return editing;
+}
+
+void ItemGridView::updateEditorGeometries()
+{
+    QAbstractItemView::updateEditorGeometries();
+    placeEditor();
+}
+
+void ItemGridView::placeEditor()
+{
+    if (state() != EditingState)
+        return;
+    const QRect r = textRect(currentIndex());
+    if (r.isEmpty())
+        return;
+    for (auto* editor : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        const int h = std::max(r.height(), editor->sizeHint().height());
+        editor->setGeometry(r.x(), r.y() + (r.height() - h) / 2, std::max(r.width(), 60), h);
+    }
 }
 
 // ---- mouse ---------------------------------------------------------------------

@@ -22,10 +22,11 @@ public:
     ~ItemGridView() override;
 
     void setModel(QAbstractItemModel* model) override;
+    using QAbstractItemView::edit;
 
     /// Any view but details; details is shown by a view of its own.
-    PaneView mode() const { return m_mode; }
-    void setMode(PaneView mode);
+    int mode() const { return m_mode; }
+    void setMode(int mode);
 
     /// Groups the items by column, or shows them ungrouped. With reversed, groups come
     /// last to first (the pane sorts its grouping column descending).
@@ -59,6 +60,8 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void updateEditorGeometries() override;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -92,6 +95,8 @@ private:
         int preview = 0;     ///< filmstrip: height of the preview above the strip
     };
 
+    /// Puts the open rename editor over the item's name, whatever delegate made it.
+    void placeEditor();
     void scheduleRelayout(bool regroup);
     void ensureLayout() const;
     void doLayout();
@@ -126,7 +131,7 @@ private:
     QImage pictureFor(const QModelIndex& index, bool large);
     Thumbnailer* thumbnailer(bool large);
 
-    PaneView m_mode = PaneView::LargeIcons;
+    int m_mode = PaneView::LargeIcons;
     bool m_grouped = false;
     int m_groupColumn = 0;
     bool m_groupsReversed = false;

@@ -2,7 +2,7 @@
 
 namespace paneview {
 
-QString caption(PaneView view)
+QString caption(int view)
 {
     switch (view) {
     case PaneView::LargeIcons: return QStringLiteral("大图标");
@@ -17,11 +17,11 @@ QString caption(PaneView view)
     return {};
 }
 
-PaneView next(PaneView view)
+int next(int view)
 {
-    if (view == PaneView::Filmstrip || view == PaneView::Grid || !isValid(int(view)))
+    if (view == PaneView::Filmstrip || view == PaneView::Grid || !isValid(view))
         return PaneView::LargeIcons;
-    return PaneView(int(view) + 1);
+    return view + 1;
 }
 
 int nextSortDirection(int direction)

@@ -4,34 +4,25 @@
 
 #include <QString>
 
-/// A pane's view mode; the value is also the Tag of the menu items that choose it.
-enum class PaneView : int {
-    LargeIcons = 0,
-    SmallIcons = 1,
-    List = 2,
-    Details = 3,
-    Thumbnails = 4,
-    Tiles = 5,
-    Filmstrip = 6,
-    Grid = 7,
-};
+/// The view modes, numbered as the menus' tags and the view-state records number them.
+namespace PaneView {
+enum : int { LargeIcons, SmallIcons, List, Details, Thumbnails, Tiles, Filmstrip, Grid, Count };
+}
 
 namespace paneview {
 
-inline constexpr int Count = 8;
-
 inline bool isValid(int view)
 {
-    return view >= 0 && view < Count;
+    return view >= 0 && view < PaneView::Count;
 }
 
 /// The caption of the menu items that choose the view ("大图标", ...).
-QString caption(PaneView view);
+QString caption(int view);
 
 /// The view after view in the cycle of CycleView: large icons, small icons, list,
 /// details, thumbnails, tiles, filmstrip and back to large icons; grid, reached only
 /// through the menus, also leads to large icons.
-PaneView next(PaneView view);
+int next(int view);
 
 /// Sort directions of a column.
 enum SortDirection : int { SortNone = 0, SortAscending = 1, SortDescending = 2 };

@@ -1,5 +1,6 @@
 #include "panes/paneviews.h"
 
+#include "panes/itemgridview.h"
 #include "shell/folderroles.h"
 
 #include <QAction>
@@ -75,6 +76,18 @@ QAbstractItemView* makeDetailsView(QWidget* parent)
     return view;
 }
 
+/// Large icons, small icons, thumbnails, tiles, filmstrip and grid; also the list when
+/// grouped, which QListView cannot show.
+QAbstractItemView* makeGridView(int mode, QWidget* parent)
+{
+    static const char* const names[] = {"LargeIconsView", "SmallIconsView", "GroupedListView", "",
+                                        "ThumbnailsView", "TilesView", "FilmstripView", "GridView"};
+    auto* view = new ItemGridView(parent);
+    view->setObjectName(QString::fromLatin1(names[mode]));
+    view->setMode(mode);
+    return view;
+}
+
 } // namespace
 
 QAbstractItemView* createPaneView(int mode, QWidget* parent)
@@ -82,6 +95,12 @@ QAbstractItemView* createPaneView(int mode, QWidget* parent)
     switch (mode) {
     case PaneView::List: return makeListView(parent);
     case PaneView::Details: return makeDetailsView(parent);
+    case PaneView::LargeIcons:
+    case PaneView::SmallIcons:
+    case PaneView::Thumbnails:
+    case PaneView::Tiles:
+    case PaneView::Filmstrip:
+    case PaneView::Grid: return makeGridView(mode, parent);
     default: return nullptr;
     }
 }

@@ -4,16 +4,14 @@
 // the same item delegate, so switching modes keeps the selection, the current item and
 // in-place rename.
 
+#include "panes/paneview.h"
+
 #include <QStyledItemDelegate>
 #include <functional>
 
 class QAbstractItemView;
 class QWidget;
 
-/// The view modes, numbered as the menus' tags and the view-state records number them.
-namespace PaneView {
-enum : int { LargeIcons, SmallIcons, List, Details, Thumbnails, Tiles, Filmstrip, Grid, Count };
-}
 
 /// Makes the view of a mode, not yet attached to a model; nullptr for a mode no view
 /// is built for. The pane calls this once per mode and keeps the view.

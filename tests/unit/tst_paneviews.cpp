@@ -53,18 +53,18 @@ void TestPaneViews::cycleView()
 {
     QFETCH(int, from);
     QFETCH(int, to);
-    QCOMPARE(int(paneview::next(PaneView(from))), to);
+    QCOMPARE(paneview::next(from), to);
 }
 
 void TestPaneViews::cycleViewRunsTheWholeRound()
 {
     // From list: details, thumbnails, tiles, filmstrip, large icons, small icons, list;
     // grid is never reached.
-    PaneView v = PaneView::List;
+    int v = PaneView::List;
     QList<int> seen;
     for (int i = 0; i < 7; ++i) {
         v = paneview::next(v);
-        seen << int(v);
+        seen << v;
     }
     QCOMPARE(seen, (QList<int>{3, 4, 5, 6, 0, 1, 2}));
 }

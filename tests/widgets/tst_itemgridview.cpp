@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(PaneView)
 
 class TestItemGridView : public QObject {
     Q_OBJECT
@@ -79,20 +78,20 @@ void TestItemGridView::cleanup()
 
 void TestItemGridView::everyModeShowsEveryItem_data()
 {
-    QTest::addColumn<PaneView>("mode");
+    QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("sideways");
-    QTest::newRow("large icons") << PaneView::LargeIcons << false;
-    QTest::newRow("small icons") << PaneView::SmallIcons << false;
-    QTest::newRow("list") << PaneView::List << true;
-    QTest::newRow("thumbnails") << PaneView::Thumbnails << false;
-    QTest::newRow("tiles") << PaneView::Tiles << false;
-    QTest::newRow("filmstrip") << PaneView::Filmstrip << true;
-    QTest::newRow("grid") << PaneView::Grid << false;
+    QTest::newRow("large icons") << int(PaneView::LargeIcons) << false;
+    QTest::newRow("small icons") << int(PaneView::SmallIcons) << false;
+    QTest::newRow("list") << int(PaneView::List) << true;
+    QTest::newRow("thumbnails") << int(PaneView::Thumbnails) << false;
+    QTest::newRow("tiles") << int(PaneView::Tiles) << false;
+    QTest::newRow("filmstrip") << int(PaneView::Filmstrip) << true;
+    QTest::newRow("grid") << int(PaneView::Grid) << false;
 }
 
 void TestItemGridView::everyModeShowsEveryItem()
 {
-    QFETCH(PaneView, mode);
+    QFETCH(int, mode);
     QFETCH(bool, sideways);
     m_view->setMode(mode);
     QCOMPARE(m_view->mode(), mode);
@@ -128,24 +127,24 @@ void TestItemGridView::everyModeShowsEveryItem()
 
 void TestItemGridView::keyboardNavigation_data()
 {
-    QTest::addColumn<PaneView>("mode");
+    QTest::addColumn<int>("mode");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("expectedFrom5"); // -1: computed from the layout (one line on)
-    QTest::newRow("large icons right") << PaneView::LargeIcons << int(Qt::Key_Right) << 6;
-    QTest::newRow("large icons left") << PaneView::LargeIcons << int(Qt::Key_Left) << 4;
-    QTest::newRow("large icons down") << PaneView::LargeIcons << int(Qt::Key_Down) << -1;
-    QTest::newRow("small icons down") << PaneView::SmallIcons << int(Qt::Key_Down) << -1;
-    QTest::newRow("tiles right") << PaneView::Tiles << int(Qt::Key_Right) << 6;
-    QTest::newRow("list down") << PaneView::List << int(Qt::Key_Down) << 6;
-    QTest::newRow("filmstrip right") << PaneView::Filmstrip << int(Qt::Key_Right) << 6;
-    QTest::newRow("filmstrip down") << PaneView::Filmstrip << int(Qt::Key_Down) << 6;
-    QTest::newRow("grid home") << PaneView::Grid << int(Qt::Key_Home) << 0;
-    QTest::newRow("grid end") << PaneView::Grid << int(Qt::Key_End) << 19;
+    QTest::newRow("large icons right") << int(PaneView::LargeIcons) << int(Qt::Key_Right) << 6;
+    QTest::newRow("large icons left") << int(PaneView::LargeIcons) << int(Qt::Key_Left) << 4;
+    QTest::newRow("large icons down") << int(PaneView::LargeIcons) << int(Qt::Key_Down) << -1;
+    QTest::newRow("small icons down") << int(PaneView::SmallIcons) << int(Qt::Key_Down) << -1;
+    QTest::newRow("tiles right") << int(PaneView::Tiles) << int(Qt::Key_Right) << 6;
+    QTest::newRow("list down") << int(PaneView::List) << int(Qt::Key_Down) << 6;
+    QTest::newRow("filmstrip right") << int(PaneView::Filmstrip) << int(Qt::Key_Right) << 6;
+    QTest::newRow("filmstrip down") << int(PaneView::Filmstrip) << int(Qt::Key_Down) << 6;
+    QTest::newRow("grid home") << int(PaneView::Grid) << int(Qt::Key_Home) << 0;
+    QTest::newRow("grid end") << int(PaneView::Grid) << int(Qt::Key_End) << 19;
 }
 
 void TestItemGridView::keyboardNavigation()
 {
-    QFETCH(PaneView, mode);
+    QFETCH(int, mode);
     QFETCH(int, key);
     QFETCH(int, expectedFrom5);
     m_view->setMode(mode);
@@ -185,15 +184,15 @@ void TestItemGridView::rubberBandSelects()
 
 void TestItemGridView::groupHeadersAndCounts_data()
 {
-    QTest::addColumn<PaneView>("mode");
-    for (PaneView v : {PaneView::LargeIcons, PaneView::SmallIcons, PaneView::List, PaneView::Thumbnails,
+    QTest::addColumn<int>("mode");
+    for (int v : {PaneView::LargeIcons, PaneView::SmallIcons, PaneView::List, PaneView::Thumbnails,
                        PaneView::Tiles, PaneView::Filmstrip, PaneView::Grid})
-        QTest::newRow(qPrintable(QString::number(int(v)))) << v;
+        QTest::newRow(qPrintable(QString::number(v))) << v;
 }
 
 void TestItemGridView::groupHeadersAndCounts()
 {
-    QFETCH(PaneView, mode);
+    QFETCH(int, mode);
     m_view->setMode(mode);
     m_view->setGrouping(true, FolderColumn::Type);
     QCOMPARE(m_view->groupCount(), 3);
