@@ -12,6 +12,7 @@
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
 #include "panes/tpanecommands.h"
+#include "panes/tviewmenus.h"
 #include "panes/tpathbox.h"
 #include "shell/changenotifier.h"
 #include "status/tstatusinfo.h"
@@ -22,6 +23,7 @@
 #include "tabs/tdblclicktabcontrol.h"
 #include "tabs/ttabcommands.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -76,6 +78,15 @@ void TAppManager::Start()
     Notifier = new ChangeNotifier(m_form);
     for (int pane : {1, 2})
         Notifier->registerPane(pane, PaneRefs[pane]->folderModel());
+    // Each folder keeps its own view, grouping and sort.
+    PaneRefs[1]->setPerFolderStorage(true);
+    PaneRefs[2]->setPerFolderStorage(true);
+    for (BrowserPane* pane : {PaneRefs[1], PaneRefs[2]}) {
+        pane->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(pane, &QWidget::customContextMenuRequested, pane, [pane](const QPoint& pos) {
+            PaneCommands->BrowserContextPopup(pane, pane->mapToGlobal(pos));
+        });
+    }
 
     VorlaSettings = new TVorlaSettings(m_form);
     VorlaPrefs = new TVorlaPrefs(m_form);
@@ -89,6 +100,7 @@ void TAppManager::Start()
         if (tag >= 1 && tag <= 8)
             ToolbarByTag[tag] = bar;
     }
+    GroupByItems = PaneCommands->menus()->GroupByItems;
     SetButtonImages();
 
     ActiveIndex = 2;
@@ -224,7 +236,29 @@ void TAppManager::StopTimers()
 
 void TAppManager::SetButtonImages() {}
 
-void TAppManager::FillGroupByMenu() {}
+void TAppManager::FillGroupByMenu()
+{
+    BrowserPane* pane = (ActiveIndex == 1 || ActiveIndex == 2) ? PaneRefs[ActiveIndex] : nullptr;
+    if (!pane)
+        return;
+    const QList<int> columns = pane->visibleColumns();
+    for (int i = 0; i < GroupByItems.size(); ++i) {
+        QAction* item = GroupByItems[i];
+        const bool shown = i < columns.size();
+        if (shown) {
+            item->setText(pane->columnCaption(columns[i]));
+            item->setProperty("Tag", columns[i]);
+        }
+        item->setVisible(shown);
+    }
+    if (!pane->isGrouped()) {
+        PaneCommands->menus()->GroupByNone->setChecked(true);
+        return;
+    }
+    for (QAction* item : std::as_const(GroupByItems))
+        if (item->isVisible() && item->property("Tag").toInt() == pane->groupingColumn())
+            item->setChecked(true);
+}
 
 bool TAppManager::LimitInstances()
 {

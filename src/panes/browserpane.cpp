@@ -160,9 +160,16 @@ void BrowserPane::Refresh()
 
 void BrowserPane::rootRebuilt()
 {
+    // Another folder: the one left keeps its view state, the one shown gets its own.
+    const bool moved = !m_rootShown || !(m_model->folder() == m_root);
+    if (moved && m_rootShown)
+        leaveFolderViewState();
     m_root = m_model->folder();
+    m_rootShown = true;
     showMessage(QString());
     applyColumnWidths();
+    if (moved)
+        enterFolderViewState();
     trace::message(QStringLiteral("Browser%1 root [%2]").arg(m_tag).arg(m_root.parsingName()));
     emit RootRebuild();
 }
@@ -229,6 +236,8 @@ QString BrowserPane::message() const
 
 QAbstractItemView* BrowserPane::currentView() const
 {
+    if (m_viewMode == PaneView::List && m_grouped && m_groupedList)
+        return m_groupedList;
     return view(m_viewMode);
 }
 
@@ -254,10 +263,12 @@ bool BrowserPane::setViewMode(int mode)
     QAbstractItemView* old = currentView();
     const bool hadFocus = old && old->hasFocus();
     m_viewMode = mode;
-    QAbstractItemView* now = m_views[mode];
+    QAbstractItemView* now = viewShown(mode);
     m_stack->setCurrentWidget(now);
-    if (mode == PaneView::Details)
+    if (mode == PaneView::Details) {
         applyColumnWidths();
+        applyColumnsTo(now);
+    }
     if (m_selection->currentIndex().isValid())
         now->scrollTo(m_selection->currentIndex());
     if (hadFocus)
@@ -289,6 +300,8 @@ void BrowserPane::configureView(QAbstractItemView* view)
     view->horizontalScrollBar()->installEventFilter(this);
     view->verticalScrollBar()->installEventFilter(this);
     connect(view, &QAbstractItemView::activated, this, &BrowserPane::openItem);
+    applyGroupingTo(view);
+    followSortHeader(view);
 }
 
 bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
@@ -382,19 +395,4 @@ bool BrowserPane::renameItem(const QModelIndex& index, const QString& newName)
         m_model->applyChanges({oldName, name});
     }
     return true;
-}
-
-void BrowserPane::StoreFolderViewState()
-{
-    if (!m_root.isValid())
-        return;
-    const QByteArray key = m_root.idList().toBytes();
-    // What the pane does not show itself (grouping, columns) stays as it was recorded.
-    FolderViewState state = m_viewStates.find(key).value_or(FolderViewState());
-    if (m_viewMode >= 0)
-        state.view = m_viewMode;
-    const int column = m_proxy->sortColumn();
-    state.sortColumn = qMax(0, column);
-    state.sortDirection = column < 0 ? 0 : (m_proxy->sortOrder() == Qt::AscendingOrder ? 1 : 2);
-    m_viewStates.store(key, state);
 }

@@ -7,9 +7,9 @@
 // sharing that selection model, so a switch of mode keeps the selection and the current
 // item.
 
-#include "shell/shellfolder.h"
-
+#include "panes/folderviewstate.h"
 #include "panes/viewstatestore.h"
+#include "shell/shellfolder.h"
 
 #include <QColor>
 #include <QFrame>
@@ -97,11 +97,43 @@ public:
     /// Renames an item on disk; a failure is told to the user. Returns whether it worked.
     bool renameItem(const QModelIndex& index, const QString& newName);
 
-    // ---- per-folder view state ----
-    /// The pane's per-folder view states, kept in states1.dat / states2.dat.
+    // ---- grouping, sort and per-folder view state ----
+    bool isGrouped() const { return m_grouped; }
+    void setGrouped(bool on);
+    /// The header index of the column the pane groups by; -1 for none.
+    int groupingColumn() const { return m_groupingColumn; }
+    /// Groups by a header column. A column the pane cannot group by (none of its
+    /// columns) is refused: the grouping column stays as it was.
+    void setGroupingColumn(int column);
+    /// Expands or collapses every group, repainting once.
+    void expandAllGroups();
+    void collapseAllGroups();
+    /// The number of groups shown; 0 when the pane is not grouped.
+    int groupCount() const;
+    /// The column the pane sorts by: the focused column, or the first column when none
+    /// is focused yet (it then becomes the focused one); -1 without columns.
+    int focusedColumn();
+    /// The sort direction of the focused column: 0 none, 1 ascending, 2 descending.
+    int sortDirection() const { return m_sortDirection; }
+    /// Sets the focused column's sort direction and sorts the listing anew.
+    void setSortDirection(int direction);
+    /// Sorts by a column in a direction; the column becomes the focused one.
+    void sortBy(int column, int direction);
+
+    /// The header indexes of the columns shown, in display order.
+    QList<int> visibleColumns() const;
+    /// A column's caption in the header.
+    QString columnCaption(int column) const;
+
+    /// View, grouping, sort and columns as the pane shows them now.
+    FolderViewState viewState() const;
+    void applyViewState(const FolderViewState& state);
+    /// With per-folder storage on, each folder shown keeps its own view state: the
+    /// state of a folder is stored when the pane leaves it and applied when it comes back.
+    void setPerFolderStorage(bool on) { m_perFolderStorage = on; }
+    bool perFolderStorage() const { return m_perFolderStorage; }
     ViewStateStore& viewStates() { return m_viewStates; }
-    /// Stores the view state of the folder the pane shows into viewStates(),
-    /// replacing an earlier record of that folder.
+    /// Stores the view state of the folder shown, replacing an earlier record.
     void StoreFolderViewState();
 
 signals:
@@ -126,6 +158,15 @@ private:
     void listingFinished();
     void applyColumnWidths();
     void selectPendingItem();
+    /// The view that shows mode now: grouped list and details have views of their own.
+    QAbstractItemView* viewShown(int mode);
+    void applyGroupingTo(QAbstractItemView* view);
+    /// Gives the details view the column layout of the view state last applied, once.
+    void applyColumnsTo(QAbstractItemView* view);
+    void followSortHeader(QAbstractItemView* view);
+    void syncSortIndicators();
+    void leaveFolderViewState();
+    void enterFolderViewState();
 
     int m_tag;
     bool m_showHidden = true;
@@ -140,7 +181,17 @@ private:
     int m_viewMode = -1;
     QByteArray m_pendingSelect;
     ShellFolder::Kind m_columnsKind = ShellFolder::Kind::Invalid; // whose column widths the header has
+
+    bool m_grouped = false;
+    int m_groupingColumn = 0;
+    int m_sortColumn = -1; ///< the focused column; -1 until one is
+    int m_sortDirection = 1;
+    QList<ColumnState> m_columns; ///< column layout to give the details view
+    bool m_columnsPending = false;
+    bool m_perFolderStorage = false;
     ViewStateStore m_viewStates;
+    QAbstractItemView* m_groupedList = nullptr;
+    bool m_rootShown = false; ///< a listing has shown m_root
 };
 
 /// A colour number in the 0x00BBGGRR order of the state files.

@@ -13,13 +13,6 @@ void TPaneCommands::CycleFocusExecute()
 {
     AppManager->FocusBrowser(ActiveIndex + 1, false, false);
 }
-void TPaneCommands::ChangeViewExecute() {}
-void TPaneCommands::CycleViewExecute() {}
-void TPaneCommands::EnableGroupingExecute() {}
-void TPaneCommands::GroupingExpandAllExecute() {}
-void TPaneCommands::GroupingCollapseAllExecute() {}
-void TPaneCommands::CycleFontSizeExecute() {}
-void TPaneCommands::CycleSortOrderExecute() {}
 void TPaneCommands::FocusPathBoxExecute()
 {
     // The whole text is selected, so typing replaces it with a new path.

@@ -1,0 +1,265 @@
+// The pane's view options: grouping, sort direction and the per-folder view state.
+
+#include "panes/browserpane.h"
+
+#include "panes/itemgridview.h"
+#include "panes/paneviews.h"
+#include "shell/folderroles.h"
+#include "shell/foldersortmodel.h"
+
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTreeView>
+
+QAbstractItemView* BrowserPane::viewShown(int mode)
+{
+    // QListView cannot show groups; a grouped list is an item grid in list mode.
+    if (mode == PaneView::List && m_grouped) {
+        if (!m_groupedList) {
+            auto* grid = new ItemGridView(m_stack);
+            grid->setObjectName(QStringLiteral("GroupedListView"));
+            grid->setMode(PaneView::List);
+            configureView(grid);
+            m_stack->addWidget(grid);
+            m_groupedList = grid;
+        }
+        return m_groupedList;
+    }
+    return m_views[mode];
+}
+
+void BrowserPane::applyGroupingTo(QAbstractItemView* view)
+{
+    auto* grid = qobject_cast<ItemGridView*>(view);
+    if (!grid)
+        return;
+    // Groups follow the sort of their own column: descending puts the last group first.
+    const bool reversed = m_sortColumn == m_groupingColumn && m_sortDirection == 2;
+    grid->setGrouping(m_grouped && m_groupingColumn >= 0, m_groupingColumn, reversed);
+}
+
+void BrowserPane::setGrouped(bool on)
+{
+    if (on == m_grouped)
+        return;
+    m_grouped = on;
+    const QList<QAbstractItemView*> views = findChildren<QAbstractItemView*>();
+    for (QAbstractItemView* v : views)
+        applyGroupingTo(v);
+    if (m_viewMode == PaneView::List) {
+        // The list is shown by another view when grouped.
+        const int mode = m_viewMode;
+        m_viewMode = -1;
+        setViewMode(mode);
+    }
+}
+
+void BrowserPane::setGroupingColumn(int column)
+{
+    // -1 is no column; any other must be one of the header's.
+    const int columns = m_proxy->sourceModel() ? m_proxy->columnCount() : int(FolderColumn::Count);
+    if (column < -1 || column >= columns)
+        return;
+    m_groupingColumn = column;
+    for (QAbstractItemView* v : findChildren<QAbstractItemView*>())
+        applyGroupingTo(v);
+}
+
+void BrowserPane::expandAllGroups()
+{
+    for (auto* grid : findChildren<ItemGridView*>())
+        grid->expandAll();
+}
+
+void BrowserPane::collapseAllGroups()
+{
+    for (auto* grid : findChildren<ItemGridView*>())
+        grid->collapseAll();
+}
+
+int BrowserPane::groupCount() const
+{
+    if (!m_grouped)
+        return 0;
+    if (auto* grid = qobject_cast<ItemGridView*>(currentView()))
+        return grid->groupCount();
+    // Views without groups of their own count them as a grid would.
+    ItemGrouping grouping;
+    grouping.rebuild(*m_proxy, m_groupingColumn, QDateTime::currentDateTime());
+    return grouping.groupCount();
+}
+
+int BrowserPane::focusedColumn()
+{
+    if (m_sortColumn < 0 && m_proxy->columnCount() > 0)
+        m_sortColumn = 0;
+    return m_sortColumn;
+}
+
+void BrowserPane::setSortDirection(int direction)
+{
+    const int column = focusedColumn();
+    if (column < 0)
+        return;
+    sortBy(column, direction);
+}
+
+void BrowserPane::sortBy(int column, int direction)
+{
+    if (direction < 0 || direction > 2)
+        return;
+    m_sortColumn = column;
+    m_sortDirection = direction;
+    if (direction == 0)
+        m_proxy->sort(-1); // the listing's own order
+    else
+        m_proxy->sort(column, direction == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    syncSortIndicators();
+    for (QAbstractItemView* v : findChildren<QAbstractItemView*>())
+        applyGroupingTo(v);
+}
+
+void BrowserPane::syncSortIndicators()
+{
+    for (auto* tree : findChildren<QTreeView*>()) {
+        QHeaderView* header = tree->header();
+        const QSignalBlocker block(header);
+        header->setSortIndicatorShown(m_sortDirection != 0);
+        header->setSortIndicator(m_sortColumn, m_sortDirection == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+}
+
+void BrowserPane::followSortHeader(QAbstractItemView* view)
+{
+    auto* tree = qobject_cast<QTreeView*>(view);
+    if (!tree)
+        return;
+    // A click on a column header makes it the focused column and sorts by it.
+    connect(tree->header(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+        m_sortColumn = column;
+        m_sortDirection = order == Qt::AscendingOrder ? 1 : 2;
+        for (QAbstractItemView* v : findChildren<QAbstractItemView*>())
+            applyGroupingTo(v);
+    });
+    syncSortIndicators();
+}
+
+void BrowserPane::applyColumnsTo(QAbstractItemView* view)
+{
+    auto* tree = qobject_cast<QTreeView*>(view);
+    if (!tree || !m_columnsPending)
+        return;
+    m_columnsPending = false;
+    QHeaderView* header = tree->header();
+    if (m_columns.isEmpty())
+        return;
+    // Positions first, in display order, then visibility and widths.
+    QList<int> order;
+    for (int c = 0; c < m_columns.size() && c < header->count(); ++c)
+        order.append(c);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return m_columns[a].position < m_columns[b].position; });
+    for (int visual = 0; visual < order.size(); ++visual) {
+        const int from = header->visualIndex(order[visual]);
+        if (from >= 0 && from != visual)
+            header->moveSection(from, visual);
+    }
+    for (int c = 0; c < m_columns.size() && c < header->count(); ++c) {
+        // The name column always stays, so the header never loses every column.
+        header->setSectionHidden(c, c != FolderColumn::Name && !m_columns[c].visible);
+        if (m_columns[c].width > 0)
+            header->resizeSection(c, m_columns[c].width);
+    }
+}
+
+FolderViewState BrowserPane::viewState() const
+{
+    FolderViewState state;
+    state.view = m_viewMode < 0 ? PaneView::List : m_viewMode;
+    state.grouped = m_grouped;
+    state.groupingColumn = m_groupingColumn;
+    state.sortColumn = m_sortColumn;
+    state.sortDirection = m_sortDirection;
+    state.columns = m_columns;
+    if (auto* tree = qobject_cast<QTreeView*>(m_views[PaneView::Details])) {
+        const QHeaderView* header = tree->header();
+        state.columns.clear();
+        for (int c = 0; c < header->count(); ++c)
+            state.columns.append(ColumnState{!header->isSectionHidden(c), header->sectionSize(c),
+                                             header->visualIndex(c)});
+    }
+    return state;
+}
+
+void BrowserPane::applyViewState(const FolderViewState& state)
+{
+    m_columns = state.columns;
+    m_columnsPending = true;
+    if (auto* tree = qobject_cast<QTreeView*>(m_views[PaneView::Details]))
+        applyColumnsTo(tree);
+    m_groupingColumn = state.groupingColumn;
+    sortBy(state.sortColumn < 0 ? FolderColumn::Name : state.sortColumn, state.sortDirection);
+    if (state.grouped != m_grouped)
+        setGrouped(state.grouped);
+    else
+        for (QAbstractItemView* v : findChildren<QAbstractItemView*>())
+            applyGroupingTo(v);
+    if (!setViewMode(state.view))
+        setViewMode(PaneView::List);
+}
+
+void BrowserPane::StoreFolderViewState()
+{
+    const ItemIdList id = m_root.idList();
+    if (!id.isNull())
+        m_viewStates.store(id.toBytes(), viewState());
+}
+
+void BrowserPane::leaveFolderViewState()
+{
+    if (m_perFolderStorage && m_root.isValid())
+        StoreFolderViewState();
+}
+
+void BrowserPane::enterFolderViewState()
+{
+    if (!m_perFolderStorage || !m_root.isValid())
+        return;
+    const ItemIdList id = m_root.idList();
+    if (id.isNull())
+        return;
+    // A folder without a record keeps the view the pane shows.
+    if (const auto state = m_viewStates.find(id.toBytes()))
+        applyViewState(*state);
+}
+
+QList<int> BrowserPane::visibleColumns() const
+{
+    QList<int> shown;
+    if (auto* tree = qobject_cast<QTreeView*>(m_views[PaneView::Details])) {
+        const QHeaderView* header = tree->header();
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int c = header->logicalIndex(visual);
+            if (!header->isSectionHidden(c))
+                shown.append(c);
+        }
+        return shown;
+    }
+    const int columns = m_proxy->columnCount();
+    QList<int> order;
+    for (int c = 0; c < columns; ++c)
+        if (c >= m_columns.size() || m_columns[c].visible || c == FolderColumn::Name)
+            order.append(c);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int pa = a < m_columns.size() ? m_columns[a].position : a;
+        const int pb = b < m_columns.size() ? m_columns[b].position : b;
+        return pa < pb;
+    });
+    return order;
+}
+
+QString BrowserPane::columnCaption(int column) const
+{
+    return m_proxy->headerData(column, Qt::Horizontal).toString();
+}

@@ -1,0 +1,159 @@
+// The pane commands that change how the active pane presents its folder: view mode,
+// grouping, sort direction and font size, and the check marks of their menus.
+
+#include "panes/tpanecommands.h"
+
+#include "app/tappmanager.h"
+#include "app/tform1.h"
+#include "panes/activepane.h"
+#include "panes/browserpane.h"
+#include "panes/paneview.h"
+#include "panes/tviewmenus.h"
+
+#include <QAction>
+#include <QMenu>
+
+TPaneCommands::~TPaneCommands()
+{
+    delete m_menus;
+}
+
+TViewMenus* TPaneCommands::menus()
+{
+    if (!m_menus)
+        m_menus = new TViewMenus(m_form);
+    return m_menus;
+}
+
+BrowserPane* TPaneCommands::activePane() const
+{
+    if (AppManager && (ActiveIndex == 1 || ActiveIndex == 2) && AppManager->PaneRefs[ActiveIndex])
+        return AppManager->PaneRefs[ActiveIndex];
+    return m_form ? m_form->browser(ActiveIndex) : nullptr;
+}
+
+void TPaneCommands::ChangeViewExecute(QObject* sender)
+{
+    if (BrowserPane* pane = activePane())
+        pane->setViewMode(sender ? TViewMenus::tag(sender) : PaneView::LargeIcons);
+}
+
+void TPaneCommands::CycleViewExecute()
+{
+    if (BrowserPane* pane = activePane())
+        pane->setViewMode(paneview::next(pane->viewMode()));
+}
+
+void TPaneCommands::ViewBitBtnContextPopup()
+{
+    BrowserPane* pane = activePane();
+    for (QAction* item : menus()->ViewDDOptions)
+        item->setChecked(pane && TViewMenus::tag(item) == pane->viewMode());
+}
+
+void TPaneCommands::GroupingArrangeBy(QObject* sender)
+{
+    BrowserPane* pane = activePane();
+    if (!pane || !sender)
+        return;
+    const int column = TViewMenus::tag(sender);
+    TViewMenus* m = menus();
+    if (column == -1) {
+        pane->setGrouped(false);
+        m->GroupByNone->setChecked(true);
+        return;
+    }
+    if (pane->isGrouped() && pane->groupingColumn() == column)
+        return;
+    if (!pane->isGrouped()) {
+        pane->setGrouped(true);
+        m->ToggleGroups->setChecked(true);
+        m->ExpandAll->setEnabled(true);
+        m->CollapseAll->setEnabled(true);
+    }
+    if (auto* item = qobject_cast<QAction*>(sender))
+        item->setChecked(true);
+    pane->setGroupingColumn(column);
+    if (pane->groupingColumn() != column)
+        GroupingArrangeByNone();
+}
+
+void TPaneCommands::GroupingArrangeByNone()
+{
+    TViewMenus* m = menus();
+    if (BrowserPane* pane = activePane()) {
+        pane->setGrouped(false);
+        // Ungrouped, the pane forgets the column too; -1 is what it reports then.
+        pane->setGroupingColumn(-1);
+    }
+    m->ToggleGroups->setChecked(false);
+    m->ExpandAll->setEnabled(false);
+    m->CollapseAll->setEnabled(false);
+    m->GroupByNone->setChecked(true);
+}
+
+void TPaneCommands::EnableGroupingExecute()
+{
+    if (BrowserPane* pane = activePane())
+        pane->setGrouped(!pane->isGrouped());
+}
+
+void TPaneCommands::GroupingExpandAllExecute()
+{
+    if (BrowserPane* pane = activePane())
+        pane->expandAllGroups();
+}
+
+void TPaneCommands::GroupingCollapseAllExecute()
+{
+    if (BrowserPane* pane = activePane())
+        pane->collapseAllGroups();
+}
+
+void TPaneCommands::SortOrderClick(QObject* sender)
+{
+    if (BrowserPane* pane = activePane(); pane && sender)
+        pane->setSortDirection(TViewMenus::tag(sender));
+}
+
+void TPaneCommands::CycleSortOrderExecute()
+{
+    if (BrowserPane* pane = activePane(); pane && pane->focusedColumn() >= 0)
+        pane->setSortDirection(paneview::nextSortDirection(pane->sortDirection()));
+}
+
+void TPaneCommands::CycleFontSizeExecute()
+{
+    if (BrowserPane* pane = activePane())
+        pane->setFontSize(paneview::nextFontSize(pane->fontSize()));
+}
+
+void TPaneCommands::PrepareBrowserPopup(BrowserPane* sender)
+{
+    TViewMenus* m = menus();
+    if (AppManager)
+        AppManager->FillGroupByMenu();
+    if (AppManager && sender)
+        AppManager->FocusBrowser(sender->tag(), false, false);
+    BrowserPane* pane = activePane();
+    if (!pane)
+        return;
+    const bool grouped = pane->isGrouped();
+    m->ToggleGroups->setChecked(grouped);
+    m->ExpandAll->setEnabled(grouped);
+    m->CollapseAll->setEnabled(grouped);
+    for (QAction* item : m->ViewOptions)
+        if (TViewMenus::tag(item) == pane->viewMode())
+            item->setChecked(true);
+    switch (pane->sortDirection()) {
+    case 0: m->SortNoneMenuItem->setChecked(true); break;
+    case 1: m->SortAscendingMenuItem->setChecked(true); break;
+    default: m->SortDescendingMenuItem->setChecked(true); break;
+    }
+}
+
+void TPaneCommands::BrowserContextPopup(BrowserPane* sender, const QPoint& globalPos)
+{
+    PrepareBrowserPopup(sender);
+    menus()->BrowserPopup->popup(globalPos);
+}

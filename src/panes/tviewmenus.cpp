@@ -1,0 +1,109 @@
+#include "panes/tviewmenus.h"
+
+#include "panes/paneview.h"
+#include "panes/tpanecommands.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+namespace {
+
+QAction* radioItem(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int tag)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setCheckable(true);
+    item->setProperty("Tag", tag);
+    group->addAction(item);
+    return item;
+}
+
+} // namespace
+
+TViewMenus::TViewMenus(QWidget* parent) : QObject(parent), m_owner(parent)
+{
+    BrowserPopup = new QMenu(parent);
+    BrowserPopup->setObjectName(QStringLiteral("BrowserPopup"));
+
+    // "查看": the eight views, then a separator.
+    static const char* const paneNames[] = {"IconsViewOption",    "SmallIconsViewOption", "ListViewOpton",
+                                            "ReportViewOption",   "ThumbnailsViewOption", "TileViewOption",
+                                            "FilmstripViewOption", "GridViewOption"};
+    static const char* const buttonNames[] = {"IconsViewDDOption",     "SmallIconsViewDDOption",
+                                              "ListViewDDOption",      "ReportViewDDOption",
+                                              "ThumbnailsViewDDOption", "TileViewDDOption",
+                                              "FilmStripViewDDOption", "GridViewDDOption"};
+    ViewMenu = BrowserPopup->addMenu(QStringLiteral("查看"));
+    ViewMenu->setObjectName(QStringLiteral("est1"));
+    ViewMenu->menuAction()->setObjectName(QStringLiteral("est1"));
+    ViewPopup = new QMenu(parent);
+    ViewPopup->setObjectName(QStringLiteral("ViewPopup"));
+    auto* paneViews = new QActionGroup(this);
+    auto* buttonViews = new QActionGroup(this);
+    for (int v = 0; v < PaneView::Count; ++v) {
+        ViewOptions << radioItem(ViewMenu, paneViews, paneNames[v], paneview::caption(v), v);
+        ViewDDOptions << radioItem(ViewPopup, buttonViews, buttonNames[v], paneview::caption(v), v);
+        for (QAction* item : {ViewOptions.last(), ViewDDOptions.last()})
+            connect(item, &QAction::triggered, this, [item] { PaneCommands->ChangeViewExecute(item); });
+    }
+    ViewMenu->addSeparator();
+
+    // "排序": three directions, the Tag is the direction.
+    SortOrderMenu = BrowserPopup->addMenu(QStringLiteral("排序"));
+    SortOrderMenu->setObjectName(QStringLiteral("SortOrderMenuItem"));
+    SortOrderMenu->menuAction()->setObjectName(QStringLiteral("SortOrderMenuItem"));
+    auto* sortGroup = new QActionGroup(this);
+    SortAscendingMenuItem = radioItem(SortOrderMenu, sortGroup, "SortAscendingMenuItem", QStringLiteral("顺序"), 1);
+    SortDescendingMenuItem = radioItem(SortOrderMenu, sortGroup, "SortDescendingMenuItem", QStringLiteral("倒序"), 2);
+    SortNoneMenuItem = radioItem(SortOrderMenu, sortGroup, "SortNoneMenuItem", QStringLiteral("无"), 0);
+    for (QAction* item : {SortAscendingMenuItem, SortDescendingMenuItem, SortNoneMenuItem})
+        connect(item, &QAction::triggered, this, [item] { PaneCommands->SortOrderClick(item); });
+
+    // "按组排列": ten column entries and "无" in one radio group, then expand and collapse.
+    GroupingMenu = BrowserPopup->addMenu(QStringLiteral("按组排列"));
+    GroupingMenu->setObjectName(QStringLiteral("Grouping"));
+    GroupingMenu->menuAction()->setObjectName(QStringLiteral("Grouping"));
+    auto* groupGroup = new QActionGroup(this);
+    static const char* const groupNames[] = {"GroupBy0", "GroupBy1", "GroupBy2", "GroupBy3", "GroupBy4",
+                                             "Groupby5", "Groupby6", "Groupby7", "Groupby8", "Groupby9"};
+    const QStringList designCaptions{QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("修改时间"),
+                                     QStringLiteral("类型"), QStringLiteral("属性")};
+    for (int i = 0; i < 10; ++i) {
+        QAction* item = radioItem(GroupingMenu, groupGroup, groupNames[i], designCaptions.value(i), i);
+        connect(item, &QAction::triggered, this, [item] { PaneCommands->GroupingArrangeBy(item); });
+        GroupByItems << item;
+    }
+    GroupByNone = radioItem(GroupingMenu, groupGroup, "GroupByNone", QStringLiteral("无"), -1);
+    GroupByNone->setChecked(true);
+    connect(GroupByNone, &QAction::triggered, this, [this] { PaneCommands->GroupingArrangeBy(GroupByNone); });
+    GroupingMenu->addSeparator();
+    ExpandAll = GroupingMenu->addAction(QStringLiteral("全部展开"));
+    ExpandAll->setObjectName(QStringLiteral("ExpandAll"));
+    connect(ExpandAll, &QAction::triggered, this, [] { PaneCommands->GroupingExpandAllExecute(); });
+    CollapseAll = GroupingMenu->addAction(QStringLiteral("全部折叠"));
+    CollapseAll->setObjectName(QStringLiteral("CollapseAll"));
+    connect(CollapseAll, &QAction::triggered, this, [] { PaneCommands->GroupingCollapseAllExecute(); });
+    ExpandAll->setEnabled(false);
+    CollapseAll->setEnabled(false);
+    ToggleGroups = GroupingMenu->addAction(QStringLiteral("切换群组"));
+    ToggleGroups->setObjectName(QStringLiteral("ToggleGroups"));
+    ToggleGroups->setCheckable(true);
+    ToggleGroups->setVisible(false);
+
+    BrowserPopup->addSeparator()->setObjectName(QStringLiteral("N2"));
+}
+
+TViewMenus::~TViewMenus()
+{
+    // Without an owner window the menus are ours to free.
+    if (!m_owner) {
+        delete BrowserPopup;
+        delete ViewPopup;
+    }
+}
+
+int TViewMenus::tag(const QObject* item)
+{
+    return item ? item->property("Tag").toInt() : 0;
+}

@@ -1,0 +1,399 @@
+// The commands that change how the active pane presents its folder, run against two
+// real panes listing temporary folders: views, grouping, sort, font size, the menus'
+// check marks, and the per-folder view state.
+
+#include "app/tappmanager.h"
+#include "panes/activepane.h"
+#include "panes/browserpane.h"
+#include "panes/itemgridview.h"
+#include "panes/tpanecommands.h"
+#include "panes/tviewmenus.h"
+#include "shell/folderroles.h"
+#include "shell/foldersortmodel.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+class TestPaneCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void cycleViewRunsTheRound();
+    void gridAndFilmstripLeadToLargeIcons_data();
+    void gridAndFilmstripLeadToLargeIcons();
+    void changeViewFromMenusAndCommand();
+    void viewButtonPopupChecksTheShownView_data();
+    void viewButtonPopupChecksTheShownView();
+    void groupingFromTheMenu();
+    void groupingShowsHeadersInEveryView();
+    void refusedColumnTurnsGroupingOff();
+    void fillGroupByMenuFollowsVisibleColumns();
+    void sortOrderFromMenuAndCycle();
+    void sortMenuChecksTheDirection();
+    void cycleFontSizeWrapsPerPane();
+    void commandsFollowTheActivePane();
+    void folderViewStateComesBack();
+    void folderViewStateSurvivesARestart();
+
+private:
+    BrowserPane* active() const { return m_panes[ActiveIndex - 1]; }
+    QAction* groupItemFor(int column);
+    /// Makes a folder of three folders, five pictures and four texts under m_dirs.
+    ShellFolder makeFolder(const QString& name);
+    static bool browse(BrowserPane* pane, const ShellFolder& folder);
+
+    BrowserPane* m_panes[2] = {};
+    QTemporaryDir m_dirs;
+};
+
+ShellFolder TestPaneCommands::makeFolder(const QString& name)
+{
+    QDir dir(m_dirs.path());
+    dir.mkpath(name);
+    dir.cd(name);
+    for (int i = 0; i < 3; ++i)
+        dir.mkpath(QStringLiteral("dir%1").arg(i));
+    auto write = [&](const QString& file, int bytes) {
+        QFile f(dir.filePath(file));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(bytes, 'x'));
+    };
+    for (int i = 0; i < 5; ++i)
+        write(QStringLiteral("pic%1.png").arg(i), 1000 * (i + 1));
+    for (int i = 0; i < 4; ++i)
+        write(QStringLiteral("doc%1.txt").arg(i), 10);
+    return ShellFolder::fromParsingName(dir.path());
+}
+
+bool TestPaneCommands::browse(BrowserPane* pane, const ShellFolder& folder)
+{
+    pane->BrowseTo(folder);
+    return QTest::qWaitFor([&] { return pane->rootFolder() == folder && pane->proxyModel()->rowCount() == 12; }, 5000);
+}
+
+void TestPaneCommands::init()
+{
+    AppManager = new TAppManager(nullptr);
+    PaneCommands = new TPaneCommands(nullptr);
+    const ShellFolder folder = makeFolder(QStringLiteral("start"));
+    for (int i = 0; i < 2; ++i) {
+        m_panes[i] = new BrowserPane(i + 1);
+        m_panes[i]->resize(500, 400);
+        m_panes[i]->show();
+        AppManager->PaneRefs[i + 1] = m_panes[i];
+        QVERIFY(browse(m_panes[i], folder));
+    }
+    AppManager->GroupByItems = PaneCommands->menus()->GroupByItems;
+    ActiveIndex = 1;
+}
+
+void TestPaneCommands::cleanup()
+{
+    delete PaneCommands;
+    PaneCommands = nullptr;
+    delete AppManager;
+    AppManager = nullptr;
+    for (int i = 0; i < 2; ++i)
+        delete m_panes[i];
+}
+
+QAction* TestPaneCommands::groupItemFor(int column)
+{
+    AppManager->FillGroupByMenu();
+    for (QAction* item : PaneCommands->menus()->GroupByItems)
+        if (item->isVisible() && TViewMenus::tag(item) == column)
+            return item;
+    return nullptr;
+}
+
+void TestPaneCommands::cycleViewRunsTheRound()
+{
+    QCOMPARE(active()->viewMode(), int(PaneView::List)); // both panes start in list view
+    QList<int> seen;
+    for (int i = 0; i < 7; ++i) {
+        PaneCommands->CycleViewExecute();
+        seen << active()->viewMode();
+        QVERIFY(active()->currentView());
+        QVERIFY(active()->currentView()->isVisible());
+    }
+    QCOMPARE(seen, (QList<int>{3, 4, 5, 6, 0, 1, 2}));
+}
+
+void TestPaneCommands::gridAndFilmstripLeadToLargeIcons_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::newRow("grid") << int(PaneView::Grid);
+    QTest::newRow("filmstrip") << int(PaneView::Filmstrip);
+}
+
+void TestPaneCommands::gridAndFilmstripLeadToLargeIcons()
+{
+    QFETCH(int, from);
+    PaneCommands->menus()->ViewOptions[from]->trigger();
+    QCOMPARE(active()->viewMode(), from);
+    PaneCommands->CycleViewExecute();
+    QCOMPARE(active()->viewMode(), int(PaneView::LargeIcons));
+}
+
+void TestPaneCommands::changeViewFromMenusAndCommand()
+{
+    TViewMenus* menus = PaneCommands->menus();
+    QCOMPARE(menus->ViewMenu->title(), QStringLiteral("查看"));
+    QCOMPARE(menus->ViewOptions[PaneView::Tiles]->text(), QStringLiteral("平铺"));
+    QCOMPARE(menus->ViewDDOptions[PaneView::Filmstrip]->objectName(), QStringLiteral("FilmStripViewDDOption"));
+    menus->ViewDDOptions[PaneView::Thumbnails]->trigger();
+    QCOMPARE(active()->viewMode(), int(PaneView::Thumbnails));
+    QCOMPARE(active()->currentView()->objectName(), QStringLiteral("ThumbnailsView"));
+    // The command ChangeView has the Tag 0 of large icons.
+    PaneCommands->ChangeViewExecute();
+    QCOMPARE(active()->viewMode(), int(PaneView::LargeIcons));
+}
+
+void TestPaneCommands::viewButtonPopupChecksTheShownView_data()
+{
+    QTest::addColumn<int>("view");
+    for (int v = 0; v < PaneView::Count; ++v)
+        QTest::newRow(qPrintable(paneview::caption(v))) << v;
+}
+
+void TestPaneCommands::viewButtonPopupChecksTheShownView()
+{
+    QFETCH(int, view);
+    QVERIFY(active()->setViewMode(view));
+    PaneCommands->ViewBitBtnContextPopup();
+    QStringList checked;
+    for (QAction* item : PaneCommands->menus()->ViewDDOptions)
+        if (item->isChecked())
+            checked << item->text();
+    QCOMPARE(checked, QStringList{paneview::caption(view)});
+}
+
+void TestPaneCommands::groupingFromTheMenu()
+{
+    TViewMenus* menus = PaneCommands->menus();
+    QVERIFY(menus->GroupByNone->isChecked());
+    QVERIFY(!menus->ExpandAll->isEnabled());
+    QAction* byType = groupItemFor(FolderColumn::Type);
+    QVERIFY(byType);
+    QCOMPARE(byType->text(), active()->columnCaption(FolderColumn::Type));
+    byType->trigger();
+    QVERIFY(active()->isGrouped());
+    QCOMPARE(active()->groupingColumn(), int(FolderColumn::Type));
+    QVERIFY(menus->ToggleGroups->isChecked());
+    QVERIFY(menus->ExpandAll->isEnabled());
+    QVERIFY(menus->CollapseAll->isEnabled());
+    QCOMPARE(active()->groupCount(), 3); // the status bar's group count
+
+    menus->CollapseAll->trigger();
+    auto* grid = qobject_cast<ItemGridView*>(active()->currentView());
+    QVERIFY(grid); // the grouped list
+    for (int g = 0; g < 3; ++g)
+        QVERIFY(grid->grouping().isCollapsed(g));
+    menus->ExpandAll->trigger();
+    for (int g = 0; g < 3; ++g)
+        QVERIFY(!grid->grouping().isCollapsed(g));
+
+    // The entry of the column already grouped by changes nothing.
+    byType->trigger();
+    QCOMPARE(active()->groupingColumn(), int(FolderColumn::Type));
+    QVERIFY(active()->isGrouped());
+
+    // "无": ungrouped and checked; the column stays.
+    menus->GroupByNone->trigger();
+    QVERIFY(!active()->isGrouped());
+    QVERIFY(menus->GroupByNone->isChecked());
+    QCOMPARE(active()->groupCount(), 0);
+
+    // EnableGrouping inverts, leaving the menus alone.
+    PaneCommands->EnableGroupingExecute();
+    QVERIFY(active()->isGrouped());
+    QVERIFY(menus->GroupByNone->isChecked());
+}
+
+void TestPaneCommands::groupingShowsHeadersInEveryView()
+{
+    groupItemFor(FolderColumn::Type)->trigger();
+    for (int v : {PaneView::LargeIcons, PaneView::SmallIcons, PaneView::List, PaneView::Thumbnails, PaneView::Tiles,
+                  PaneView::Filmstrip, PaneView::Grid}) {
+        QVERIFY(active()->setViewMode(v));
+        auto* grid = qobject_cast<ItemGridView*>(active()->currentView());
+        QVERIFY2(grid, qPrintable(paneview::caption(v)));
+        QCOMPARE(grid->groupCount(), 3);
+        QVERIFY(!grid->groupHeaderRect(0).isEmpty());
+    }
+}
+
+void TestPaneCommands::refusedColumnTurnsGroupingOff()
+{
+    TViewMenus* menus = PaneCommands->menus();
+    groupItemFor(FolderColumn::Size)->trigger();
+    QVERIFY(active()->isGrouped());
+    // An entry whose column the pane does not have.
+    QAction* stray = menus->GroupByItems[9];
+    stray->setProperty("Tag", 42);
+    stray->trigger();
+    QVERIFY(!active()->isGrouped());
+    QCOMPARE(active()->groupingColumn(), -1);
+    QVERIFY(menus->GroupByNone->isChecked());
+    QVERIFY(!menus->ToggleGroups->isChecked());
+    QVERIFY(!menus->ExpandAll->isEnabled());
+}
+
+void TestPaneCommands::fillGroupByMenuFollowsVisibleColumns()
+{
+    QVERIFY(active()->setViewMode(PaneView::Details));
+    auto* tree = qobject_cast<QTreeView*>(active()->currentView());
+    QVERIFY(tree);
+    tree->header()->setSectionHidden(FolderColumn::Attributes, true);
+    tree->header()->moveSection(tree->header()->visualIndex(FolderColumn::Type), 1);
+    AppManager->FillGroupByMenu();
+    QStringList shown;
+    QList<int> tags;
+    for (QAction* item : PaneCommands->menus()->GroupByItems)
+        if (item->isVisible()) {
+            shown << item->text();
+            tags << TViewMenus::tag(item);
+        }
+    QCOMPARE(tags, (QList<int>{0, 3, 1, 2}));
+    QCOMPARE(shown[1], active()->columnCaption(FolderColumn::Type));
+    QVERIFY(PaneCommands->menus()->GroupByNone->isChecked());
+}
+
+void TestPaneCommands::sortOrderFromMenuAndCycle()
+{
+    TViewMenus* menus = PaneCommands->menus();
+    FolderSortModel* proxy = active()->proxyModel();
+    auto last = [&] { return proxy->index(proxy->rowCount() - 1, 0).data().toString(); };
+    menus->SortDescendingMenuItem->trigger();
+    QCOMPARE(active()->sortDirection(), 2);
+    QCOMPARE(proxy->sortColumn(), 0);
+    QCOMPARE(proxy->sortOrder(), Qt::DescendingOrder);
+    QCOMPARE(last(), QStringLiteral("doc0.txt"));
+    PaneCommands->CycleSortOrderExecute();
+    QCOMPARE(active()->sortDirection(), 1);
+    QCOMPARE(proxy->sortOrder(), Qt::AscendingOrder);
+    QCOMPARE(last(), QStringLiteral("pic4.png"));
+    PaneCommands->CycleSortOrderExecute();
+    QCOMPARE(active()->sortDirection(), 2);
+    menus->SortNoneMenuItem->trigger();
+    QCOMPARE(active()->sortDirection(), 0);
+    QCOMPARE(proxy->sortColumn(), -1);
+    PaneCommands->CycleSortOrderExecute(); // never back to none, and out of none
+    QCOMPARE(active()->sortDirection(), 1);
+}
+
+void TestPaneCommands::sortMenuChecksTheDirection()
+{
+    TViewMenus* menus = PaneCommands->menus();
+    active()->setSortDirection(2);
+    PaneCommands->PrepareBrowserPopup(active());
+    QVERIFY(menus->SortDescendingMenuItem->isChecked());
+    QVERIFY(menus->ViewOptions[PaneView::List]->isChecked());
+    active()->setSortDirection(0);
+    active()->setViewMode(PaneView::Tiles);
+    PaneCommands->PrepareBrowserPopup(active());
+    QVERIFY(menus->SortNoneMenuItem->isChecked());
+    QVERIFY(menus->ViewOptions[PaneView::Tiles]->isChecked());
+    QVERIFY(!menus->ToggleGroups->isChecked());
+}
+
+void TestPaneCommands::cycleFontSizeWrapsPerPane()
+{
+    QCOMPARE(active()->fontSize(), 8);
+    QList<int> seen;
+    for (int i = 0; i < 14; ++i) {
+        PaneCommands->CycleFontSizeExecute();
+        seen << active()->fontSize();
+    }
+    QCOMPARE(seen, (QList<int>{9, 10, 11, 12, 13, 14, 15, 16, 17, 4, 5, 6, 7, 8}));
+    QCOMPARE(m_panes[1]->fontSize(), 8);
+    // The views take the pane's font.
+    active()->setViewMode(PaneView::LargeIcons);
+    PaneCommands->CycleFontSizeExecute();
+    QCOMPARE(active()->currentView()->font().pointSize(), 9);
+}
+
+void TestPaneCommands::commandsFollowTheActivePane()
+{
+    ActiveIndex = 2;
+    PaneCommands->CycleViewExecute();
+    PaneCommands->CycleFontSizeExecute();
+    PaneCommands->CycleSortOrderExecute();
+    QCOMPARE(m_panes[1]->viewMode(), int(PaneView::Details));
+    QCOMPARE(m_panes[1]->fontSize(), 9);
+    QCOMPARE(m_panes[1]->sortDirection(), 2);
+    QCOMPARE(m_panes[0]->viewMode(), int(PaneView::List));
+    QCOMPARE(m_panes[0]->fontSize(), 8);
+    QCOMPARE(m_panes[0]->sortDirection(), 1);
+}
+
+void TestPaneCommands::folderViewStateComesBack()
+{
+    const ShellFolder a = makeFolder(QStringLiteral("a"));
+    const ShellFolder b = makeFolder(QStringLiteral("b"));
+    BrowserPane* pane = active();
+    pane->setPerFolderStorage(true);
+    QVERIFY(browse(pane, a));
+    PaneCommands->menus()->ViewOptions[PaneView::Thumbnails]->trigger();
+    groupItemFor(FolderColumn::Type)->trigger();
+    PaneCommands->menus()->SortDescendingMenuItem->trigger();
+
+    QVERIFY(browse(pane, b)); // no record yet: the pane keeps what it shows
+    QCOMPARE(pane->viewMode(), int(PaneView::Thumbnails));
+    PaneCommands->menus()->ViewOptions[PaneView::Details]->trigger();
+    PaneCommands->menus()->GroupByNone->trigger();
+    PaneCommands->menus()->SortAscendingMenuItem->trigger();
+
+    QVERIFY(browse(pane, a));
+    QCOMPARE(pane->viewMode(), int(PaneView::Thumbnails));
+    QVERIFY(pane->isGrouped());
+    QCOMPARE(pane->groupingColumn(), int(FolderColumn::Type));
+    QCOMPARE(pane->sortDirection(), 2);
+    QCOMPARE(qobject_cast<ItemGridView*>(pane->currentView())->groupCount(), 3);
+
+    QVERIFY(browse(pane, b));
+    QCOMPARE(pane->viewMode(), int(PaneView::Details));
+    QVERIFY(!pane->isGrouped());
+    QCOMPARE(pane->sortDirection(), 1);
+}
+
+void TestPaneCommands::folderViewStateSurvivesARestart()
+{
+    const ShellFolder c = makeFolder(QStringLiteral("c"));
+    BrowserPane* pane = active();
+    pane->setPerFolderStorage(true);
+    QVERIFY(browse(pane, c));
+    pane->setViewMode(PaneView::Details);
+    auto* tree = qobject_cast<QTreeView*>(pane->currentView());
+    tree->header()->resizeSection(FolderColumn::Size, 177);
+    tree->header()->setSectionHidden(FolderColumn::Modified, true);
+    pane->setViewMode(PaneView::Tiles);
+    pane->setGroupingColumn(FolderColumn::Size);
+    pane->setGrouped(true);
+    // Shut-down: the pane stores the folder it shows, then the file is written.
+    pane->StoreFolderViewState();
+    const QString file = m_dirs.path() + QStringLiteral("/states1.dat");
+    pane->viewStates().save(file);
+
+    // The next run: a fresh pane loads the file and browses to the folder.
+    BrowserPane next(1);
+    next.setPerFolderStorage(true);
+    QVERIFY(next.viewStates().load(file));
+    QVERIFY(browse(&next, c));
+    QCOMPARE(next.viewMode(), int(PaneView::Tiles));
+    QVERIFY(next.isGrouped());
+    QCOMPARE(next.groupingColumn(), int(FolderColumn::Size));
+    next.setViewMode(PaneView::Details);
+    auto* nextTree = qobject_cast<QTreeView*>(next.currentView());
+    QCOMPARE(nextTree->header()->sectionSize(FolderColumn::Size), 177);
+    QVERIFY(nextTree->header()->isSectionHidden(FolderColumn::Modified));
+}
+
+QTEST_MAIN(TestPaneCommands)
+#include "tst_panecommands.moc"
