@@ -7,7 +7,6 @@
 #include <QMutex>
 #include <QSet>
 #include <QStandardPaths>
-#include <fnmatch.h>
 
 namespace mimebyname {
 
@@ -35,6 +34,69 @@ struct TypeInfo {
     QString icon;
     QString genericIcon;
 };
+
+// Shell-style matching of a whole name: "*", "?" and sets "[a-z]", "[!0-9]", on bytes.
+// fnmatch would do, but in a UTF-8 locale it converts both texts to wide characters
+// first, which made it the largest cost of a listing.
+bool setMatches(const char*& p, char c)
+{
+    const char* start = ++p; // after "["
+    const bool negate = *p == '!';
+    if (negate)
+        ++p;
+    bool hit = false;
+    for (bool first = true; *p && (first || *p != ']'); first = false) {
+        if (p[1] == '-' && p[2] && p[2] != ']') {
+            hit = hit || (uchar(c) >= uchar(p[0]) && uchar(c) <= uchar(p[2]));
+            p += 3;
+        } else {
+            hit = hit || c == *p;
+            ++p;
+        }
+    }
+    if (*p != ']') { // not a set after all: "[" stands for itself
+        p = start - 1;
+        return c == '[';
+    }
+    ++p;
+    return hit != negate;
+}
+
+bool globMatch(const char* p, const char* s)
+{
+    const char* starP = nullptr;
+    const char* starS = nullptr;
+    while (*s) {
+        if (*p == '*') {
+            starP = ++p;
+            starS = s;
+            continue;
+        }
+        const char* next = p;
+        bool ok;
+        if (*p == '?') {
+            ok = true;
+            ++next;
+        } else if (*p == '[') {
+            ok = setMatches(next, *s);
+        } else {
+            ok = *p && *p == *s;
+            ++next;
+        }
+        if (ok) {
+            p = next;
+            ++s;
+        } else if (starP) {
+            p = starP;
+            s = ++starS;
+        } else {
+            return false;
+        }
+    }
+    while (*p == '*')
+        ++p;
+    return *p == 0;
+}
 
 bool better(const Rule& a, const Rule* b)
 {
@@ -124,7 +186,7 @@ public:
                 const qsizetype size = g.caseSensitive ? exact.size() : lowerSize;
                 if ((g.first && subject[0] != g.first) || (g.last && subject[size - 1] != g.last) || !better(g, best))
                     continue;
-                if (fnmatch(g.pattern.constData(), subject, 0) == 0)
+                if (globMatch(g.pattern.constData(), subject))
                     best = &g;
             }
         }

@@ -407,6 +407,9 @@ void TestFolderModel::mimeTypesByName_data()
     QTest::newRow("longest suffix") << "backup.tar.gz" << "application/x-compressed-tar";
     QTest::newRow("literal name") << "Makefile" << "text/x-makefile";
     QTest::newRow("pattern") << "libfoo.so.1" << "application/x-sharedlib";
+    QTest::newRow("pattern with a set") << "ls.1" << "application/x-troff-man";
+    QTest::newRow("pattern with a prefix") << "README.first" << "text/x-readme";
+    QTest::newRow("backup suffix") << "notes~" << "application/x-trash";
     QTest::newRow("case-sensitive rule") << "main.C" << "text/x-c++src";
     QTest::newRow("nothing matches") << "qwertyuiop" << "application/octet-stream";
 }
