@@ -4,5 +4,7 @@ set -euo pipefail
 build=${1:-build}
 shopt -s nullglob
 for b in "$build"/bench/bench_*; do
-  [ -x "$b" ] && "$b"
+  # Skip the build system's own folders (bench_*_autogen).
+  [ -f "$b" ] && [ -x "$b" ] || continue
+  "$b"
 done
