@@ -14,32 +14,46 @@ QDate startOfWeek(QDate day, Qt::DayOfWeek first)
 
 } // namespace
 
-DateBand dateBand(const QDateTime& when, const QDateTime& now, Qt::DayOfWeek firstDayOfWeek)
+DateBandTable::DateBandTable(const QDateTime& now, Qt::DayOfWeek firstDayOfWeek) : m_now(now)
 {
-    if (!when.isValid() || !now.isValid())
-        return DateBand::Unknown;
-    if (when > now)
-        return DateBand::Future;
+    if (!now.isValid())
+        return;
     const QDate today = now.date();
     const QDate monthStart(today.year(), today.month(), 1);
     const QDate weekStart = startOfWeek(today, firstDayOfWeek);
     // Each band reaches from its start up to the start of the bands checked before it;
     // a band whose start lies after an earlier band's start stays empty.
-    const std::array<std::pair<DateBand, QDateTime>, 9> starts{{
-        {DateBand::Today, today.startOfDay()},
-        {DateBand::Last24Hours, now.addSecs(-24 * 3600)},
-        {DateBand::Yesterday, today.addDays(-1).startOfDay()},
-        {DateBand::EarlierThisWeek, weekStart.startOfDay()},
-        {DateBand::LastWeek, weekStart.addDays(-7).startOfDay()},
-        {DateBand::EarlierThisMonth, monthStart.startOfDay()},
-        {DateBand::LastMonth, monthStart.addMonths(-1).startOfDay()},
-        {DateBand::EarlierThisYear, QDate(today.year(), 1, 1).startOfDay()},
-        {DateBand::LastYear, QDate(today.year() - 1, 1, 1).startOfDay()},
-    }};
-    for (const auto& [band, start] : starts)
-        if (when >= start)
-            return band;
+    const QDateTime starts[9] = {
+        today.startOfDay(),
+        now.addSecs(-24 * 3600),
+        today.addDays(-1).startOfDay(),
+        weekStart.startOfDay(),
+        weekStart.addDays(-7).startOfDay(),
+        monthStart.startOfDay(),
+        monthStart.addMonths(-1).startOfDay(),
+        QDate(today.year(), 1, 1).startOfDay(),
+        QDate(today.year() - 1, 1, 1).startOfDay(),
+    };
+    for (int i = 0; i < 9; ++i)
+        m_starts[i] = starts[i].toMSecsSinceEpoch();
+}
+
+DateBand DateBandTable::band(const QDateTime& when) const
+{
+    if (!when.isValid() || !m_now.isValid())
+        return DateBand::Unknown;
+    const qint64 at = when.toMSecsSinceEpoch();
+    if (at > m_now.toMSecsSinceEpoch())
+        return DateBand::Future;
+    for (int i = 0; i < 9; ++i)
+        if (at >= m_starts[i])
+            return DateBand(i);
     return DateBand::Older;
+}
+
+DateBand dateBand(const QDateTime& when, const QDateTime& now, Qt::DayOfWeek firstDayOfWeek)
+{
+    return DateBandTable(now, firstDayOfWeek).band(when);
 }
 
 QString caption(DateBand band)

@@ -35,6 +35,18 @@ enum class DateBand {
     Unknown,
 };
 
+/// The bands' edges as seen at one moment, worked out once: banding many dates then
+/// costs a few comparisons each instead of time-zone conversions.
+class DateBandTable {
+public:
+    explicit DateBandTable(const QDateTime& now, Qt::DayOfWeek firstDayOfWeek = Qt::Monday);
+    DateBand band(const QDateTime& when) const;
+
+private:
+    QDateTime m_now;
+    qint64 m_starts[9] = {}; ///< ms since the epoch, Today .. LastYear
+};
+
 /// The band of when, seen at now (both local time); weeks begin on firstDayOfWeek.
 DateBand dateBand(const QDateTime& when, const QDateTime& now,
                   Qt::DayOfWeek firstDayOfWeek = Qt::Monday);

@@ -31,6 +31,7 @@ void ItemGrouping::rebuild(const QAbstractItemModel& model, int column, const QD
     const QVariant kindValue = model.headerData(column, Qt::Horizontal, ColumnKindRole);
     const ColumnKind kind = kindValue.isValid() ? ColumnKind(kindValue.toInt()) : ColumnKind::Text;
 
+    const groupbands::DateBandTable dates(now);
     QHash<QString, int> byCaption;
     int bandGroup[BandSlots];
     std::fill(std::begin(bandGroup), std::end(bandGroup), -1);
@@ -56,7 +57,7 @@ void ItemGrouping::rebuild(const QAbstractItemModel& model, int column, const QD
         switch (kind) {
         case ColumnKind::Date: {
             const QDateTime when = index.data(FolderRole::Sort).toDateTime();
-            const auto band = groupbands::dateBand(when, now);
+            const auto band = dates.band(when);
             g = bandFor(int(band), [&] { return groupbands::dateGroup(when, now); });
             break;
         }
