@@ -60,6 +60,9 @@ struct FolderItem {
     bool isFolder() const { return flags & Folder; }
     bool isHidden() const { return flags & Hidden; }
 };
+// Every member may move in memory as raw bytes, so a growing list of a million items
+// is reallocated in place instead of being copied item by item.
+Q_DECLARE_TYPEINFO(FolderItem, Q_RELOCATABLE_TYPE);
 
 /// Asked for every item a listing is about to add, on the listing thread: list it or not.
 using AcceptItemFn = std::function<bool(const FolderItem&)>;

@@ -215,11 +215,9 @@ void FolderModel::onItems()
     if (items.isEmpty())
         return;
     QList<FolderItem>& target = m_mode == Mode::Resync ? m_resyncItems : m_items;
-    // Moved in, not copied, with room to spare: a listing of a million items arrives in
-    // dozens of batches, and neither copies nor exact-size reallocations may add up.
-    const qsizetype needed = target.size() + items.size();
-    if (target.capacity() < needed)
-        target.reserve(qMax(needed, target.size() * 2));
+    // Moved in, not copied: a listing of a million items arrives in dozens of batches.
+    // The list grows geometrically by reallocating its (relocatable) items in place;
+    // QList::reserve would copy every item, which stalls the window on large folders.
     if (m_mode == Mode::Resync) {
         target.append(std::move(items));
         return;
