@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QThread>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -232,6 +233,29 @@ QByteArray AppRun::output()
 {
     m_output += m_proc.readAll();
     return m_output;
+}
+
+QString AppRun::lastTabState()
+{
+    const QString out = QString::fromUtf8(output());
+    const QString marker = QStringLiteral("TabSet state: ");
+    const qsizetype at = out.lastIndexOf(marker);
+    if (at < 0)
+        return {};
+    const qsizetype end = out.indexOf(QLatin1Char('\n'), at);
+    return out.mid(at + marker.size(), end < 0 ? -1 : end - at - marker.size()).trimmed();
+}
+
+bool AppRun::waitForTabs(const QString& expected, QString* seen, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        *seen = lastTabState();
+        if (*seen == expected)
+            return true;
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return false;
 }
 
 } // namespace e2e

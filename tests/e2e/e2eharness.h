@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace e2e {
 
@@ -49,6 +50,12 @@ public:
     int exitCode() const { return m_proc.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_proc.exitStatus(); }
     QByteArray output();
+    /// The tab bar's last traced state ("current 0 [我的电脑]"); empty before the first.
+    /// Needs the trace log switched on for the run.
+    QString lastTabState();
+    /// Waits until the tab bar's traced state is expected; false, with the last state
+    /// seen in *seen, on time-out.
+    bool waitForTabs(const QString& expected, QString* seen, int timeoutMs = 8000);
     qint64 pid() const { return m_proc.processId(); }
 
 private:
@@ -61,3 +68,11 @@ private:
 QString executablePath();
 
 } // namespace e2e
+
+/// Fails the test unless the tab bar's traced state becomes expected in time.
+#define VERIFY_TABS(app, expected)                                                           \
+    do {                                                                                     \
+        QString seen;                                                                        \
+        QVERIFY2((app).waitForTabs(expected, &seen),                                         \
+                 qPrintable(QStringLiteral("tabs: %1, expected %2").arg(seen, expected)));   \
+    } while (false)

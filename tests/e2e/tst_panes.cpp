@@ -33,41 +33,11 @@ qsizetype waitForTrace(AppRun& app, const QString& text, qsizetype from = 0, int
     return -1;
 }
 
-QString lastTabState(AppRun& app)
-{
-    const QString out = QString::fromUtf8(app.output());
-    const QString marker = QStringLiteral("TabSet state: ");
-    const qsizetype at = out.lastIndexOf(marker);
-    if (at < 0)
-        return {};
-    const qsizetype end = out.indexOf(QLatin1Char('\n'), at);
-    return out.mid(at + marker.size(), end < 0 ? -1 : end - at - marker.size()).trimmed();
-}
-
-bool waitForTabs(AppRun& app, const QString& expected, QString* seen)
-{
-    QDeadlineTimer deadline(8000);
-    do {
-        *seen = lastTabState(app);
-        if (*seen == expected)
-            return true;
-        QTest::qWait(50);
-    } while (!deadline.hasExpired());
-    return false;
-}
-
 #define VERIFY_TRACE(pos, app, text, from)                                                               \
     do {                                                                                                   \
         pos = waitForTrace(app, text, from);                                                               \
         QVERIFY2(pos >= 0, qPrintable(QStringLiteral("no trace line with: ") + (text) + "\n" +            \
                                       QString::fromUtf8(app.output().right(3000))));                      \
-    } while (false)
-
-#define VERIFY_TABS(app, expected)                                                                         \
-    do {                                                                                                   \
-        QString seen;                                                                                      \
-        QVERIFY2(waitForTabs(app, expected, &seen),                                                        \
-                 qPrintable(QStringLiteral("tabs: %1, expected %2").arg(seen, expected)));                \
     } while (false)
 
 // A window wide enough for every toolbar box, so the path box is not folded away.

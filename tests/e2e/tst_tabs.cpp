@@ -12,38 +12,6 @@ namespace {
 
 const QStringList TraceOn = {QStringLiteral("QT_LOGGING_RULES=vorlafile.trace=true")};
 
-// The latest "current N [caption] ..." the tab bar wrote; empty before the first.
-QString lastTabState(AppRun& app)
-{
-    const QString out = QString::fromUtf8(app.output());
-    const QString marker = QStringLiteral("TabSet state: ");
-    const qsizetype at = out.lastIndexOf(marker);
-    if (at < 0)
-        return {};
-    const qsizetype end = out.indexOf(QLatin1Char('\n'), at);
-    return out.mid(at + marker.size(), end < 0 ? -1 : end - at - marker.size()).trimmed();
-}
-
-// Waits until the tab bar shows the state; false (with the last state seen) on time-out.
-bool waitForTabs(AppRun& app, const QString& expected, QString* seen, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        *seen = lastTabState(app);
-        if (*seen == expected)
-            return true;
-        QTest::qWait(50);
-    } while (!deadline.hasExpired());
-    return false;
-}
-
-#define VERIFY_TABS(app, expected)                                                           \
-    do {                                                                                     \
-        QString seen;                                                                        \
-        QVERIFY2(waitForTabs(app, expected, &seen),                                          \
-                 qPrintable(QStringLiteral("tabs: %1, expected %2").arg(seen, expected)));    \
-    } while (false)
-
 QByteArray prefsWithDefaultFolder(const QByteArray& name, const QByteArray& path)
 {
     return "<preferences>\r\n"
