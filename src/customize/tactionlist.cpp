@@ -5,7 +5,7 @@ namespace {
 constexpr const char* Cuts = "vorlaCuts";
 
 // clang-format off
-constexpr TCommandSpec Table[] = {
+constexpr TCommandEntry Table[] = {
     {"ChangeView",             "",   "ChangeView",      "",                                 0},
     {"CycleFocus",             Cuts, "循环切换焦点",     "切换窗格焦点。",                     112},
     {"CycleView",              Cuts, "循环切换视图",     "循环切换目录查看方式。",              113},
@@ -50,17 +50,17 @@ constexpr TCommandSpec Table[] = {
 
 } // namespace
 
-std::span<const TCommandSpec> commandTable()
+std::span<const TCommandEntry> commandTable()
 {
     return Table;
 }
 
-TAction::TAction(const TCommandSpec& spec, QObject* parent)
-    : QAction(parent), m_category(QString::fromUtf8(spec.category)),
-      m_caption(QString::fromUtf8(spec.caption)), m_hint(QString::fromUtf8(spec.hint)),
-      m_shortCut(spec.shortCut)
+TAction::TAction(const TCommandEntry& entry, QObject* parent)
+    : QAction(parent), m_category(QString::fromUtf8(entry.category)),
+      m_caption(QString::fromUtf8(entry.caption)), m_hint(QString::fromUtf8(entry.hint)),
+      m_shortCut(entry.shortCut)
 {
-    setObjectName(QString::fromLatin1(spec.name));
+    setObjectName(QString::fromLatin1(entry.name));
     setIconText(m_caption);
     // A button bound to the command shows its hint, or nothing, never the shortcut column.
     setToolTip(m_hint.isEmpty() ? m_caption : m_hint);
@@ -87,8 +87,8 @@ void TAction::showText()
 
 TActionList::TActionList(QObject* parent) : QObject(parent)
 {
-    for (const TCommandSpec& spec : commandTable()) {
-        auto* action = new TAction(spec, this);
+    for (const TCommandEntry& entry : commandTable()) {
+        auto* action = new TAction(entry, this);
         connect(action, &TAction::shortCutChanged, this, &TActionList::shortCutsChanged);
         m_actions << action;
     }

@@ -12,7 +12,7 @@
 #include <span>
 
 /// One row of the command table.
-struct TCommandSpec {
+struct TCommandEntry {
     const char* name;
     const char* category; // "vorlaCuts" for the assignable commands, else empty
     const char* caption;
@@ -21,7 +21,7 @@ struct TCommandSpec {
 };
 
 /// The 39 commands, in list order.
-std::span<const TCommandSpec> commandTable();
+std::span<const TCommandEntry> commandTable();
 
 /// The category of the commands the user can assign hotkeys to.
 inline QString assignableCategory() { return QStringLiteral("vorlaCuts"); }
@@ -29,7 +29,7 @@ inline QString assignableCategory() { return QStringLiteral("vorlaCuts"); }
 class TAction : public QAction {
     Q_OBJECT
 public:
-    TAction(const TCommandSpec& spec, QObject* parent);
+    TAction(const TCommandEntry& entry, QObject* parent);
 
     /// The command's identifier ("CycleFocus"); also the object name.
     QString name() const { return objectName(); }

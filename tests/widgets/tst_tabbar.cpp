@@ -80,10 +80,10 @@ public:
     }
 
     /// "A B* C": the tabs by token, the current one starred.
-    void setTabs(const QString& spec)
+    void setTabs(const QString& script)
     {
         int current = -1;
-        for (QString t : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (QString t : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (t.endsWith(QLatin1Char('*'))) {
                 t.chop(1);
                 current = tabs->Count();
