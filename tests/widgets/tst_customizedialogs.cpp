@@ -6,6 +6,7 @@
 #include "customize/tshellfolderbox.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
+#include "support/fakewindow.h"
 #include "tabs/tdblclicktabcontrol.h"
 
 #include <QComboBox>
@@ -17,19 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-class RecordingHost : public TSettingsHost, public TPrefsHost {
-public:
-    QStringList applied;
-    int windowValue(TWindowValue) const override { return 0; }
-    void setWindowValue(TWindowValue, int) override {}
-    void applyShowLongPaths(bool on) override { applied << QStringLiteral("longpaths=%1").arg(on); }
-    void applyDualPanes(bool on) override { applied << QStringLiteral("dualpanes=%1").arg(on); }
-    void applyShowTaskBarButton(bool on) override { applied << QStringLiteral("taskbar=%1").arg(on); }
-    void applyShowHiddenFiles(bool on) override { applied << QStringLiteral("hidden=%1").arg(on); }
-    void applyAlwaysOnTop(bool on) override { applied << QStringLiteral("topmost=%1").arg(on); }
-    void applyInactiveColor(int c) override { applied << QStringLiteral("colour=%1").arg(c); }
-};
 
 template <typename T> T* child(QWidget* dialog, const char* name)
 {
@@ -55,7 +43,7 @@ int glowPixels(QWidget* widget)
 
 struct SettingsFixture {
     QTemporaryDir dir;
-    RecordingHost host;
+    FakeWindow host;
     TVorlaSettings settings{&host};
     TCustomizeSettings dialog;
     SettingsFixture()
@@ -70,7 +58,7 @@ struct SettingsFixture {
 
 struct PrefsFixture {
     QTemporaryDir dir;
-    RecordingHost host;
+    FakeWindow host;
     TVorlaPrefs prefs{&host};
     TDblClickTabControl tabs;
     QList<QColor> pickerStarts;
