@@ -1,7 +1,7 @@
 #include "customize/tcustomizepreferences.h"
 
 #include "customize/tshellfolderbox.h"
-#include "panes/browserpane.h"
+#include "stores/colornumber.h"
 #include "stores/tvorlaprefs.h"
 #include "tabs/tdblclicktabcontrol.h"
 
@@ -30,11 +30,6 @@ std::optional<QColor> systemColorPicker(const QColor& initial, QWidget* parent)
 }
 
 } // namespace
-
-int colorNumber(const QColor& colour)
-{
-    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
-}
 
 TColorSwatch::TColorSwatch(QWidget* parent) : QFrame(parent)
 {

@@ -80,5 +80,3 @@ private:
     QList<QRadioButton*> m_sideRadios;
 };
 
-/// The colour number 0x00BBGGRR of a colour.
-int colorNumber(const QColor& colour);

@@ -2,6 +2,7 @@
 
 #include "app/trace.h"
 #include "app/usermessage.h"
+#include "stores/colornumber.h"
 #include "panes/paneviews.h"
 #include "shell/foldermodel.h"
 #include "shell/folderroles.h"
@@ -20,11 +21,6 @@
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
-
-QColor colorFromNumber(int bbggrr)
-{
-    return QColor(bbggrr & 0xFF, (bbggrr >> 8) & 0xFF, (bbggrr >> 16) & 0xFF);
-}
 
 BrowserPane::BrowserPane(int tag, QWidget* parent) : QFrame(parent), m_tag(tag)
 {

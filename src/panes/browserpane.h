@@ -194,5 +194,3 @@ private:
     bool m_rootShown = false; ///< a listing has shown m_root
 };
 
-/// A colour number in the 0x00BBGGRR order of the state files.
-QColor colorFromNumber(int bbggrr);
