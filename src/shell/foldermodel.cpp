@@ -529,7 +529,6 @@ QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int r
     switch (role) {
     case Qt::DisplayRole: return column.title;
     case ColumnKindRole: return int(column.kind);
-    case Qt::SizeHintRole: return QSize(column.defaultWidth, 0);
     case Qt::TextAlignmentRole:
         return column.kind == ColumnKind::Size ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     default: return QVariant();
