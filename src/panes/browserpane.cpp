@@ -19,7 +19,6 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 BrowserPane::BrowserPane(int tag, QWidget* parent) : QFrame(parent), m_tag(tag)
@@ -185,13 +184,12 @@ void BrowserPane::applyColumnWidths()
 {
     // The Computer folder and the Trash have columns of their own; each kind of folder
     // starts with its own widths, which the user may then change.
-    auto* details = qobject_cast<QTreeView*>(m_views[PaneView::Details]);
-    if (!details || m_columnsKind == m_root.kind())
+    if (!m_columnsHeader || m_columnsKind == m_root.kind())
         return;
     m_columnsKind = m_root.kind();
     const QList<FolderColumnSpec>& columns = m_model->columns();
     for (int i = 0; i < columns.size(); ++i)
-        details->header()->resizeSection(i, columns.at(i).defaultWidth);
+        m_columnsHeader->resizeSection(i, columns.at(i).defaultWidth);
 }
 
 void BrowserPane::selectWhenListed(const QByteArray& name)
@@ -232,9 +230,7 @@ QString BrowserPane::message() const
 
 QAbstractItemView* BrowserPane::currentView() const
 {
-    if (m_viewMode == PaneView::List && m_grouped && m_groupedList)
-        return m_groupedList;
-    return view(m_viewMode);
+    return qobject_cast<QAbstractItemView*>(m_stack->currentWidget());
 }
 
 QAbstractItemView* BrowserPane::view(int mode) const
@@ -260,10 +256,12 @@ bool BrowserPane::setViewMode(int mode)
     const bool hadFocus = old && old->hasFocus();
     m_viewMode = mode;
     QAbstractItemView* now = viewShown(mode);
+    if (mode == PaneView::Details)
+        takeColumnsInto(now);
     m_stack->setCurrentWidget(now);
     if (mode == PaneView::Details) {
         applyColumnWidths();
-        applyColumnsTo(now);
+        applyColumnsTo(m_columnsHeader);
     }
     if (m_selection->currentIndex().isValid())
         now->scrollTo(m_selection->currentIndex());
@@ -274,10 +272,10 @@ bool BrowserPane::setViewMode(int mode)
 
 void BrowserPane::configureView(QAbstractItemView* view)
 {
-    if (auto* tree = qobject_cast<QTreeView*>(view)) {
+    if (QHeaderView* header = columnHeader(view)) {
         // The header shows the order the proxy already sorts by; a click sorts anew.
-        tree->header()->setSortIndicator(qMax(0, m_proxy->sortColumn()), m_proxy->sortOrder());
-        tree->header()->viewport()->installEventFilter(this);
+        header->setSortIndicator(qMax(0, m_proxy->sortColumn()), m_proxy->sortOrder());
+        header->viewport()->installEventFilter(this);
     }
     view->setModel(m_proxy);
     QItemSelectionModel* own = view->selectionModel();

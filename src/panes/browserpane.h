@@ -16,6 +16,7 @@
 #include <QModelIndex>
 
 class QAbstractItemView;
+class QHeaderView;
 class QItemSelectionModel;
 class QLabel;
 class QStackedWidget;
@@ -77,8 +78,11 @@ public:
     int viewMode() const { return m_viewMode; }
     /// Shows the view of a mode; false, and no change, for a mode without a view.
     bool setViewMode(int mode);
+    /// The view shown: the view of the mode, or for list and details while grouped the
+    /// grouped view of that mode.
     QAbstractItemView* currentView() const;
-    /// The view of a mode, once it has been shown; nullptr before.
+    /// The view of a mode, once it has been shown; nullptr before. Grouped list and
+    /// details are shown by other views (currentView).
     QAbstractItemView* view(int mode) const;
 
     // ---- items ----
@@ -161,8 +165,11 @@ private:
     /// The view that shows mode now: grouped list and details have views of their own.
     QAbstractItemView* viewShown(int mode);
     void applyGroupingTo(QAbstractItemView* view);
-    /// Gives the details view the column layout of the view state last applied, once.
-    void applyColumnsTo(QAbstractItemView* view);
+    /// Gives a details header the column layout of the view state last applied, once.
+    void applyColumnsTo(QHeaderView* header);
+    /// Makes view's header, when it has one, the header that holds the pane's columns,
+    /// handing it the layout of the one that held them before.
+    void takeColumnsInto(QAbstractItemView* view);
     void followSortHeader(QAbstractItemView* view);
     void syncSortIndicators();
     void leaveFolderViewState();
@@ -186,11 +193,13 @@ private:
     int m_groupingColumn = 0;
     int m_sortColumn = -1; ///< the focused column; -1 until one is
     int m_sortDirection = 1;
-    QList<ColumnState> m_columns; ///< column layout to give the details view
+    QList<ColumnState> m_columns; ///< column layout to give the details header
     bool m_columnsPending = false;
     bool m_perFolderStorage = false;
     ViewStateStore m_viewStates;
-    QAbstractItemView* m_groupedList = nullptr;
+    QAbstractItemView* m_groupedViews[2] = {}; ///< grouped list and grouped details
+    /// The details header last shown (ungrouped or grouped), whose columns are the pane's.
+    QHeaderView* m_columnsHeader = nullptr;
     bool m_rootShown = false; ///< a listing has shown m_root
 };
 

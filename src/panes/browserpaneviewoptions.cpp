@@ -10,23 +10,54 @@
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
-#include <QTreeView>
+
+namespace {
+
+/// Gives to the order, visibility and widths of from's columns; both headers are over
+/// the same model.
+void copyColumns(const QHeaderView& from, QHeaderView& to)
+{
+    const int count = std::min(from.count(), to.count());
+    for (int visual = 0; visual < count; ++visual) {
+        const int at = to.visualIndex(from.logicalIndex(visual));
+        if (at >= 0 && at != visual)
+            to.moveSection(at, visual);
+    }
+    for (int c = 0; c < count; ++c) {
+        // A hidden section reports no width; the one it had stays in to.
+        const bool hidden = from.isSectionHidden(c);
+        to.setSectionHidden(c, hidden);
+        if (!hidden)
+            to.resizeSection(c, from.sectionSize(c));
+    }
+}
+
+} // namespace
 
 QAbstractItemView* BrowserPane::viewShown(int mode)
 {
-    // QListView cannot show groups; a grouped list is an item grid in list mode.
-    if (mode == PaneView::List && m_grouped) {
-        if (!m_groupedList) {
-            auto* grid = new ItemGridView(m_stack);
-            grid->setObjectName(QStringLiteral("GroupedListView"));
-            grid->setMode(PaneView::List);
-            configureView(grid);
-            m_stack->addWidget(grid);
-            m_groupedList = grid;
+    // QListView and QTreeView cannot show groups; grouped, list and details are item grids.
+    if (m_grouped && (mode == PaneView::List || mode == PaneView::Details)) {
+        QAbstractItemView*& grouped = m_groupedViews[mode == PaneView::Details ? 1 : 0];
+        if (!grouped) {
+            grouped = createGroupedPaneView(mode, m_stack);
+            configureView(grouped);
+            m_stack->addWidget(grouped);
         }
-        return m_groupedList;
+        return grouped;
     }
     return m_views[mode];
+}
+
+void BrowserPane::takeColumnsInto(QAbstractItemView* view)
+{
+    QHeaderView* header = columnHeader(view);
+    if (!header || header == m_columnsHeader)
+        return;
+    if (m_columnsHeader)
+        copyColumns(*m_columnsHeader, *header);
+    m_columnsHeader = header;
+    syncSortIndicators();
 }
 
 void BrowserPane::applyGroupingTo(QAbstractItemView* view)
@@ -47,8 +78,8 @@ void BrowserPane::setGrouped(bool on)
     const QList<QAbstractItemView*> views = findChildren<QAbstractItemView*>();
     for (QAbstractItemView* v : views)
         applyGroupingTo(v);
-    if (m_viewMode == PaneView::List) {
-        // The list is shown by another view when grouped.
+    if (m_viewMode == PaneView::List || m_viewMode == PaneView::Details) {
+        // List and details are shown by other views when grouped.
         const int mode = m_viewMode;
         m_viewMode = -1;
         setViewMode(mode);
@@ -122,8 +153,10 @@ void BrowserPane::sortBy(int column, int direction)
 
 void BrowserPane::syncSortIndicators()
 {
-    for (auto* tree : findChildren<QTreeView*>()) {
-        QHeaderView* header = tree->header();
+    for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+        QHeaderView* header = columnHeader(view);
+        if (!header)
+            continue;
         const QSignalBlocker block(header);
         header->setSortIndicatorShown(m_sortDirection != 0);
         header->setSortIndicator(m_sortColumn, m_sortDirection == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -132,26 +165,26 @@ void BrowserPane::syncSortIndicators()
 
 void BrowserPane::followSortHeader(QAbstractItemView* view)
 {
-    auto* tree = qobject_cast<QTreeView*>(view);
-    if (!tree)
+    QHeaderView* header = columnHeader(view);
+    if (!header)
         return;
-    // A click on a column header makes it the focused column and sorts by it.
-    connect(tree->header(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+    // A click on a column header makes it the focused column and sorts by it (the
+    // view sorts the proxy); the other details header shows the same indicator.
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
         m_sortColumn = column;
         m_sortDirection = order == Qt::AscendingOrder ? 1 : 2;
+        syncSortIndicators();
         for (QAbstractItemView* v : findChildren<QAbstractItemView*>())
             applyGroupingTo(v);
     });
     syncSortIndicators();
 }
 
-void BrowserPane::applyColumnsTo(QAbstractItemView* view)
+void BrowserPane::applyColumnsTo(QHeaderView* header)
 {
-    auto* tree = qobject_cast<QTreeView*>(view);
-    if (!tree || !m_columnsPending)
+    if (!header || !m_columnsPending)
         return;
     m_columnsPending = false;
-    QHeaderView* header = tree->header();
     if (m_columns.isEmpty())
         return;
     // Positions first, in display order, then visibility and widths.
@@ -182,8 +215,7 @@ FolderViewState BrowserPane::viewState() const
     state.sortColumn = m_sortColumn;
     state.sortDirection = m_sortDirection;
     state.columns = m_columns;
-    if (auto* tree = qobject_cast<QTreeView*>(m_views[PaneView::Details])) {
-        const QHeaderView* header = tree->header();
+    if (const QHeaderView* header = m_columnsHeader) {
         state.columns.clear();
         for (int c = 0; c < header->count(); ++c)
             state.columns.append(ColumnState{!header->isSectionHidden(c), header->sectionSize(c),
@@ -196,8 +228,7 @@ void BrowserPane::applyViewState(const FolderViewState& state)
 {
     m_columns = state.columns;
     m_columnsPending = true;
-    if (auto* tree = qobject_cast<QTreeView*>(m_views[PaneView::Details]))
-        applyColumnsTo(tree);
+    applyColumnsTo(m_columnsHeader);
     m_groupingColumn = state.groupingColumn;
     sortBy(state.sortColumn < 0 ? FolderColumn::Name : state.sortColumn, state.sortDirection);
     if (state.grouped != m_grouped)
@@ -237,8 +268,7 @@ void BrowserPane::enterFolderViewState()
 QList<int> BrowserPane::visibleColumns() const
 {
     QList<int> shown;
-    if (auto* tree = qobject_cast<QTreeView*>(m_views[PaneView::Details])) {
-        const QHeaderView* header = tree->header();
+    if (const QHeaderView* header = m_columnsHeader) {
         for (int visual = 0; visual < header->count(); ++visual) {
             const int c = header->logicalIndex(visual);
             if (!header->isSectionHidden(c))

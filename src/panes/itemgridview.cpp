@@ -4,6 +4,7 @@
 #include "shell/thumbnailer.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -116,6 +117,8 @@ void ItemGridView::setModel(QAbstractItemModel* model)
     if (this->model())
         disconnect(this->model(), nullptr, this, nullptr);
     QAbstractItemView::setModel(model);
+    if (m_header)
+        m_header->setModel(model);
     if (model) {
         auto regroup = [this] { scheduleRelayout(true); };
         connect(model, &QAbstractItemModel::rowsInserted, this, regroup);
@@ -140,11 +143,16 @@ void ItemGridView::setModel(QAbstractItemModel* model)
 
 void ItemGridView::setMode(int mode)
 {
-    if (mode == PaneView::Details)
-        mode = PaneView::List;
-    if (mode == m_mode)
+    if (mode == m_mode || !paneview::isValid(mode))
         return;
     m_mode = mode;
+    if (details()) {
+        makeHeader();
+        m_header->show();
+    } else if (m_header) {
+        m_header->hide();
+        setViewportMargins(0, 0, 0, 0);
+    }
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     scheduleRelayout(false);
@@ -153,6 +161,45 @@ void ItemGridView::setMode(int mode)
     if (currentIndex().isValid())
         scrollTo(currentIndex());
     viewport()->update();
+}
+
+QHeaderView* ItemGridView::header() const
+{
+    return details() ? m_header : nullptr;
+}
+
+void ItemGridView::makeHeader()
+{
+    if (m_header)
+        return;
+    // The same header the ungrouped details view has: movable columns, a click sorts.
+    m_header = new QHeaderView(Qt::Horizontal, this);
+    m_header->setObjectName(QStringLiteral("DetailsHeader"));
+    m_header->setSectionsMovable(true);
+    m_header->setSectionsClickable(true);
+    m_header->setStretchLastSection(false);
+    m_header->setDefaultSectionSize(110);
+    m_header->setMinimumSectionSize(24);
+    m_header->setSortIndicatorShown(true);
+    m_header->setHighlightSections(false);
+    if (model())
+        m_header->setModel(model());
+    // The rows are as wide as the header: a column resized, hidden or added changes
+    // the layout; a column moved only the painting.
+    auto relayout = [this] {
+        scheduleRelayout(false);
+        ensureLayout();
+        updateGeometries();
+        viewport()->update();
+    };
+    connect(m_header, &QHeaderView::sectionResized, this, relayout);
+    connect(m_header, &QHeaderView::sectionCountChanged, this, relayout);
+    connect(m_header, &QHeaderView::sectionMoved, viewport(), qOverload<>(&QWidget::update));
+    connect(m_header, &QHeaderView::geometriesChanged, this, [this] { updateGeometries(); });
+    connect(m_header, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+        if (model())
+            model()->sort(column, order);
+    });
 }
 
 void ItemGridView::setGrouping(bool grouped, int column, bool reversed)
@@ -237,9 +284,14 @@ ItemGridView::Metrics ItemGridView::metrics() const
         m.image = 48;
         m.cell = QSize(std::max(100, 13 * ch), 48 + 2 * lh + 16);
         break;
+    case PaneView::Details:
+        // One row per item across every column of the header.
+        m.image = 16;
+        m.textBeside = true;
+        m.cell = QSize(std::max(1, m_header ? m_header->length() : 0), std::max(20, lh + 6));
+        break;
     case PaneView::SmallIcons:
     case PaneView::List:
-    case PaneView::Details:
         m.image = 16;
         m.textBeside = true;
         m.cell = QSize(std::max(170, 24 * ch), std::max(20, lh + 6));
@@ -281,6 +333,8 @@ QSize ItemGridView::cellSize() const
 
 int ItemGridView::crossStart() const
 {
+    if (details())
+        return 0; // rows begin under the header's first column
     return m_mode == PaneView::Filmstrip ? m_metrics.preview + Margin : Margin;
 }
 
@@ -320,7 +374,7 @@ void ItemGridView::doLayout()
                                                         : viewport()->height() - 2 * Margin;
         m_perLine = std::max(1, cross / m_metrics.cell.height());
     } else {
-        m_perLine = std::max(1, (viewport()->width() - 2 * Margin) / m_metrics.cell.width());
+        m_perLine = details() ? 1 : std::max(1, (viewport()->width() - 2 * Margin) / m_metrics.cell.width());
     }
     const int line = lineExtent();
     int at = Margin;
@@ -351,7 +405,19 @@ void ItemGridView::updateGeometries()
     QScrollBar* along = m_metrics.horizontal ? horizontalScrollBar() : verticalScrollBar();
     QScrollBar* across = m_metrics.horizontal ? verticalScrollBar() : horizontalScrollBar();
     const int page = m_metrics.horizontal ? viewport()->width() : viewport()->height();
-    across->setRange(0, 0);
+    if (details()) {
+        // Rows wider than the view scroll sideways under the header, which follows.
+        const int margin = m_header->isHidden() ? 0 : m_header->sizeHint().height();
+        setViewportMargins(0, margin, 0, 0);
+        const QRect area = viewport()->geometry();
+        m_header->setGeometry(area.left(), area.top() - margin, area.width(), margin);
+        across->setSingleStep(20);
+        across->setPageStep(std::max(1, area.width()));
+        across->setRange(0, std::max(0, m_header->length() - area.width()));
+        m_header->setOffset(across->value());
+    } else {
+        across->setRange(0, 0);
+    }
     along->setSingleStep(std::max(1, lineExtent() / 2));
     along->setPageStep(std::max(1, page));
     along->setRange(0, std::max(0, m_contentExtent - page));
@@ -413,7 +479,7 @@ QRect ItemGridView::itemRectContent(int section, int k) const
     const int main = s.start + s.headerExtent + lineNo * lineExtent();
     if (m_metrics.horizontal)
         return QRect(QPoint(main, crossStart() + slot * crossCell()), m_metrics.cell);
-    return QRect(QPoint(Margin + slot * crossCell(), main), m_metrics.cell);
+    return QRect(QPoint(crossStart() + slot * crossCell(), main), m_metrics.cell);
 }
 
 QRect ItemGridView::headerRectContent(int section) const
@@ -421,7 +487,8 @@ QRect ItemGridView::headerRectContent(int section) const
     const Section& s = m_sections[section];
     if (m_metrics.horizontal)
         return QRect(s.start, crossStart(), s.headerExtent, m_perLine * crossCell());
-    return QRect(0, s.start, viewport()->width(), s.headerExtent);
+    // Across the view, wherever the rows are scrolled sideways: the caption stays in sight.
+    return QRect(horizontalOffset(), s.start, viewport()->width(), s.headerExtent);
 }
 
 QPoint ItemGridView::contentOffset() const
@@ -443,7 +510,7 @@ bool ItemGridView::hitTest(const QPoint& content, int* section, int* k, bool* on
     *k = -1;
     *onHeader = false;
     const int main = m_metrics.horizontal ? content.x() : content.y();
-    const int cross = m_metrics.horizontal ? content.y() - crossStart() : content.x() - Margin;
+    const int cross = m_metrics.horizontal ? content.y() - crossStart() : content.x() - crossStart();
     const int s = sectionAtMain(main);
     if (s < 0)
         return false;
@@ -477,7 +544,15 @@ QRect ItemGridView::visualRect(const QModelIndex& index) const
     int s, k;
     if (!index.isValid() || !placeOf(index.row(), &s, &k))
         return {};
-    return itemRectContent(s, k).translated(-contentOffset());
+    const QRect item = itemRectContent(s, k).translated(-contentOffset());
+    if (!details())
+        return item;
+    // A cell: the row's extent in the column's place in the header.
+    const int column = index.column();
+    if (column < 0 || column >= m_header->count() || m_header->isSectionHidden(column))
+        return {};
+    return QRect(m_header->sectionPosition(column) - horizontalOffset(), item.top(),
+                 m_header->sectionSize(column), item.height());
 }
 
 QRect ItemGridView::groupHeaderRect(int group) const
@@ -490,6 +565,25 @@ QRect ItemGridView::groupHeaderRect(int group) const
 
 QRect ItemGridView::textRect(const QModelIndex& index) const
 {
+    if (details()) {
+        // Where the delegate draws the name's text, right of the icon.
+        const QModelIndex name = index.siblingAtColumn(0);
+        QStyleOptionViewItem opt;
+        initViewItemOption(&opt);
+        opt.rect = visualRect(name);
+        if (opt.rect.isEmpty())
+            return {};
+        opt.index = name;
+        opt.text = name.data(Qt::DisplayRole).toString();
+        opt.features |= QStyleOptionViewItem::HasDisplay;
+        const QVariant decoration = name.data(Qt::DecorationRole);
+        opt.icon = decoration.canConvert<QIcon>()     ? decoration.value<QIcon>()
+                   : decoration.canConvert<QPixmap>() ? QIcon(decoration.value<QPixmap>())
+                                                      : QIcon();
+        if (!opt.icon.isNull())
+            opt.features |= QStyleOptionViewItem::HasDecoration;
+        return style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, this);
+    }
     const QRect cell = visualRect(index);
     if (cell.isEmpty())
         return {};
@@ -511,7 +605,21 @@ QModelIndex ItemGridView::indexAt(const QPoint& point) const
     bool header;
     if (!hitTest(point + contentOffset(), &s, &k, &header) || k < 0)
         return {};
-    return modelIndex(rowAt(s, k));
+    const QModelIndex item = modelIndex(rowAt(s, k));
+    if (!details())
+        return item;
+    // The header may lag the scroll bar by a moment; place the point by the bar.
+    const int column = m_header->logicalIndexAt(point.x() + horizontalOffset() - m_header->offset());
+    return column < 0 ? QModelIndex() : item.siblingAtColumn(column);
+}
+
+void ItemGridView::keyboardSearch(const QString& search)
+{
+    // Type-ahead finds names, whichever cell of a details row is current.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.column() != 0 && selectionModel())
+        selectionModel()->setCurrentIndex(current.siblingAtColumn(0), QItemSelectionModel::NoUpdate);
+    QAbstractItemView::keyboardSearch(search);
 }
 
 int ItemGridView::horizontalOffset() const
@@ -526,6 +634,8 @@ int ItemGridView::verticalOffset() const
 
 bool ItemGridView::isIndexHidden(const QModelIndex& index) const
 {
+    if (details() && m_header->isSectionHidden(index.column()))
+        return true;
     int s, k;
     return !placeOf(index.row(), &s, &k);
 }
@@ -555,6 +665,26 @@ void ItemGridView::scrollTo(const QModelIndex& index, ScrollHint hint)
         break;
     }
     bar->setValue(value);
+    if (details() && !m_header->isSectionHidden(index.column())) {
+        // Sideways, the cell comes into sight, its left edge first.
+        QScrollBar* sideways = horizontalScrollBar();
+        const int left = m_header->sectionPosition(index.column());
+        const int width = m_header->sectionSize(index.column());
+        const int view = viewport()->width();
+        if (hint == PositionAtCenter)
+            sideways->setValue(left - (view - width) / 2);
+        else if (left < sideways->value() || width > view)
+            sideways->setValue(left);
+        else if (left + width > sideways->value() + view)
+            sideways->setValue(left + width - view);
+    }
+}
+
+void ItemGridView::scrollContentsBy(int dx, int dy)
+{
+    if (m_header && details())
+        m_header->setOffset(horizontalScrollBar()->value());
+    QAbstractItemView::scrollContentsBy(dx, dy);
 }
 
 // ---- keyboard ------------------------------------------------------------------
@@ -631,6 +761,26 @@ QModelIndex ItemGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
         return firstShown();
     const bool sideways = m_metrics.horizontal;
     const int page = std::max(1, (sideways ? viewport()->width() : viewport()->height()) / lineExtent());
+    if (details()) {
+        // Rows go up and down in the current cell's column; left and right scroll.
+        QModelIndex to;
+        switch (action) {
+        case MoveLeft:
+        case MoveRight:
+            horizontalScrollBar()->triggerAction(action == MoveLeft ? QAbstractSlider::SliderSingleStepSub
+                                                                    : QAbstractSlider::SliderSingleStepAdd);
+            return current;
+        case MoveUp:
+        case MovePrevious: to = stepLine(current, -1); break;
+        case MoveDown:
+        case MoveNext: to = stepLine(current, 1); break;
+        case MoveHome: to = firstShown(); break;
+        case MoveEnd: to = lastShown(); break;
+        case MovePageUp: to = stepLine(current, -page); break;
+        case MovePageDown: to = stepLine(current, page); break;
+        }
+        return to.isValid() ? to.siblingAtColumn(current.column()) : to;
+    }
     switch (action) {
     case MoveLeft: return sideways ? stepLine(current, -1) : stepVisual(current, -1);
     case MoveRight: return sideways ? stepLine(current, 1) : stepVisual(current, 1);
@@ -712,8 +862,8 @@ void ItemGridView::rowsInRect(const QRect& rect, QList<int>* out) const
     const bool horizontal = m_metrics.horizontal;
     const int mainLo = horizontal ? area.left() : area.top();
     const int mainHi = horizontal ? area.right() : area.bottom();
-    const int crossLo = (horizontal ? area.top() - crossStart() : area.left() - Margin);
-    const int crossHi = (horizontal ? area.bottom() - crossStart() : area.right() - Margin);
+    const int crossLo = (horizontal ? area.top() : area.left()) - crossStart();
+    const int crossHi = (horizontal ? area.bottom() : area.right()) - crossStart();
     const int slotLo = std::max(0, crossLo / crossCell());
     const int slotHi = std::min(m_perLine - 1, crossHi < 0 ? -1 : crossHi / crossCell());
 
@@ -767,7 +917,8 @@ void ItemGridView::updateEditorGeometries()
 
 void ItemGridView::placeEditor()
 {
-    if (state() != EditingState)
+    // In details the delegate places the editor over the name cell, as in a tree.
+    if (state() != EditingState || details())
         return;
     const QRect r = textRect(currentIndex());
     if (r.isEmpty())
@@ -798,7 +949,9 @@ void ItemGridView::mousePressEvent(QMouseEvent* event)
 
 void ItemGridView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QModelIndex hover = indexAt(event->position().toPoint());
+    QModelIndex hover = indexAt(event->position().toPoint());
+    if (details() && hover.isValid())
+        hover = hover.siblingAtColumn(0); // the whole row shows the pointer
     if (hover != m_hover) {
         m_hover = hover;
         viewport()->update();
@@ -990,6 +1143,54 @@ void ItemGridView::paintItem(QPainter& p, const QModelIndex& index, const QRect&
     drawWrapped(p, text, name, m_metrics.pictures ? 1 : 2, Qt::AlignHCenter);
 }
 
+void ItemGridView::paintRow(QPainter& p, int row, const QRect& rowRect, const QRect& clip)
+{
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    base.showDecorationSelected = true;
+    if (row == m_hover.row() && m_hover.isValid())
+        base.state |= QStyle::State_MouseOver;
+    int firstVisual = -1, lastVisual = -1;
+    for (int v = 0; v < m_header->count(); ++v)
+        if (!m_header->isSectionHidden(m_header->logicalIndex(v))) {
+            if (firstVisual < 0)
+                firstVisual = v;
+            lastVisual = v;
+        }
+    const int offset = horizontalOffset();
+    for (int v = firstVisual; v >= 0 && v <= lastVisual; ++v) {
+        const int column = m_header->logicalIndex(v);
+        if (m_header->isSectionHidden(column))
+            continue;
+        const QRect cell(m_header->sectionPosition(column) - offset, rowRect.top(), m_header->sectionSize(column),
+                         rowRect.height());
+        if (!cell.intersects(clip))
+            continue;
+        QStyleOptionViewItem opt = base;
+        opt.rect = cell;
+        const QModelIndex index = model()->index(row, column, rootIndex());
+        opt.index = index;
+        if (selectionModel() && selectionModel()->isSelected(index))
+            opt.state |= QStyle::State_Selected;
+        opt.viewItemPosition = firstVisual == lastVisual ? QStyleOptionViewItem::OnlyOne
+                               : v == firstVisual        ? QStyleOptionViewItem::Beginning
+                               : v == lastVisual         ? QStyleOptionViewItem::End
+                                                         : QStyleOptionViewItem::Middle;
+        itemDelegateForIndex(index)->paint(&p, opt, index);
+    }
+    // One focus frame around the current row's cells, as a tree showing all columns does.
+    if (hasFocus() && currentIndex().isValid() && currentIndex().row() == row && firstVisual >= 0) {
+        const int left = m_header->sectionPosition(m_header->logicalIndex(firstVisual)) - offset;
+        const int right = m_header->sectionPosition(m_header->logicalIndex(lastVisual))
+                          + m_header->sectionSize(m_header->logicalIndex(lastVisual)) - offset;
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = QRect(left, rowRect.top(), right - left, rowRect.height());
+        focus.backgroundColor = palette().color(QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+}
+
 void ItemGridView::paintPreview(QPainter& p)
 {
     const int h = m_metrics.preview;
@@ -1044,6 +1245,11 @@ void ItemGridView::paintEvent(QPaintEvent* event)
         const int first = sec.start + sec.headerExtent;
         const int lineLo = std::max(0, (mainLo - first) / lineExtent());
         const int lineHi = std::min(sec.lines - 1, std::max(-1, (mainHi - first) / lineExtent()));
+        if (details()) {
+            for (int l = lineLo; l <= lineHi; ++l)
+                paintRow(p, rowAt(s, l), itemRectContent(s, l).translated(-offset), event->rect());
+            continue;
+        }
         for (int l = lineLo; l <= lineHi; ++l)
             for (int slot = 0; slot < m_perLine; ++slot) {
                 const int k = l * m_perLine + slot;

@@ -1,10 +1,11 @@
 #pragma once
 // The icon-like views of a pane: large icons, small icons, list, thumbnails, tiles,
-// filmstrip and grid, over the pane's folder model and selection model. Every item
-// has the same size in a mode, so the layout is arithmetic over groups rather than
-// over items: a folder of 100,000 items lays out and scrolls as fast as one of ten.
-// When grouped, each group gets a header with its caption and item count, which a
-// click collapses or expands.
+// filmstrip and grid, over the pane's folder model and selection model; and the
+// grouped details view, whose rows are cells in the columns of a header of its own.
+// Every item has the same size in a mode, so the layout is arithmetic over groups
+// rather than over items: a folder of 100,000 items lays out and scrolls as fast as
+// one of ten. When grouped, each group gets a header with its caption and item count,
+// which a click collapses or expands.
 
 #include "panes/itemgrouping.h"
 #include "panes/paneview.h"
@@ -12,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QPointer>
 
+class QHeaderView;
 class QTimer;
 class Thumbnailer;
 
@@ -24,9 +26,12 @@ public:
     void setModel(QAbstractItemModel* model) override;
     using QAbstractItemView::edit;
 
-    /// Any view but details; details is shown by a view of its own.
     int mode() const { return m_mode; }
+    /// In details mode the view shows one row per item with a cell per column of its
+    /// header, above the rows; the pane uses it for details when grouped.
     void setMode(int mode);
+    /// The column header of details mode; nullptr in the other modes.
+    QHeaderView* header() const;
 
     /// Groups the items by column, or shows them ungrouped. With reversed, groups come
     /// last to first (the pane sorts its grouping column descending).
@@ -44,7 +49,10 @@ public:
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    /// In details mode the index is a cell: the column under the point, invalid past
+    /// the last column. Elsewhere it is the item (column 0).
     QModelIndex indexAt(const QPoint& point) const override;
+    void keyboardSearch(const QString& search) override;
     /// Where the item's name is drawn, in viewport coordinates; the rename editor opens there.
     QRect textRect(const QModelIndex& index) const;
 
@@ -62,6 +70,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void updateEditorGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -125,6 +134,10 @@ private:
     QModelIndex firstShown() const;
     QModelIndex lastShown() const;
 
+    bool details() const { return m_mode == PaneView::Details; }
+    void makeHeader();
+    /// The rows' cells through the pane's delegate, in the header's columns.
+    void paintRow(QPainter& p, int row, const QRect& rowRect, const QRect& clip);
     void paintItem(QPainter& p, const QModelIndex& index, const QRect& cell);
     void paintHeader(QPainter& p, int section, const QRect& rect);
     void paintPreview(QPainter& p);
@@ -153,4 +166,5 @@ private:
     QTimer* m_regroupTimer = nullptr;
     Thumbnailer* m_thumbs = nullptr;
     Thumbnailer* m_largeThumbs = nullptr;
+    QHeaderView* m_header = nullptr;
 };

@@ -76,15 +76,18 @@ QAbstractItemView* makeDetailsView(QWidget* parent)
     return view;
 }
 
-/// Large icons, small icons, thumbnails, tiles, filmstrip and grid; also the list when
-/// grouped, which QListView cannot show.
+/// Large icons, small icons, thumbnails, tiles, filmstrip and grid; also the list and
+/// details when grouped, which QListView and QTreeView cannot show.
 QAbstractItemView* makeGridView(int mode, QWidget* parent)
 {
-    static const char* const names[] = {"LargeIconsView", "SmallIconsView", "GroupedListView", "",
+    static const char* const names[] = {"LargeIconsView", "SmallIconsView", "GroupedListView", "GroupedDetailsView",
                                         "ThumbnailsView", "TilesView", "FilmstripView", "GridView"};
     auto* view = new ItemGridView(parent);
     view->setObjectName(QString::fromLatin1(names[mode]));
     view->setMode(mode);
+    view->setTextElideMode(Qt::ElideMiddle);
+    if (QHeaderView* header = view->header())
+        offerColumnMenu(header);
     return view;
 }
 
@@ -103,6 +106,22 @@ QAbstractItemView* createPaneView(int mode, QWidget* parent)
     case PaneView::Grid: return makeGridView(mode, parent);
     default: return nullptr;
     }
+}
+
+QAbstractItemView* createGroupedPaneView(int mode, QWidget* parent)
+{
+    if (mode != PaneView::List && mode != PaneView::Details)
+        return nullptr;
+    return makeGridView(mode, parent);
+}
+
+QHeaderView* columnHeader(const QAbstractItemView* view)
+{
+    if (auto* tree = qobject_cast<const QTreeView*>(view))
+        return tree->header();
+    if (auto* grid = qobject_cast<const ItemGridView*>(view))
+        return grid->header();
+    return nullptr;
 }
 
 PaneItemDelegate::PaneItemDelegate(RenameHandler onRename, QObject* parent)

@@ -10,12 +10,20 @@
 #include <functional>
 
 class QAbstractItemView;
+class QHeaderView;
 class QWidget;
 
 
 /// Makes the view of a mode, not yet attached to a model; nullptr for a mode no view
 /// is built for. The pane calls this once per mode and keeps the view.
 QAbstractItemView* createPaneView(int mode, QWidget* parent);
+
+/// Makes the view that shows a mode while the pane is grouped, for the modes whose
+/// own view has no groups (list and details); nullptr for the others.
+QAbstractItemView* createGroupedPaneView(int mode, QWidget* parent);
+
+/// The column header of a details view, grouped or not; nullptr for other views.
+QHeaderView* columnHeader(const QAbstractItemView* view);
 
 /// The delegate of every pane view. Committing an in-place edit of an item's name does
 /// not write the model: it hands the old index and the new name to the rename handler

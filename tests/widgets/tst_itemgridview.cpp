@@ -1,11 +1,14 @@
-// The icon-like views over a small folder model: items shown in every mode, keyboard
-// navigation, selection, group headers with counts, collapse and expand, rename.
+// The icon-like views and the grouped details view over a small folder model: items
+// shown in every mode, keyboard navigation, selection, group headers with counts,
+// collapse and expand, rename; in details, rows in the columns of the view's header.
 
 #include "../unit/smallfoldermodel.h"
 #include "panes/itemgridview.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 
@@ -21,12 +24,22 @@ private slots:
     void rubberBandSelects();
     void groupHeadersAndCounts_data();
     void groupHeadersAndCounts();
+    void collapseAndExpand_data();
     void collapseAndExpand();
     void navigationSkipsCollapsedGroups();
     void regroupsWhenRowsArrive();
+    void renameOpensOverTheName_data();
     void renameOpensOverTheName();
+    void typeAheadFindsByPrefix_data();
     void typeAheadFindsByPrefix();
     void manyItemsLayOutByArithmetic();
+    void detailsCellsFollowTheHeader_data();
+    void detailsCellsFollowTheHeader();
+    void detailsKeysMoveByRowAcrossGroups_data();
+    void detailsKeysMoveByRowAcrossGroups();
+    void detailsRubberBandFromBesideTheColumns();
+    void detailsHeaderClickSorts();
+    void detailsPaintsOnlyVisibleRows();
 
 private:
     QStandardItemModel* m_model = nullptr;
@@ -185,8 +198,8 @@ void TestItemGridView::rubberBandSelects()
 void TestItemGridView::groupHeadersAndCounts_data()
 {
     QTest::addColumn<int>("mode");
-    for (int v : {PaneView::LargeIcons, PaneView::SmallIcons, PaneView::List, PaneView::Thumbnails,
-                       PaneView::Tiles, PaneView::Filmstrip, PaneView::Grid})
+    for (int v : {PaneView::LargeIcons, PaneView::SmallIcons, PaneView::List, PaneView::Details,
+                  PaneView::Thumbnails, PaneView::Tiles, PaneView::Filmstrip, PaneView::Grid})
         QTest::newRow(qPrintable(QString::number(v))) << v;
 }
 
@@ -223,9 +236,17 @@ void TestItemGridView::groupHeadersAndCounts()
     QVERIFY(m_view->groupHeaderRect(0).isEmpty());
 }
 
+void TestItemGridView::collapseAndExpand_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("large icons") << int(PaneView::LargeIcons);
+    QTest::newRow("details") << int(PaneView::Details);
+}
+
 void TestItemGridView::collapseAndExpand()
 {
-    m_view->setMode(PaneView::LargeIcons);
+    QFETCH(int, mode);
+    m_view->setMode(mode);
     m_view->setGrouping(true, FolderColumn::Type);
     const QList<int> pngRows = m_view->grouping().group(0).rows;
     const QRect header = m_view->groupHeaderRect(0);
@@ -278,29 +299,63 @@ void TestItemGridView::regroupsWhenRowsArrive()
     QCOMPARE(rowNames(m_model, m_view->grouping().group(3).rows), QStringList{QStringLiteral("song.ogg")});
 }
 
+void TestItemGridView::renameOpensOverTheName_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("grouped");
+    QTest::newRow("large icons") << int(PaneView::LargeIcons) << false;
+    QTest::newRow("grouped details") << int(PaneView::Details) << true;
+}
+
 void TestItemGridView::renameOpensOverTheName()
 {
-    m_view->setMode(PaneView::LargeIcons);
+    QFETCH(int, mode);
+    QFETCH(bool, grouped);
+    m_view->setMode(mode);
+    m_view->setGrouping(grouped, FolderColumn::Type);
+    if (mode == PaneView::Details) // the name column elsewhere than first
+        m_view->header()->moveSection(0, 2);
     const QModelIndex index = m_model->index(4, 0);
     m_view->setCurrentIndex(index);
+    m_view->scrollTo(index);
     m_view->edit(index);
     auto* editor = m_view->viewport()->findChild<QLineEdit*>();
     QVERIFY(editor);
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->text(), QStringLiteral("pic0.png"));
     const QRect text = m_view->textRect(index);
+    const QRect cell = m_view->visualRect(index);
     QVERIFY(editor->geometry().intersects(text));
-    QVERIFY(editor->geometry().top() >= m_view->visualRect(index).top() + 40); // below the icon
+    if (mode == PaneView::Details) {
+        // Inside the name cell, where the name's text is.
+        QVERIFY(cell.contains(editor->geometry().center()));
+        QVERIFY(cell.contains(text));
+        QVERIFY(std::abs(editor->geometry().left() - text.left()) <= 2);
+        QVERIFY(editor->geometry().top() >= cell.top() - 2 && editor->geometry().bottom() <= cell.bottom() + 2);
+    } else {
+        QVERIFY(editor->geometry().top() >= cell.top() + 40); // below the icon
+    }
     editor->setText(QStringLiteral("renamed.png"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(index.data().toString(), QStringLiteral("renamed.png"));
 }
 
+void TestItemGridView::typeAheadFindsByPrefix_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("column"); // of the current cell
+    QTest::newRow("small icons") << int(PaneView::SmallIcons) << 0;
+    QTest::newRow("details, from the type column") << int(PaneView::Details) << int(FolderColumn::Type);
+}
+
 void TestItemGridView::typeAheadFindsByPrefix()
 {
-    m_view->setMode(PaneView::SmallIcons);
+    QFETCH(int, mode);
+    QFETCH(int, column);
+    m_view->setMode(mode);
+    m_view->setGrouping(mode == PaneView::Details, FolderColumn::Type);
     m_view->setFocus();
-    m_view->setCurrentIndex(m_model->index(0, 0));
+    m_view->setCurrentIndex(m_model->index(0, column));
     QTest::keyClicks(m_view, QStringLiteral("tex"));
     QCOMPARE(m_view->currentIndex().data().toString(), QStringLiteral("text0.txt"));
 }
@@ -324,6 +379,230 @@ void TestItemGridView::manyItemsLayOutByArithmetic()
     QTest::keyClick(m_view, Qt::Key_Home);
     QCOMPARE(m_view->currentIndex().row(), m_view->grouping().group(0).rows.first());
     m_view->setModel(m_model);
+}
+
+namespace {
+
+/// Where a row is in the grouped view: group and place in it.
+struct Place {
+    int group;
+    int k; ///< -1: the last of the group
+};
+
+} // namespace
+Q_DECLARE_METATYPE(Place)
+
+void TestItemGridView::detailsCellsFollowTheHeader_data()
+{
+    // What is done to the header before the cells are checked against it.
+    QTest::addColumn<QString>("change");
+    QTest::newRow("as built") << QString();
+    QTest::newRow("type moved first") << QStringLiteral("move");
+    QTest::newRow("size widened") << QStringLiteral("resize");
+    QTest::newRow("date hidden") << QStringLiteral("hide");
+    QTest::newRow("scrolled sideways") << QStringLiteral("scroll");
+}
+
+void TestItemGridView::detailsCellsFollowTheHeader()
+{
+    QFETCH(QString, change);
+    m_view->setMode(PaneView::Details);
+    m_view->setGrouping(true, FolderColumn::Type);
+    QHeaderView* header = m_view->header();
+    QVERIFY(header);
+    QCOMPARE(header->count(), int(FolderColumn::Count));
+    QVERIFY(header->isVisible());
+    // The header sits right above the rows.
+    QCOMPARE(header->geometry().bottom() + 1, m_view->viewport()->geometry().top());
+    if (change == QLatin1String("move"))
+        header->moveSection(header->visualIndex(FolderColumn::Type), 0);
+    else if (change == QLatin1String("resize"))
+        header->resizeSection(FolderColumn::Size, 260);
+    else if (change == QLatin1String("hide"))
+        header->setSectionHidden(FolderColumn::Modified, true);
+    else if (change == QLatin1String("scroll")) {
+        header->resizeSection(FolderColumn::Attributes, 400);
+        QCOMPARE(m_view->horizontalScrollBar()->maximum(), header->length() - m_view->viewport()->width());
+        m_view->horizontalScrollBar()->setValue(150);
+        QCOMPARE(header->offset(), 150);
+    }
+
+    const ItemGrouping& g = m_view->grouping();
+    QCOMPARE(g.groupCount(), 3);
+    for (int i = 0; i < g.groupCount(); ++i) {
+        const QList<int>& rows = g.group(i).rows;
+        m_view->scrollTo(m_model->index(rows.first(), 0));
+        // The group's header with its count comes right before its rows.
+        const QRect groupHeader = m_view->groupHeaderRect(i);
+        QVERIFY(!groupHeader.isEmpty());
+        QCOMPARE(groupHeader.left(), 0);
+        QCOMPARE(groupHeader.width(), m_view->viewport()->width());
+        int lastTop = groupHeader.bottom();
+        for (int row : rows) {
+            const QRect name = m_view->visualRect(m_model->index(row, 0));
+            QVERIFY(name.top() > lastTop); // one row under another, in group order
+            lastTop = name.top();
+            for (int c = 0; c < FolderColumn::Count; ++c) {
+                const QModelIndex cell = m_model->index(row, c);
+                const QRect r = m_view->visualRect(cell);
+                if (header->isSectionHidden(c)) {
+                    QVERIFY(r.isEmpty());
+                    continue;
+                }
+                QCOMPARE(r.left(), header->sectionViewportPosition(c));
+                QCOMPARE(r.width(), header->sectionSize(c));
+                QCOMPARE(r.top(), name.top());
+                if (m_view->viewport()->rect().contains(r.center()))
+                    QCOMPARE(m_view->indexAt(r.center()), cell);
+            }
+        }
+    }
+    // Past the last column there is no item.
+    const QRect last = m_view->visualRect(m_model->index(g.group(0).rows.first(), 0));
+    const int end = header->length() - header->offset();
+    if (end < m_view->viewport()->width() - 5)
+        QVERIFY(!m_view->indexAt(QPoint(end + 3, last.center().y())).isValid());
+    m_view->viewport()->repaint();
+}
+
+void TestItemGridView::detailsKeysMoveByRowAcrossGroups_data()
+{
+    QTest::addColumn<Place>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Place>("to");
+    QTest::addColumn<bool>("collapseSecond");
+    // Groups by type: 0 "PNG 图像" (10), 1 "文件夹" (4), 2 "文本文档" (6).
+    QTest::newRow("down within a group") << Place{0, 2} << int(Qt::Key_Down) << Place{0, 3} << false;
+    QTest::newRow("down into the next group") << Place{0, -1} << int(Qt::Key_Down) << Place{1, 0} << false;
+    QTest::newRow("up into the group before") << Place{1, 0} << int(Qt::Key_Up) << Place{0, -1} << false;
+    QTest::newRow("down over a collapsed group") << Place{0, -1} << int(Qt::Key_Down) << Place{2, 0} << true;
+    QTest::newRow("up over a collapsed group") << Place{2, 0} << int(Qt::Key_Up) << Place{0, -1} << true;
+    QTest::newRow("home") << Place{2, 3} << int(Qt::Key_Home) << Place{0, 0} << false;
+    QTest::newRow("end") << Place{0, 3} << int(Qt::Key_End) << Place{2, -1} << false;
+    QTest::newRow("left stays") << Place{1, 1} << int(Qt::Key_Left) << Place{1, 1} << false;
+    // Five rows fit the view (set below): a page moves by about that many rows.
+    QTest::newRow("page down") << Place{0, 0} << int(Qt::Key_PageDown) << Place{0, 5} << false;
+    QTest::newRow("page up across groups") << Place{1, 1} << int(Qt::Key_PageUp) << Place{0, 6} << false;
+}
+
+void TestItemGridView::detailsKeysMoveByRowAcrossGroups()
+{
+    QFETCH(Place, from);
+    QFETCH(int, key);
+    QFETCH(Place, to);
+    QFETCH(bool, collapseSecond);
+    m_view->setMode(PaneView::Details);
+    m_view->setGrouping(true, FolderColumn::Type);
+    const int rowHeight = m_view->cellSize().height();
+    m_view->resize(640, m_view->header()->height() + 5 * rowHeight + rowHeight / 2 + 2 * m_view->frameWidth());
+    QTRY_COMPARE(m_view->viewport()->height() / rowHeight, 5);
+    if (collapseSecond)
+        m_view->setGroupCollapsed(1, true);
+    const ItemGrouping& g = m_view->grouping();
+    auto rowOf = [&](const Place& p) {
+        const QList<int>& rows = g.group(p.group).rows;
+        return p.k < 0 ? rows.last() : rows.at(p.k);
+    };
+    m_view->setFocus();
+    // The current cell is in the type column; moves keep to that column.
+    m_view->setCurrentIndex(m_model->index(rowOf(from), FolderColumn::Type));
+    QTest::keyClick(m_view, Qt::Key(key));
+    QCOMPARE(m_view->currentIndex().row(), rowOf(to));
+    QCOMPARE(m_view->currentIndex().column(), int(FolderColumn::Type));
+    QVERIFY(m_view->viewport()->rect().contains(m_view->visualRect(m_view->currentIndex()).center()));
+    // Shift+Home selects every row shown from the first up to the current one.
+    QTest::keyClick(m_view, Qt::Key_Home, Qt::ShiftModifier);
+    int ordinal = 0;
+    for (int i = 0; i < g.groupCount(); ++i)
+        if (!g.isCollapsed(i)) {
+            const int at = g.group(i).rows.indexOf(rowOf(to));
+            if (at >= 0) {
+                ordinal += at;
+                break;
+            }
+            ordinal += int(g.group(i).rows.size());
+        }
+    QCOMPARE(m_view->selectionModel()->selectedRows().size(), ordinal + 1);
+}
+
+void TestItemGridView::detailsRubberBandFromBesideTheColumns()
+{
+    m_view->setMode(PaneView::Details);
+    m_view->setGrouping(true, FolderColumn::Type);
+    QHeaderView* header = m_view->header();
+    QVERIFY(header->length() < m_view->viewport()->width() - 20);
+    const QList<int> rows = m_view->grouping().group(0).rows;
+    const QRect a = m_view->visualRect(m_model->index(rows.at(0), 0));
+    const QRect b = m_view->visualRect(m_model->index(rows.at(2), 0));
+    // From the empty space right of the last column on the first row, to the third
+    // row's name.
+    const QPoint from(header->length() + 10, a.center().y());
+    const QPoint to(b.center());
+    QTest::mousePress(m_view->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, m_view->viewport()->mapToGlobal(to), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view->viewport(), &move);
+    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, to);
+    QModelIndexList selected = m_view->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_view->selectionModel()->isRowSelected(rows.at(i), {}));
+}
+
+void TestItemGridView::detailsHeaderClickSorts()
+{
+    m_view->setMode(PaneView::Details);
+    m_view->setGrouping(true, FolderColumn::Type);
+    QHeaderView* header = m_view->header();
+    const int x = header->sectionViewportPosition(FolderColumn::Name) + header->sectionSize(FolderColumn::Name) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    QCOMPARE(header->sortIndicatorSection(), int(FolderColumn::Name));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // The model is sorted, and the groups list their rows in its new order.
+    QCOMPARE(m_model->index(0, 0).data().toString(), QStringLiteral("text5.txt"));
+    QTRY_COMPARE(rowNames(m_model, m_view->grouping().group(2).rows).first(), QStringLiteral("text5.txt"));
+}
+
+namespace {
+
+/// Counts the cells it is asked to paint.
+class CountingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++painted;
+        QStyledItemDelegate::paint(p, option, index);
+    }
+    mutable int painted = 0;
+};
+
+} // namespace
+
+void TestItemGridView::detailsPaintsOnlyVisibleRows()
+{
+    QList<SmallItem> items;
+    for (int i = 0; i < 30000; ++i)
+        items.append({QStringLiteral("f%1").arg(i, 5, 10, QLatin1Char('0')), i, Now,
+                      i % 3 ? QStringLiteral("文本文档") : QStringLiteral("PNG 图像")});
+    std::unique_ptr<QStandardItemModel> big(makeFolderModel(items));
+    CountingDelegate delegate;
+    m_view->setItemDelegate(&delegate);
+    m_view->setModel(big.get());
+    m_view->setMode(PaneView::Details);
+    m_view->setGrouping(true, FolderColumn::Type);
+    QCOMPARE(m_view->groupCount(), 2);
+    const int visibleRows = m_view->viewport()->height() / m_view->cellSize().height() + 2;
+    for (int value : {0, m_view->verticalScrollBar()->maximum() / 2, m_view->verticalScrollBar()->maximum()}) {
+        m_view->verticalScrollBar()->setValue(value);
+        delegate.painted = 0;
+        m_view->viewport()->repaint();
+        QVERIFY2(delegate.painted > 0 && delegate.painted <= visibleRows * FolderColumn::Count,
+                 qPrintable(QString::number(delegate.painted)));
+    }
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new QStyledItemDelegate(m_view));
 }
 
 QTEST_MAIN(TestItemGridView)

@@ -6,6 +6,7 @@
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
 #include "panes/itemgridview.h"
+#include "panes/paneviews.h"
 #include "panes/tpanecommands.h"
 #include "panes/tviewmenus.h"
 #include "shell/folderroles.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
@@ -32,6 +34,8 @@ private slots:
     void viewButtonPopupChecksTheShownView();
     void groupingFromTheMenu();
     void groupingShowsHeadersInEveryView();
+    void groupedDetailsShowsRowsInColumns();
+    void columnsCarryOverBetweenGroupedAndUngroupedDetails();
     void refusedColumnTurnsGroupingOff();
     void fillGroupByMenuFollowsVisibleColumns();
     void sortOrderFromMenuAndCycle();
@@ -40,6 +44,7 @@ private slots:
     void commandsFollowTheActivePane();
     void folderViewStateComesBack();
     void folderViewStateSurvivesARestart();
+    void groupedDetailsComesBackWithItsColumns();
 
 private:
     BrowserPane* active() const { return m_panes[ActiveIndex - 1]; }
@@ -219,14 +224,122 @@ void TestPaneCommands::groupingFromTheMenu()
 void TestPaneCommands::groupingShowsHeadersInEveryView()
 {
     groupItemFor(FolderColumn::Type)->trigger();
-    for (int v : {PaneView::LargeIcons, PaneView::SmallIcons, PaneView::List, PaneView::Thumbnails, PaneView::Tiles,
-                  PaneView::Filmstrip, PaneView::Grid}) {
+    for (int v : {PaneView::LargeIcons, PaneView::SmallIcons, PaneView::List, PaneView::Details,
+                  PaneView::Thumbnails, PaneView::Tiles, PaneView::Filmstrip, PaneView::Grid}) {
         QVERIFY(active()->setViewMode(v));
         auto* grid = qobject_cast<ItemGridView*>(active()->currentView());
         QVERIFY2(grid, qPrintable(paneview::caption(v)));
         QCOMPARE(grid->groupCount(), 3);
         QVERIFY(!grid->groupHeaderRect(0).isEmpty());
     }
+}
+
+void TestPaneCommands::groupedDetailsShowsRowsInColumns()
+{
+    BrowserPane* pane = active();
+    QVERIFY(pane->setViewMode(PaneView::Details));
+    pane->selectItem(pane->findItem(m_dirs.path() + QStringLiteral("/start/pic2.png")), true);
+    groupItemFor(FolderColumn::Type)->trigger();
+    auto* grid = qobject_cast<ItemGridView*>(pane->currentView());
+    QVERIFY(grid);
+    QVERIFY(grid->isVisible());
+    QCOMPARE(grid->objectName(), QStringLiteral("GroupedDetailsView"));
+    QCOMPARE(grid->selectionModel(), pane->selectionModel());
+    QCOMPARE(pane->groupCount(), 3);
+    QCOMPARE(pane->selectedItems().size(), 1); // the selection stays
+    QHeaderView* header = columnHeader(grid);
+    QVERIFY(header && header->isVisible());
+    QTRY_VERIFY(header->height() > 0); // its captions show
+
+    // Every cell of a row lies in its column of the header, and a click on it selects the row.
+    const QModelIndex doc = pane->findItem(m_dirs.path() + QStringLiteral("/start/doc1.txt"));
+    grid->scrollTo(doc);
+    const QRect type = grid->visualRect(doc.siblingAtColumn(FolderColumn::Type));
+    QCOMPARE(type.left(), header->sectionViewportPosition(FolderColumn::Type));
+    QCOMPARE(type.width(), header->sectionSize(FolderColumn::Type));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, type.center());
+    QCOMPARE(pane->selectedItems(), QModelIndexList{doc});
+
+    // The collapse commands act on it.
+    PaneCommands->menus()->CollapseAll->trigger();
+    for (int g = 0; g < 3; ++g)
+        QVERIFY(grid->grouping().isCollapsed(g));
+    QVERIFY(grid->visualRect(doc).isEmpty());
+    PaneCommands->menus()->ExpandAll->trigger();
+    QVERIFY(!grid->visualRect(doc).isEmpty());
+
+    // The pane's rename opens over the name's text in its cell.
+    pane->editItem(doc);
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor && editor->isVisible());
+    const QRect name = grid->visualRect(doc);
+    QVERIFY(name.contains(editor->geometry().center()));
+    QCOMPARE(editor->geometry().left(), grid->textRect(doc).left());
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    // Ungrouped, details is the tree again.
+    PaneCommands->menus()->GroupByNone->trigger();
+    QVERIFY(qobject_cast<QTreeView*>(pane->currentView()));
+    QCOMPARE(pane->selectedItems(), QModelIndexList{doc});
+}
+
+void TestPaneCommands::columnsCarryOverBetweenGroupedAndUngroupedDetails()
+{
+    BrowserPane* pane = active();
+    QVERIFY(pane->setViewMode(PaneView::Details));
+    auto* tree = qobject_cast<QTreeView*>(pane->currentView());
+    QVERIFY(tree);
+    QHeaderView* treeHeader = tree->header();
+    treeHeader->resizeSection(FolderColumn::Size, 177);
+    treeHeader->setSectionHidden(FolderColumn::Modified, true);
+    treeHeader->moveSection(treeHeader->visualIndex(FolderColumn::Type), 1);
+    // A click on the size column's header: sorted by size, ascending.
+    auto clickSection = [](QHeaderView* header, int column) {
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+
+    QTRY_VERIFY(treeHeader->height() > 0); // laid out once shown
+    clickSection(treeHeader, FolderColumn::Size);
+    QCOMPARE(pane->focusedColumn(), int(FolderColumn::Size));
+
+    pane->setGroupingColumn(FolderColumn::Type);
+    pane->setGrouped(true);
+    auto* grid = qobject_cast<ItemGridView*>(pane->currentView());
+    QVERIFY(grid);
+    QHeaderView* gridHeader = grid->header();
+    auto layoutOf = [](const QHeaderView* h) {
+        QList<ColumnState> columns;
+        for (int c = 0; c < h->count(); ++c)
+            columns.append({!h->isSectionHidden(c), h->isSectionHidden(c) ? 0 : h->sectionSize(c), h->visualIndex(c)});
+        return columns;
+    };
+    QCOMPARE(layoutOf(gridHeader), layoutOf(treeHeader));
+    QCOMPARE(gridHeader->sectionSize(FolderColumn::Size), 177);
+    QCOMPARE(gridHeader->sortIndicatorSection(), int(FolderColumn::Size));
+    QCOMPARE(gridHeader->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(pane->visibleColumns(), (QList<int>{0, 3, 1, 4}));
+
+    // Changes in the grouped view come back to the tree, and into the view state.
+    gridHeader->resizeSection(FolderColumn::Type, 150);
+    gridHeader->setSectionHidden(FolderColumn::Modified, false);
+    gridHeader->resizeSection(FolderColumn::Modified, 90);
+    gridHeader->moveSection(gridHeader->visualIndex(FolderColumn::Attributes), 0);
+    clickSection(gridHeader, FolderColumn::Size); // descending now
+    QCOMPARE(pane->sortDirection(), 2);
+    QCOMPARE(pane->proxyModel()->sortOrder(), Qt::DescendingOrder);
+    const FolderViewState state = pane->viewState();
+    QCOMPARE(state.columns[FolderColumn::Type].width, 150);
+    QCOMPARE(state.columns[FolderColumn::Attributes].position, 0);
+    QVERIFY(state.columns[FolderColumn::Modified].visible);
+
+    pane->setGrouped(false);
+    QCOMPARE(pane->currentView(), tree);
+    QCOMPARE(layoutOf(treeHeader), layoutOf(gridHeader));
+    QCOMPARE(treeHeader->sectionSize(FolderColumn::Modified), 90);
+    QCOMPARE(treeHeader->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(pane->viewState().columns, state.columns);
 }
 
 void TestPaneCommands::refusedColumnTurnsGroupingOff()
@@ -389,10 +502,54 @@ void TestPaneCommands::folderViewStateSurvivesARestart()
     QCOMPARE(next.viewMode(), int(PaneView::Tiles));
     QVERIFY(next.isGrouped());
     QCOMPARE(next.groupingColumn(), int(FolderColumn::Size));
+    // Grouped, details is the grouped view, with the columns as they were.
     next.setViewMode(PaneView::Details);
-    auto* nextTree = qobject_cast<QTreeView*>(next.currentView());
-    QCOMPARE(nextTree->header()->sectionSize(FolderColumn::Size), 177);
-    QVERIFY(nextTree->header()->isSectionHidden(FolderColumn::Modified));
+    QVERIFY(qobject_cast<ItemGridView*>(next.currentView()));
+    QHeaderView* header = columnHeader(next.currentView());
+    QCOMPARE(header->sectionSize(FolderColumn::Size), 177);
+    QVERIFY(header->isSectionHidden(FolderColumn::Modified));
+}
+
+void TestPaneCommands::groupedDetailsComesBackWithItsColumns()
+{
+    const ShellFolder a = makeFolder(QStringLiteral("ga"));
+    const ShellFolder b = makeFolder(QStringLiteral("gb"));
+    BrowserPane* pane = active();
+    pane->setPerFolderStorage(true);
+    QVERIFY(browse(pane, a));
+    PaneCommands->menus()->ViewOptions[PaneView::Details]->trigger();
+    groupItemFor(FolderColumn::Type)->trigger();
+    QHeaderView* header = columnHeader(pane->currentView());
+    QVERIFY(qobject_cast<ItemGridView*>(pane->currentView()));
+    header->resizeSection(FolderColumn::Type, 201);
+    header->moveSection(header->visualIndex(FolderColumn::Type), 0);
+
+    QVERIFY(browse(pane, b)); // shown as the pane shows a; then changed
+    PaneCommands->menus()->GroupByNone->trigger();
+    columnHeader(pane->currentView())->resizeSection(FolderColumn::Type, 60);
+
+    QVERIFY(browse(pane, a));
+    QCOMPARE(pane->viewMode(), int(PaneView::Details));
+    auto* grid = qobject_cast<ItemGridView*>(pane->currentView());
+    QVERIFY(grid);
+    QCOMPARE(grid->groupCount(), 3);
+    QCOMPARE(grid->header()->sectionSize(FolderColumn::Type), 201);
+    QCOMPARE(grid->header()->visualIndex(FolderColumn::Type), 0);
+
+    // After a restart too.
+    pane->StoreFolderViewState();
+    const QString file = m_dirs.path() + QStringLiteral("/states-grouped.dat");
+    pane->viewStates().save(file);
+    BrowserPane next(1);
+    next.setPerFolderStorage(true);
+    QVERIFY(next.viewStates().load(file));
+    QVERIFY(browse(&next, a));
+    QCOMPARE(next.viewMode(), int(PaneView::Details));
+    auto* nextGrid = qobject_cast<ItemGridView*>(next.currentView());
+    QVERIFY(nextGrid);
+    QCOMPARE(nextGrid->groupCount(), 3);
+    QCOMPARE(nextGrid->header()->sectionSize(FolderColumn::Type), 201);
+    QCOMPARE(nextGrid->header()->visualIndex(FolderColumn::Type), 0);
 }
 
 QTEST_MAIN(TestPaneCommands)
