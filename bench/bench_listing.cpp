@@ -7,6 +7,8 @@
 #include "shell/foldermodel.h"
 #include "shell/foldersortmodel.h"
 
+#include "benchsupport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
@@ -23,29 +25,7 @@
 
 namespace {
 
-void figure(const char* name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
-QByteArray makeFolder(const QByteArray& parent, int count)
-{
-    const QByteArray path = parent + "/n" + QByteArray::number(count);
-    mkdir(path.constData(), 0755);
-    static const char* const suffixes[] = {".txt", ".jpg", ".pdf", ".cpp", "", ".tar.gz", ".png", ".mp3"};
-    char name[64];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(name, sizeof name, "/file_%07d%s", i, suffixes[i % 8]);
-        const int fd = open((path + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            if (i % 3 == 0)
-                (void)!write(fd, "some bytes", 10);
-            close(fd);
-        }
-    }
-    return path;
-}
+using namespace bench;
 
 // The machine's limit: every entry read and examined, nothing kept.
 double limitMs(const QByteArray& path)
@@ -62,49 +42,6 @@ double limitMs(const QByteArray& path)
     }
     closedir(dir);
     return clock.nsecsElapsed() / 1e6 + (sum < 0 ? 1 : 0);
-}
-
-// Measures the longest gap between ticks of a timer on the user-interface thread.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_max = 0;
-        m_timer.start();
-    }
-    double stop()
-    {
-        tick();
-        m_timer.stop();
-        return m_max / 1e6;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_max = qMax(m_max, now - m_last);
-        m_last = now;
-    }
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_max = 0;
-};
-
-double threadCpuMs()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 struct Run {
@@ -210,9 +147,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vorla-bench-XXXXXX")
-                                                                    : QDir::tempPath() + QStringLiteral("/vorla-bench-XXXXXX");
-    QTemporaryDir dir(base);
+    QTemporaryDir dir(folderBase());
     const QByteArray parent = QFile::encodeName(dir.path());
     const bool million = !app.arguments().contains(QStringLiteral("--no-1m"));
     const bool peer = !app.arguments().contains(QStringLiteral("--no-peer"));
