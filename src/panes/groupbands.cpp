@@ -14,9 +14,10 @@ QDate startOfWeek(QDate day, Qt::DayOfWeek first)
 
 } // namespace
 
-DateBandTable::DateBandTable(const QDateTime& now, Qt::DayOfWeek firstDayOfWeek) : m_now(now)
+DateBandTable::DateBandTable(const QDateTime& now, Qt::DayOfWeek firstDayOfWeek)
+    : m_valid(now.isValid()), m_now(now.isValid() ? now.toMSecsSinceEpoch() : 0)
 {
-    if (!now.isValid())
+    if (!m_valid)
         return;
     const QDate today = now.date();
     const QDate monthStart(today.year(), today.month(), 1);
@@ -40,10 +41,18 @@ DateBandTable::DateBandTable(const QDateTime& now, Qt::DayOfWeek firstDayOfWeek)
 
 DateBand DateBandTable::band(const QDateTime& when) const
 {
-    if (!when.isValid() || !m_now.isValid())
+    // A moment kept in local time costs a time-zone conversion to read; callers
+    // banding many dates pass them as UTC or as milliseconds.
+    if (!when.isValid())
         return DateBand::Unknown;
-    const qint64 at = when.toMSecsSinceEpoch();
-    if (at > m_now.toMSecsSinceEpoch())
+    return band(when.toMSecsSinceEpoch());
+}
+
+DateBand DateBandTable::band(qint64 at) const
+{
+    if (!m_valid)
+        return DateBand::Unknown;
+    if (at > m_now)
         return DateBand::Future;
     for (int i = 0; i < 9; ++i)
         if (at >= m_starts[i])

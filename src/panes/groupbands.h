@@ -41,9 +41,12 @@ class DateBandTable {
 public:
     explicit DateBandTable(const QDateTime& now, Qt::DayOfWeek firstDayOfWeek = Qt::Monday);
     DateBand band(const QDateTime& when) const;
+    /// The band of a moment given as milliseconds since the epoch.
+    DateBand band(qint64 msecsSinceEpoch) const;
 
 private:
-    QDateTime m_now;
+    bool m_valid = false;
+    qint64 m_now = 0;
     qint64 m_starts[9] = {}; ///< ms since the epoch, Today .. LastYear
 };
 

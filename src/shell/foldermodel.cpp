@@ -26,6 +26,13 @@ QDateTime dateOf(qint64 ms)
     return ms ? QDateTime::fromMSecsSinceEpoch(ms) : QDateTime();
 }
 
+// The same moment in UTC, for sorting and grouping: unlike local time, reading it back
+// costs no time-zone conversion, which counts when a grouping reads every row.
+QDateTime sortDateOf(qint64 ms)
+{
+    return ms ? QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC) : QDateTime();
+}
+
 bool sameDetails(const FolderItem& a, const FolderItem& b)
 {
     if (a.size != b.size || a.modified != b.modified || a.mode != b.mode || a.type != b.type ||
@@ -503,7 +510,7 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const
                        : qint64(-1);
         case ColumnKind::Date:
             if (column.field == FolderColumnSpec::Modified)
-                return dateOf(item.modified);
+                return sortDateOf(item.modified);
             return item.details && column.field - FolderColumnSpec::Extra0 < item.details->extra.size()
                        ? item.details->extra[column.field - FolderColumnSpec::Extra0].toDateTime()
                        : QDateTime();

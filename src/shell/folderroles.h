@@ -29,7 +29,7 @@ inline constexpr int ColumnKindRole = Qt::UserRole;
 namespace FolderRole {
 enum : int {
     /// The value a column sorts and groups by: QString, qint64 or QDateTime, as the
-    /// column's kind says.
+    /// column's kind says. Dates of the file system come in UTC, cheap to compare.
     Sort = Qt::UserRole + 1,
     /// The item's parsing name (full path, or a virtual item's name), QString; bytes
     /// that are not UTF-8 are carried as lone surrogates (see fsname.h).
