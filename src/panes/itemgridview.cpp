@@ -58,8 +58,11 @@ QPixmap iconPixmap(const QModelIndex& index, int edge, const QWidget* widget)
     }
     if (decoration.canConvert<QPixmap>())
         return decoration.value<QPixmap>().scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QIcon fallback = widget->style()->standardIcon(
-        index.data(FolderRole::IsFolder).toBool() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    // The style makes its standard icons anew from image files on every call; an item
+    // without an icon of its own is painted often enough to keep them.
+    static const QIcon folderIcon = widget->style()->standardIcon(QStyle::SP_DirIcon);
+    static const QIcon fileIcon = widget->style()->standardIcon(QStyle::SP_FileIcon);
+    const QIcon& fallback = index.data(FolderRole::IsFolder).toBool() ? folderIcon : fileIcon;
     return fallback.pixmap(QSize(edge, edge), widget->devicePixelRatioF());
 }
 
@@ -103,11 +106,7 @@ ItemGridView::ItemGridView(QWidget* parent) : QAbstractItemView(parent)
     m_regroupTimer = new QTimer(this);
     m_regroupTimer->setSingleShot(true);
     m_regroupTimer->setInterval(0);
-    connect(m_regroupTimer, &QTimer::timeout, this, [this] {
-        ensureLayout();
-        updateGeometries();
-        viewport()->update();
-    });
+    connect(m_regroupTimer, &QTimer::timeout, this, [this] { relayout(false); });
 }
 
 ItemGridView::~ItemGridView() = default;
@@ -155,12 +154,9 @@ void ItemGridView::setMode(int mode)
     }
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
-    scheduleRelayout(false);
-    ensureLayout();
-    updateGeometries();
-    if (currentIndex().isValid())
+    relayout(false);
+    if (isVisible() && currentIndex().isValid())
         scrollTo(currentIndex());
-    viewport()->update();
 }
 
 QHeaderView* ItemGridView::header() const
@@ -211,10 +207,7 @@ void ItemGridView::setGrouping(bool grouped, int column, bool reversed)
     m_groupsReversed = reversed;
     if (!grouped)
         m_grouping.clear();
-    scheduleRelayout(true);
-    ensureLayout();
-    updateGeometries();
-    viewport()->update();
+    relayout(true);
 }
 
 int ItemGridView::groupCount() const
@@ -235,40 +228,57 @@ void ItemGridView::setGroupCollapsed(int group, bool collapsed)
     if (!m_grouped || group < 0 || group >= m_grouping.groupCount())
         return;
     m_grouping.setCollapsed(group, collapsed);
-    scheduleRelayout(false);
-    ensureLayout();
-    updateGeometries();
-    viewport()->update();
+    relayout(false);
 }
 
 void ItemGridView::expandAll()
 {
-    ensureLayout();
-    m_grouping.setAllCollapsed(false);
-    scheduleRelayout(false);
-    ensureLayout();
-    updateGeometries();
-    viewport()->update();
+    setAllGroupsCollapsed(false);
 }
 
 void ItemGridView::collapseAll()
 {
-    ensureLayout();
-    m_grouping.setAllCollapsed(true);
-    scheduleRelayout(false);
+    setAllGroupsCollapsed(true);
+}
+
+void ItemGridView::setAllGroupsCollapsed(bool collapsed)
+{
+    // Groups not built yet (a hidden view builds them once shown) are collapsed or
+    // expanded as soon as they are.
+    if (m_groupsDirty)
+        m_pendingAllCollapsed = collapsed ? 1 : 0;
+    else
+        m_grouping.setAllCollapsed(collapsed);
+    relayout(false);
+}
+
+// ---- layout -------------------------------------------------------------------
+
+void ItemGridView::relayout(bool regroup)
+{
+    scheduleRelayout(regroup);
+    // A hidden view lays out when it is shown: a pane keeps a view per mode, and
+    // regrouping every one of them would multiply the cost of a change.
+    if (!isVisible())
+        return;
     ensureLayout();
     updateGeometries();
     viewport()->update();
 }
 
-// ---- layout -------------------------------------------------------------------
+void ItemGridView::showEvent(QShowEvent* event)
+{
+    QAbstractItemView::showEvent(event);
+    if (m_layoutDirty)
+        relayout(false);
+}
 
 void ItemGridView::scheduleRelayout(bool regroup)
 {
     m_layoutDirty = true;
     if (regroup)
         m_groupsDirty = true;
-    if (!m_regroupTimer->isActive())
+    if (!m_regroupTimer->isActive() && isVisible())
         m_regroupTimer->start();
 }
 
@@ -364,6 +374,9 @@ void ItemGridView::doLayout()
             m_grouping.rebuild(*m, m_groupColumn, QDateTime::currentDateTime(), m_groupsReversed);
         else
             m_grouping.clear();
+        if (m_pendingAllCollapsed >= 0)
+            m_grouping.setAllCollapsed(m_pendingAllCollapsed == 1);
+        m_pendingAllCollapsed = -1;
     }
     m_metrics = metrics();
     m_sections.clear();
@@ -401,6 +414,11 @@ void ItemGridView::doLayout()
 
 void ItemGridView::updateGeometries()
 {
+    if (!isVisible() && m_layoutDirty) {
+        // Laid out, and the scroll bars set, once shown.
+        QAbstractItemView::updateGeometries();
+        return;
+    }
     ensureLayout();
     QScrollBar* along = m_metrics.horizontal ? horizontalScrollBar() : verticalScrollBar();
     QScrollBar* across = m_metrics.horizontal ? verticalScrollBar() : horizontalScrollBar();
@@ -427,20 +445,14 @@ void ItemGridView::updateGeometries()
 void ItemGridView::resizeEvent(QResizeEvent* event)
 {
     QAbstractItemView::resizeEvent(event);
-    scheduleRelayout(false);
-    ensureLayout();
-    updateGeometries();
+    relayout(false);
 }
 
 void ItemGridView::changeEvent(QEvent* event)
 {
     QAbstractItemView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        scheduleRelayout(false);
-        ensureLayout();
-        updateGeometries();
-        viewport()->update();
-    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        relayout(false);
 }
 
 // ---- geometry -----------------------------------------------------------------

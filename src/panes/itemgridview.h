@@ -80,6 +80,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
@@ -106,7 +107,11 @@ private:
 
     /// Puts the open rename editor over the item's name, whatever delegate made it.
     void placeEditor();
+    /// Lays out anew now when shown, else once shown; regroup sorts the items into
+    /// their groups again first.
+    void relayout(bool regroup);
     void scheduleRelayout(bool regroup);
+    void setAllGroupsCollapsed(bool collapsed);
     void ensureLayout() const;
     void doLayout();
     Metrics metrics() const;
@@ -153,6 +158,7 @@ private:
     // Layout, rebuilt lazily.
     mutable bool m_layoutDirty = true;
     mutable bool m_groupsDirty = true;
+    int m_pendingAllCollapsed = -1; ///< 0 or 1: expand or collapse all once grouped
     Metrics m_metrics;
     QList<Section> m_sections;
     int m_perLine = 1;

@@ -33,6 +33,7 @@ void ItemGrouping::rebuild(const QAbstractItemModel& model, int column, const QD
 
     const groupbands::DateBandTable dates(now);
     QHash<QString, int> byCaption;
+    QHash<char32_t, int> byFirstChar;
     int bandGroup[BandSlots];
     std::fill(std::begin(bandGroup), std::end(bandGroup), -1);
     auto groupFor = [&](const GroupKey& key) {
@@ -70,9 +71,17 @@ void ItemGrouping::rebuild(const QAbstractItemModel& model, int column, const QD
                         [&] { return groupbands::sizeGroup(bytes, folder); });
             break;
         }
-        case ColumnKind::Name:
-            g = groupFor(groupbands::letterGroup(index.data(Qt::DisplayRole).toString()));
+        case ColumnKind::Name: {
+            // Names of one first character share a group: look that up before making
+            // the group's caption.
+            const QString name = index.data(Qt::DisplayRole).toString();
+            const char32_t first = name.isEmpty() ? 0 : name.at(0).unicode();
+            auto it = byFirstChar.constFind(first);
+            if (it == byFirstChar.constEnd())
+                it = byFirstChar.insert(first, groupFor(groupbands::letterGroup(name)));
+            g = *it;
             break;
+        }
         case ColumnKind::Text:
             g = groupFor(groupbands::textGroup(index.data(Qt::DisplayRole).toString()));
             break;

@@ -232,6 +232,18 @@ void TestPaneCommands::groupingShowsHeadersInEveryView()
         QCOMPARE(grid->groupCount(), 3);
         QVERIFY(!grid->groupHeaderRect(0).isEmpty());
     }
+    // Hidden views group only once shown, and then with every group collapsed as
+    // the command left them, and expanded again likewise.
+    for (QAction* command : {PaneCommands->menus()->CollapseAll, PaneCommands->menus()->ExpandAll}) {
+        command->trigger();
+        const bool collapsed = command == PaneCommands->menus()->CollapseAll;
+        for (int v : {PaneView::LargeIcons, PaneView::List, PaneView::Grid}) {
+            QVERIFY(active()->setViewMode(v));
+            auto* grid = qobject_cast<ItemGridView*>(active()->currentView());
+            for (int g = 0; g < grid->groupCount(); ++g)
+                QCOMPARE(grid->grouping().isCollapsed(g), collapsed);
+        }
+    }
 }
 
 void TestPaneCommands::groupedDetailsShowsRowsInColumns()
