@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots of docs/screenshots/ from the real executable on a virtual X
 # server: a folder with pictures, documents and subfolders, shown in each of the eight
-# views and grouped by type. Usage: scripts/screenshots.sh [build-dir]
+# views, and grouped by type in tiles, large icons and details.
+# Usage: scripts/screenshots.sh [build-dir]
 # Needs Xvfb, xdotool and ImageMagick.
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -72,5 +73,7 @@ panemenu; key Down Down Down Right; key Down Down Down Return
 shot grouped-tiles
 key F2 F2
 shot grouped-large-icons
+key F2 F2 F2  # small icons, list, details
+shot grouped-details
 stop
 echo "screenshots in $out"

@@ -259,6 +259,8 @@ bool BrowserPane::setViewMode(int mode)
     if (mode == PaneView::Details)
         takeColumnsInto(now);
     m_stack->setCurrentWidget(now);
+    if (now != old)
+        trace::message(QStringLiteral("Browser%1 shows %2").arg(m_tag).arg(now->objectName()));
     if (mode == PaneView::Details) {
         applyColumnWidths();
         applyColumnsTo(m_columnsHeader);

@@ -178,6 +178,7 @@ void ItemGridView::makeHeader()
     m_header->setMinimumSectionSize(24);
     m_header->setSortIndicatorShown(true);
     m_header->setHighlightSections(false);
+    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (model())
         m_header->setModel(model());
     // The rows are as wide as the header: a column resized, hidden or added changes
@@ -295,11 +296,19 @@ ItemGridView::Metrics ItemGridView::metrics() const
         m.cell = QSize(std::max(100, 13 * ch), 48 + 2 * lh + 16);
         break;
     case PaneView::Details:
-        // One row per item across every column of the header.
-        m.image = 16;
+    {
+        // One row per item across every column of the header, as high as the
+        // delegate's rows of an icon and a line of text in the ungrouped view.
+        QStyleOptionViewItem row;
+        initViewItemOption(&row);
+        row.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        row.text = QStringLiteral("Xg");
+        const int height = style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), this).height();
+        m.image = row.decorationSize.height();
         m.textBeside = true;
-        m.cell = QSize(std::max(1, m_header ? m_header->length() : 0), std::max(20, lh + 6));
+        m.cell = QSize(std::max(1, m_header ? m_header->length() : 0), std::max(height, lh + 2));
         break;
+    }
     case PaneView::SmallIcons:
     case PaneView::List:
         m.image = 16;

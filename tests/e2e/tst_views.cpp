@@ -1,12 +1,17 @@
 // The views, sort and font size in the real executable: F2 cycles the views, Shift+Tab
 // the sort direction, Ctrl and the keypad plus the font size; the folder's view and
-// sort and the pane's font size come back after a restart.
+// sort and the pane's font size come back after a restart. A folder grouped by type
+// from the pane menu and shown in details comes back so after a restart.
 
 #include "e2eharness.h"
 #include "panes/viewstatestore.h"
 #include "shell/shellfolder.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using e2e::AppRun;
@@ -27,6 +32,37 @@ std::optional<FolderViewState> computerState(const AppRun& app)
     return store.find(ShellFolder::computer().idList().toBytes());
 }
 
+std::optional<FolderViewState> folderState(const AppRun& app, const QString& path)
+{
+    ViewStateStore store;
+    if (!store.load(app.dataFile(QStringLiteral("states1.dat"))))
+        return std::nullopt;
+    return store.find(ShellFolder::fromParsingName(path).idList().toBytes());
+}
+
+/// Waits until the output after byte from holds a trace line containing text; false
+/// on time-out.
+bool waitForTrace(AppRun& app, const QString& text, qsizetype from = 0, int timeoutMs = 8000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (QString::fromUtf8(app.output().mid(from)).contains(text))
+            return true;
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+const QStringList TraceOn = {QStringLiteral("QT_LOGGING_RULES=vorlafile.trace=true")};
+
+// A window wide enough for every toolbar box, so the path box is not folded away.
+const QByteArray WideSettings =
+    "<settings>\r\n"
+    " <dualpanes value=\"True\" />\r\n"
+    " <screenpos left=\"10\" top=\"10\" width=\"1100\" height=\"500\" splitter=\"400\" "
+    "pathtoolbar=\"285\" filterbar=\"100\" layoutsbar=\"100\" favoritesbar=\"100\" />\r\n"
+    "</settings>\r\n";
+
 int fontSize1(const AppRun& app)
 {
     const QRegularExpression value(QStringLiteral("fontsize1=\"(\\d+)\""));
@@ -40,6 +76,7 @@ class TestViewsE2E : public QObject {
     Q_OBJECT
 private slots:
     void keysCycleViewSortAndFontAcrossRestarts();
+    void groupedDetailsComesBackAfterARestart();
 };
 
 void TestViewsE2E::keysCycleViewSortAndFontAcrossRestarts()
@@ -76,6 +113,68 @@ void TestViewsE2E::keysCycleViewSortAndFontAcrossRestarts()
     QCOMPARE(state->view, 1);
     QCOMPARE(state->sortDirection, 1);
     QCOMPARE(fontSize1(app), 10);
+}
+
+void TestViewsE2E::groupedDetailsComesBackAfterARestart()
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("sub"));
+    for (const char* name : {"a.png", "b.png", "c.txt"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    const QString listed = QStringLiteral("Browser1 listed [%1] 4 items, view %2").arg(folder.path());
+
+    AppRun app;
+    app.writeData(QStringLiteral("settings.xml"), WideSettings);
+    app.start(TraceOn);
+    e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    QTest::qWait(500);
+    app.sendKeys(window, QStringLiteral("F12"));
+    app.typeText(window, folder.path());
+    app.sendKeys(window, QStringLiteral("Return"));
+    QVERIFY2(waitForTrace(app, listed.arg(2)), app.output().right(2000).constData());
+    // The pane menu, on the empty space of pane 1: 按组排列, then its fourth column, 类型.
+    const QRect frame = app.geometry(window);
+    app.click(window, QPoint(100, frame.height() * 3 / 4), 3);
+    QTest::qWait(300);
+    for (const char* key : {"Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return"}) {
+        app.sendKeys(window, QString::fromLatin1(key));
+        QTest::qWait(100);
+    }
+    QVERIFY2(waitForTrace(app, QStringLiteral("Browser1 shows GroupedListView")), app.output().right(2000).constData());
+    app.sendKeys(window, QStringLiteral("F2")); // list -> details
+    QVERIFY2(waitForTrace(app, QStringLiteral("Browser1 shows GroupedDetailsView")),
+             app.output().right(2000).constData());
+    app.requestClose(window);
+    QVERIFY(closed(app));
+    auto state = folderState(app, folder.path());
+    QVERIFY(state);
+    QCOMPARE(state->view, 3);
+    QVERIFY(state->grouped);
+    QCOMPARE(state->groupingColumn, 3);
+
+    // The next run shows the folder grouped in details when the pane comes back to it;
+    // at the end the pane stores what it shows, which is that again.
+    const qsizetype secondRun = app.output().size();
+    app.start(TraceOn);
+    window = app.waitForWindow();
+    QVERIFY(window);
+    QTest::qWait(500);
+    app.sendKeys(window, QStringLiteral("F12"));
+    app.typeText(window, folder.path());
+    app.sendKeys(window, QStringLiteral("Return"));
+    QVERIFY2(waitForTrace(app, listed.arg(3), secondRun), app.output().right(2000).constData());
+    QVERIFY(waitForTrace(app, QStringLiteral("Browser1 shows GroupedDetailsView"), secondRun));
+    app.requestClose(window);
+    QVERIFY(closed(app));
+    state = folderState(app, folder.path());
+    QVERIFY(state);
+    QCOMPARE(state->view, 3);
+    QVERIFY(state->grouped);
+    QCOMPARE(state->groupingColumn, 3);
 }
 
 QTEST_GUILESS_MAIN(TestViewsE2E)
