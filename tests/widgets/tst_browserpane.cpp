@@ -61,6 +61,7 @@ private slots:
     void openFolderBrowsesIt();
     void enterOpensTheCurrentFolder_data();
     void enterOpensTheCurrentFolder();
+    void headerMenuHidesColumns_data();
     void headerMenuHidesColumns();
     void unlistableFolderKeepsThePane_data();
     void unlistableFolderKeepsThePane();
@@ -201,15 +202,25 @@ void TestBrowserPane::enterOpensTheCurrentFolder()
     QTRY_COMPARE(pane.rootParsingName(), dir.itemPath("b"));
 }
 
+void TestBrowserPane::headerMenuHidesColumns_data()
+{
+    QTest::addColumn<bool>("grouped");
+    QTest::newRow("details") << false;
+    QTest::newRow("grouped details") << true;
+}
+
 void TestBrowserPane::headerMenuHidesColumns()
 {
+    QFETCH(bool, grouped);
     BrowserPane pane(1);
+    pane.setGroupingColumn(FolderColumn::Type);
+    pane.setGrouped(grouped);
     pane.setViewMode(PaneView::Details);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     QTRY_COMPARE(pane.proxyModel()->columnCount(), 5);
-    auto* details = qobject_cast<QTreeView*>(pane.currentView());
-    QHeaderView* header = details->header();
+    QHeaderView* header = columnHeader(pane.currentView());
+    QVERIFY(header);
     // The menu runs its own event loop; pick "类型" from it once it shows.
     QStringList offered;
     bool nameEnabled = true;
