@@ -4,6 +4,7 @@
 #include "shell/thumbnailer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -634,14 +635,43 @@ QModelIndex ItemGridView::indexAt(const QPoint& point) const
     return column < 0 ? QModelIndex() : item.siblingAtColumn(column);
 }
 
+// Type-ahead goes through the items in the order they are shown, which grouping makes
+// differ from the model's, and finds names whichever cell of a details row is current.
+// As in every Qt view: keys typed in quick succession make one prefix, and typing one
+// letter again steps to the next name that begins with it.
 void ItemGridView::keyboardSearch(const QString& search)
 {
-    // Type-ahead finds names, whichever cell of a details row is current.
+    ensureLayout();
+    const bool fresh = search.isEmpty() || !m_typeAheadClock.isValid()
+                       || m_typeAheadClock.elapsed() > QApplication::keyboardInputInterval();
+    m_typeAheadClock.start();
+    m_typeAhead = fresh ? search : m_typeAhead + search;
+    if (m_typeAhead.isEmpty())
+        return;
+    const bool sameKey = m_typeAhead.size() > 1 && m_typeAhead.count(m_typeAhead.back()) == m_typeAhead.size();
+    const QString prefix = sameKey ? QString(m_typeAhead.front()) : m_typeAhead;
+
+    const QModelIndex first = firstShown();
+    const QModelIndex last = lastShown();
+    const auto next = [&](const QModelIndex& from) { return from == last ? first : stepVisual(from, 1); };
     const QModelIndex current = currentIndex();
-    if (current.isValid() && current.column() != 0 && selectionModel())
-        selectionModel()->setCurrentIndex(current.siblingAtColumn(0), QItemSelectionModel::NoUpdate);
-    QAbstractItemView::keyboardSearch(search);
+    const bool fromCurrent = current.isValid() && !isIndexHidden(current.siblingAtColumn(0));
+    QModelIndex at = fromCurrent ? current.siblingAtColumn(0) : first;
+    if (!at.isValid())
+        return;
+    if (fromCurrent && (fresh || sameKey))
+        at = next(at);
+    qsizetype shown = 0;
+    for (const Section& section : std::as_const(m_sections))
+        shown += section.count;
+    for (qsizetype n = 0; n < shown; ++n, at = next(at)) {
+        if (at.data(Qt::DisplayRole).toString().startsWith(prefix, Qt::CaseInsensitive)) {
+            setCurrentIndex(at);
+            return;
+        }
+    }
 }
+
 
 int ItemGridView::horizontalOffset() const
 {

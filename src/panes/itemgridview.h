@@ -11,6 +11,7 @@
 #include "panes/paneview.h"
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QPointer>
 
 class QHeaderView;
@@ -165,6 +166,8 @@ private:
     int m_contentExtent = 0;
 
     QPersistentModelIndex m_hover;
+    QString m_typeAhead;
+    QElapsedTimer m_typeAheadClock;
     QPoint m_pressContent;
     bool m_rubberBand = false;
     bool m_keySelecting = false;

@@ -1,6 +1,7 @@
 #include "panes/itemgrouping.h"
 
 #include "shell/folderroles.h"
+#include "shell/naturalcollator.h"
 
 #include <QAbstractItemModel>
 #include <algorithm>
@@ -91,7 +92,8 @@ void ItemGrouping::rebuild(const QAbstractItemModel& model, int column, const QD
         m_groups[g].rows.append(row);
     }
 
-    // Groups in a person's order: by rank, equal ranks by caption.
+    // Groups in a person's order: by rank, equal ranks by caption in the order names
+    // are sorted in (without regard to case, numbers by value).
     QList<int> order(m_groups.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
@@ -99,7 +101,7 @@ void ItemGrouping::rebuild(const QAbstractItemModel& model, int column, const QD
         const GroupKey& kb = m_groups[b].key;
         if (ka.rank != kb.rank)
             return ka.rank < kb.rank;
-        return QString::localeAwareCompare(ka.caption, kb.caption) < 0;
+        return naturalcollator::compare(ka.caption, kb.caption) < 0;
     });
     if (reversed)
         std::reverse(order.begin(), order.end());

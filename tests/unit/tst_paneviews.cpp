@@ -22,6 +22,7 @@ private slots:
     void groups_data();
     void groups();
     void groupsKeepModelOrderWithin();
+    void groupCaptionsInNameOrder();
     void reversedGroups();
     void collapsedGroupsSurviveRegrouping();
     void collapsedGroupsForgottenOnOtherColumn();
@@ -164,6 +165,19 @@ void TestPaneViews::groups()
             ++total;
         }
     QCOMPARE(total, model->rowCount());
+}
+
+void TestPaneViews::groupCaptionsInNameOrder()
+{
+    // As names sort: without regard to case, numbers by value, whatever the locale.
+    QList<SmallItem> items;
+    for (const char* type : {"plain text", "Type 10", "PNG image", "folder", "Type 9"})
+        items.append({QString::fromLatin1(type), 1, Now, QString::fromLatin1(type)});
+    std::unique_ptr<QStandardItemModel> model(makeFolderModel(items));
+    ItemGrouping g;
+    g.rebuild(*model, FolderColumn::Type, Now);
+    QCOMPARE(captionsWithCounts(g),
+             (QStringList{"folder:1", "plain text:1", "PNG image:1", "Type 9:1", "Type 10:1"}));
 }
 
 void TestPaneViews::groupsKeepModelOrderWithin()

@@ -32,6 +32,7 @@ private slots:
     void renameOpensOverTheName();
     void typeAheadFindsByPrefix_data();
     void typeAheadFindsByPrefix();
+    void typeAheadGoesInShownOrder();
     void manyItemsLayOutByArithmetic();
     void detailsCellsFollowTheHeader_data();
     void detailsCellsFollowTheHeader();
@@ -358,6 +359,35 @@ void TestItemGridView::typeAheadFindsByPrefix()
     m_view->setCurrentIndex(m_model->index(0, column));
     QTest::keyClicks(m_view, QStringLiteral("tex"));
     QCOMPARE(m_view->currentIndex().data().toString(), QStringLiteral("text0.txt"));
+}
+
+void TestItemGridView::typeAheadGoesInShownOrder()
+{
+    // Grouped by type, the rows show as b.png, a3.png | a2.zip | a1.txt.
+    std::unique_ptr<QStandardItemModel> model(makeFolderModel({
+        {QStringLiteral("a1.txt"), 10, Now, QStringLiteral("文本文档")},
+        {QStringLiteral("b.png"), 10, Now, QStringLiteral("PNG 图像")},
+        {QStringLiteral("a2.zip"), 10, Now, QStringLiteral("ZIP 归档")},
+        {QStringLiteral("a3.png"), 10, Now, QStringLiteral("PNG 图像")},
+    }));
+    m_view->setModel(model.get());
+    m_view->setMode(PaneView::Details);
+    m_view->setGrouping(true, FolderColumn::Type);
+    m_view->setFocus();
+    m_view->setCurrentIndex(model->index(1, 0));
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(0); // every key starts a search of its own
+    QStringList found;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(m_view, Qt::Key_A);
+        found << m_view->currentIndex().data().toString();
+    }
+    QCOMPARE(found, (QStringList{"a3.png", "a2.zip", "a1.txt", "a3.png"}));
+    // Items of a collapsed group are passed over.
+    m_view->setGroupCollapsed(1, true);
+    QTest::keyClick(m_view, Qt::Key_A);
+    QCOMPARE(m_view->currentIndex().data().toString(), QStringLiteral("a1.txt"));
+    QApplication::setKeyboardInputInterval(interval);
 }
 
 void TestItemGridView::manyItemsLayOutByArithmetic()
