@@ -1,5 +1,7 @@
 #include "panes/browserpane.h"
 
+#include "panes/itemgridview.h"
+
 #include "app/trace.h"
 #include "app/usermessage.h"
 #include "stores/colornumber.h"
@@ -259,8 +261,13 @@ bool BrowserPane::setViewMode(int mode)
     if (mode == PaneView::Details)
         takeColumnsInto(now);
     m_stack->setCurrentWidget(now);
-    if (now != old)
-        trace::message(QStringLiteral("Browser%1 shows %2").arg(m_tag).arg(now->objectName()));
+    if (now != old && lcTrace().isInfoEnabled()) {
+        // Counting groups lays the view out, so only when the trace is read.
+        auto* grid = qobject_cast<ItemGridView*>(now);
+        const QString groups = grid && grid->isGrouped() ? QStringLiteral(", %1 groups").arg(grid->groupCount())
+                                                         : QString();
+        trace::message(QStringLiteral("Browser%1 shows %2%3").arg(m_tag).arg(now->objectName(), groups));
+    }
     if (mode == PaneView::Details) {
         applyColumnWidths();
         applyColumnsTo(m_columnsHeader);

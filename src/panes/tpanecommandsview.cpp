@@ -65,6 +65,13 @@ void TPaneCommands::GroupingArrangeBy(QObject* sender)
     }
     if (pane->isGrouped() && pane->groupingColumn() == column)
         return;
+    // The column before grouping: turning grouping on first would group a large
+    // folder twice, by the old column and then by the new.
+    pane->setGroupingColumn(column);
+    if (pane->groupingColumn() != column) {
+        GroupingArrangeByNone();
+        return;
+    }
     if (!pane->isGrouped()) {
         pane->setGrouped(true);
         m->ToggleGroups->setChecked(true);
@@ -73,9 +80,6 @@ void TPaneCommands::GroupingArrangeBy(QObject* sender)
     }
     if (auto* item = qobject_cast<QAction*>(sender))
         item->setChecked(true);
-    pane->setGroupingColumn(column);
-    if (pane->groupingColumn() != column)
-        GroupingArrangeByNone();
 }
 
 void TPaneCommands::GroupingArrangeByNone()

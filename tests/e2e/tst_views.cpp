@@ -144,10 +144,17 @@ void TestViewsE2E::groupedDetailsComesBackAfterARestart()
         app.sendKeys(window, QString::fromLatin1(key));
         QTest::qWait(100);
     }
-    QVERIFY2(waitForTrace(app, QStringLiteral("Browser1 shows GroupedListView")), app.output().right(2000).constData());
-    app.sendKeys(window, QStringLiteral("F2")); // list -> details
-    QVERIFY2(waitForTrace(app, QStringLiteral("Browser1 shows GroupedDetailsView")),
+    QVERIFY2(waitForTrace(app, QStringLiteral("Browser1 shows GroupedListView, 3 groups")),
              app.output().right(2000).constData());
+    // Every view F2 comes to shows the three groups (folder, PNG image, text), ending
+    // in details.
+    for (const char* view : {"GroupedDetailsView", "ThumbnailsView", "TilesView", "FilmstripView",
+                             "LargeIconsView", "SmallIconsView", "GroupedListView", "GroupedDetailsView"}) {
+        const qsizetype before = app.output().size();
+        app.sendKeys(window, QStringLiteral("F2"));
+        QVERIFY2(waitForTrace(app, QStringLiteral("Browser1 shows %1, 3 groups").arg(QLatin1String(view)), before),
+                 app.output().right(2000).constData());
+    }
     app.requestClose(window);
     QVERIFY(closed(app));
     auto state = folderState(app, folder.path());
