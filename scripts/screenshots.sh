@@ -62,6 +62,8 @@ panemenu() { xdotool mousemove --window "$win" 500 700 click 3; sleep 0.5; }
 shot 2-list
 for name in 3-details 4-thumbnails 5-tiles 6-filmstrip 0-large-icons 1-small-icons; do
   key F2
+  # The filmstrip previews the current item: a click on the second picture makes it so.
+  [ "$name" = 6-filmstrip ] && { xdotool mousemove --window "$win" 862 690 click 1; sleep 0.5; }
   shot "$name"
 done
 # Grid is reached through the pane menu: 查看, its eighth entry.
