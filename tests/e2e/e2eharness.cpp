@@ -258,4 +258,20 @@ bool AppRun::waitForTabs(const QString& expected, QString* seen, int timeoutMs)
     return false;
 }
 
+qsizetype AppRun::waitForTrace(const QString& text, qsizetype from, int timeoutMs)
+{
+    const QByteArray wanted = text.toUtf8();
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        const QByteArray out = output();
+        const qsizetype at = out.indexOf(wanted, from);
+        if (at >= 0) {
+            const qsizetype end = out.indexOf('\n', at);
+            return end < 0 ? out.size() : end + 1;
+        }
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return -1;
+}
+
 } // namespace e2e

@@ -56,6 +56,9 @@ public:
     /// Waits until the tab bar's traced state is expected; false, with the last state
     /// seen in *seen, on time-out.
     bool waitForTabs(const QString& expected, QString* seen, int timeoutMs = 8000);
+    /// Waits until the output after byte from holds a line containing text; the byte
+    /// after that line, or -1 on time-out. Needs the trace log switched on (TraceOn).
+    qsizetype waitForTrace(const QString& text, qsizetype from = 0, int timeoutMs = 8000);
     qint64 pid() const { return m_proc.processId(); }
 
 private:
@@ -67,7 +70,28 @@ private:
 /// The path of the built executable.
 QString executablePath();
 
+/// The environment of a run whose trace log is written to its output.
+inline const QStringList TraceOn = {QStringLiteral("QT_LOGGING_RULES=vorlafile.trace=true")};
+
+/// settings.xml of a window wide enough for every toolbar box, so the path box is not
+/// folded away.
+inline const QByteArray WideSettings =
+    "<settings>\r\n"
+    " <dualpanes value=\"True\" />\r\n"
+    " <screenpos left=\"10\" top=\"10\" width=\"1100\" height=\"500\" splitter=\"400\" "
+    "pathtoolbar=\"285\" filterbar=\"100\" layoutsbar=\"100\" favoritesbar=\"100\" />\r\n"
+    "</settings>\r\n";
+
 } // namespace e2e
+
+/// Fails the test unless a trace line with text comes after byte from in time; pos is
+/// then the byte after that line.
+#define VERIFY_TRACE(pos, app, text, from)                                                      \
+    do {                                                                                        \
+        pos = (app).waitForTrace(text, from);                                                   \
+        QVERIFY2(pos >= 0, qPrintable(QStringLiteral("no trace line with: ") + (text) + "\n" +   \
+                                      QString::fromUtf8((app).output().right(3000))));          \
+    } while (false)
 
 /// Fails the test unless the tab bar's traced state becomes expected in time.
 #define VERIFY_TABS(app, expected)                                                           \

@@ -12,41 +12,12 @@
 #include <QtTest>
 
 using e2e::AppRun;
+using e2e::TraceOn;
+using e2e::WideSettings;
 
 namespace {
 
-const QStringList TraceOn = {QStringLiteral("QT_LOGGING_RULES=vorlafile.trace=true")};
 const QString Computer = QStringLiteral("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
-
-/// Waits until the trace holds a line containing text after position from; the position
-/// after that line, or -1 on time-out.
-qsizetype waitForTrace(AppRun& app, const QString& text, qsizetype from = 0, int timeoutMs = 8000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        const QString out = QString::fromUtf8(app.output());
-        const qsizetype at = out.indexOf(text, from);
-        if (at >= 0)
-            return out.indexOf(QLatin1Char('\n'), at) + 1;
-        QTest::qWait(50);
-    } while (!deadline.hasExpired());
-    return -1;
-}
-
-#define VERIFY_TRACE(pos, app, text, from)                                                               \
-    do {                                                                                                   \
-        pos = waitForTrace(app, text, from);                                                               \
-        QVERIFY2(pos >= 0, qPrintable(QStringLiteral("no trace line with: ") + (text) + "\n" +            \
-                                      QString::fromUtf8(app.output().right(3000))));                      \
-    } while (false)
-
-// A window wide enough for every toolbar box, so the path box is not folded away.
-const QByteArray WideSettings =
-    "<settings>\r\n"
-    " <dualpanes value=\"True\" />\r\n"
-    " <screenpos left=\"10\" top=\"10\" width=\"1100\" height=\"500\" splitter=\"400\" "
-    "pathtoolbar=\"285\" filterbar=\"100\" layoutsbar=\"100\" favoritesbar=\"100\" />\r\n"
-    "</settings>\r\n";
 
 } // namespace
 

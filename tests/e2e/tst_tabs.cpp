@@ -7,10 +7,10 @@
 #include <QtTest>
 
 using e2e::AppRun;
+using e2e::TraceOn;
 
 namespace {
 
-const QStringList TraceOn = {QStringLiteral("QT_LOGGING_RULES=vorlafile.trace=true")};
 
 QByteArray prefsWithDefaultFolder(const QByteArray& name, const QByteArray& path)
 {

@@ -7,7 +7,6 @@
 #include "panes/viewstatestore.h"
 #include "shell/shellfolder.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -15,6 +14,8 @@
 #include <QtTest>
 
 using e2e::AppRun;
+using e2e::TraceOn;
+using e2e::WideSettings;
 
 namespace {
 
@@ -40,28 +41,6 @@ std::optional<FolderViewState> folderState(const AppRun& app, const QString& pat
     return store.find(ShellFolder::fromParsingName(path).idList().toBytes());
 }
 
-/// Waits until the output after byte from holds a trace line containing text; false
-/// on time-out.
-bool waitForTrace(AppRun& app, const QString& text, qsizetype from = 0, int timeoutMs = 8000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        if (QString::fromUtf8(app.output().mid(from)).contains(text))
-            return true;
-        QTest::qWait(50);
-    } while (!deadline.hasExpired());
-    return false;
-}
-
-const QStringList TraceOn = {QStringLiteral("QT_LOGGING_RULES=vorlafile.trace=true")};
-
-// A window wide enough for every toolbar box, so the path box is not folded away.
-const QByteArray WideSettings =
-    "<settings>\r\n"
-    " <dualpanes value=\"True\" />\r\n"
-    " <screenpos left=\"10\" top=\"10\" width=\"1100\" height=\"500\" splitter=\"400\" "
-    "pathtoolbar=\"285\" filterbar=\"100\" layoutsbar=\"100\" favoritesbar=\"100\" />\r\n"
-    "</settings>\r\n";
 
 int fontSize1(const AppRun& app)
 {
@@ -135,7 +114,8 @@ void TestViewsE2E::groupedDetailsComesBackAfterARestart()
     app.sendKeys(window, QStringLiteral("F12"));
     app.typeText(window, folder.path());
     app.sendKeys(window, QStringLiteral("Return"));
-    QVERIFY2(waitForTrace(app, listed.arg(2)), app.output().right(2000).constData());
+    qsizetype pos = 0;
+    VERIFY_TRACE(pos, app, listed.arg(2), 0);
     // The pane menu, on the empty space of pane 1: 按组排列, then its fourth column, 类型.
     const QRect frame = app.geometry(window);
     app.click(window, QPoint(100, frame.height() * 3 / 4), 3);
@@ -144,16 +124,13 @@ void TestViewsE2E::groupedDetailsComesBackAfterARestart()
         app.sendKeys(window, QString::fromLatin1(key));
         QTest::qWait(100);
     }
-    QVERIFY2(waitForTrace(app, QStringLiteral("Browser1 shows GroupedListView, 3 groups")),
-             app.output().right(2000).constData());
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 shows GroupedListView, 3 groups"), pos);
     // Every view F2 comes to shows the three groups (folder, PNG image, text), ending
     // in details.
     for (const char* view : {"GroupedDetailsView", "ThumbnailsView", "TilesView", "FilmstripView",
                              "LargeIconsView", "SmallIconsView", "GroupedListView", "GroupedDetailsView"}) {
-        const qsizetype before = app.output().size();
         app.sendKeys(window, QStringLiteral("F2"));
-        QVERIFY2(waitForTrace(app, QStringLiteral("Browser1 shows %1, 3 groups").arg(QLatin1String(view)), before),
-                 app.output().right(2000).constData());
+        VERIFY_TRACE(pos, app, QStringLiteral("Browser1 shows %1, 3 groups").arg(QLatin1String(view)), pos);
     }
     app.requestClose(window);
     QVERIFY(closed(app));
@@ -173,8 +150,8 @@ void TestViewsE2E::groupedDetailsComesBackAfterARestart()
     app.sendKeys(window, QStringLiteral("F12"));
     app.typeText(window, folder.path());
     app.sendKeys(window, QStringLiteral("Return"));
-    QVERIFY2(waitForTrace(app, listed.arg(3), secondRun), app.output().right(2000).constData());
-    QVERIFY(waitForTrace(app, QStringLiteral("Browser1 shows GroupedDetailsView"), secondRun));
+    VERIFY_TRACE(pos, app, listed.arg(3), secondRun);
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 shows GroupedDetailsView"), secondRun);
     app.requestClose(window);
     QVERIFY(closed(app));
     state = folderState(app, folder.path());

@@ -51,6 +51,17 @@ namespace {
 
 const QDateTime Now = QDateTime::currentDateTime();
 
+// Presses, moves and releases the left button, as a rubber-band drag does (QTest's
+// mouseMove carries no button).
+void dragWithLeftButton(QWidget* viewport, const QPoint& from, const QPoint& to)
+{
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+}
+
 QList<SmallItem> sample()
 {
     QList<SmallItem> items;
@@ -188,11 +199,7 @@ void TestItemGridView::rubberBandSelects()
     // A drag from the empty space left of the first item to the middle of the third.
     const QPoint from(a.left() - 3, a.top() + 5);
     const QPoint to(b.center());
-    QTest::mousePress(m_view->viewport(), Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, to, m_view->viewport()->mapToGlobal(to), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_view->viewport(), &move);
-    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, to);
+    dragWithLeftButton(m_view->viewport(), from, to);
     QCOMPARE(m_view->selectionModel()->selectedRows().size(), 3);
 }
 
@@ -568,11 +575,7 @@ void TestItemGridView::detailsRubberBandFromBesideTheColumns()
     // row's name.
     const QPoint from(header->length() + 10, a.center().y());
     const QPoint to(b.center());
-    QTest::mousePress(m_view->viewport(), Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, to, m_view->viewport()->mapToGlobal(to), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_view->viewport(), &move);
-    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, to);
+    dragWithLeftButton(m_view->viewport(), from, to);
     QModelIndexList selected = m_view->selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 3);
     for (int i = 0; i < 3; ++i)
