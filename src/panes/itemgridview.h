@@ -85,6 +85,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    static constexpr int Margin = 6; ///< around the items and below each group
+
     // One run of items laid out together: a group, or all items when ungrouped. Its
     // place along the scrolling axis begins at start; the header takes headerExtent
     // of it; then come lines of perLine items each.
