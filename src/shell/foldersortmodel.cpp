@@ -155,12 +155,49 @@ bool FolderSortModel::lessThan(int a, int b) const
 void FolderSortModel::sort(int column, Qt::SortOrder order)
 {
     const int columns = sourceModel() ? sourceModel()->columnCount() : 0;
-    m_column = column >= 0 && column < columns ? column : (column < 0 ? -1 : 0);
+    const int newColumn = column >= 0 && column < columns ? column : (column < 0 ? -1 : 0);
+    // The rows are kept in order as they change, so the other direction of the same
+    // column is the order reversed: a pass over the rows rather than a sort.
+    const bool flip = newColumn >= 0 && newColumn == m_column && order != m_order;
+    m_column = newColumn;
     m_order = order;
-    resort();
+    if (flip)
+        reorder([this] { reverseOrder(); });
+    else
+        resort();
 }
 
 void FolderSortModel::resort()
+{
+    reorder([this] {
+        prepareSort();
+        std::stable_sort(m_toSource.begin(), m_toSource.end(), [this](int a, int b) { return lessThan(a, b); });
+    });
+}
+
+void FolderSortModel::reverseOrder()
+{
+    // Folders stay first: the folders and the files are each reversed on their own.
+    // Rows that compare equal stay in the listing's order in either direction, so
+    // each run of them is turned back.
+    const auto isFolder = [this](int s) {
+        return m_folderModel ? m_folderModel->item(s).isFolder()
+                             : sourceModel()->index(s, 0).data(FolderRole::IsFolder).toBool();
+    };
+    const auto folderEnd = std::partition_point(m_toSource.begin(), m_toSource.end(), isFolder);
+    for (auto [from, to] : {std::pair(m_toSource.begin(), folderEnd), std::pair(folderEnd, m_toSource.end())}) {
+        std::reverse(from, to);
+        for (auto run = from; run != to;) {
+            auto end = std::next(run);
+            while (end != to && compare(*std::prev(end), *end) == 0)
+                ++end;
+            std::reverse(run, end);
+            run = end;
+        }
+    }
+}
+
+void FolderSortModel::reorder(const std::function<void()>& arrange)
 {
     if (!sourceModel())
         return;
@@ -169,8 +206,7 @@ void FolderSortModel::resort()
     QList<int> persistentSource;
     for (const QModelIndex& index : persistent)
         persistentSource.append(m_toSource.value(index.row(), -1));
-    prepareSort();
-    std::stable_sort(m_toSource.begin(), m_toSource.end(), [this](int a, int b) { return lessThan(a, b); });
+    arrange();
     rebuildSourceToProxy();
     QModelIndexList moved;
     for (qsizetype i = 0; i < persistent.size(); ++i) {

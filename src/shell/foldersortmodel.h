@@ -10,6 +10,7 @@
 
 #include <QAbstractProxyModel>
 #include <QList>
+#include <functional>
 
 class FolderModel;
 
@@ -45,6 +46,9 @@ private:
     void onLayoutChanged();
     void rebuildSourceToProxy();
     void resort(); // the whole order anew, as one layout change
+    void reverseOrder(); // the other direction of the sorted column
+    /// Arranges m_toSource as one layout change, persistent indexes following their rows.
+    void reorder(const std::function<void()>& arrange);
     void prepareSort();
     int compare(int a, int b) const;
     int insertPosition(int sourceRow) const;

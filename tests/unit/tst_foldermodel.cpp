@@ -71,6 +71,8 @@ private slots:
     void naturalOrder_data();
     void naturalOrder();
     void sortByColumns();
+    void otherDirectionMatchesAFullSort_data();
+    void otherDirectionMatchesAFullSort();
     void mimeTypesByName_data();
     void mimeTypesByName();
     void notifierAppliesChangesAsRowEdits_data();
@@ -360,6 +362,48 @@ void TestFolderModel::naturalOrder()
         if (!folders.contains(f.toUtf8()))
             filesDescending.prepend(f);
     QCOMPARE(shownOrder(sorted), descending + filesDescending);
+}
+
+void TestFolderModel::otherDirectionMatchesAFullSort_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("name") << int(FolderColumn::Name);
+    QTest::newRow("size, equal sizes") << int(FolderColumn::Size);
+    QTest::newRow("date, equal dates") << int(FolderColumn::Modified);
+    QTest::newRow("type, equal types") << int(FolderColumn::Type);
+}
+
+void TestFolderModel::otherDirectionMatchesAFullSort()
+{
+    QFETCH(int, column);
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    struct File { const char* name; int size; qint64 time; };
+    for (const File& f : {File{"x1.txt", 10, 1000}, File{"x2.txt", 10, 1000}, File{"y.png", 10, 2000},
+                          File{"z.txt", 300, 1000}, File{"w.png", 300, 2000}, File{"v.txt", 0, 3000}}) {
+        QVERIFY(makeFile(root + '/' + f.name, QByteArray(f.size, 'x')));
+        QFile file(QFile::decodeName(root + '/' + f.name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(f.time), QFileDevice::FileModificationTime));
+    }
+    for (const char* folder : {"b-dir", "a-dir"})
+        QVERIFY(mkdir(root + '/' + folder, 0755) == 0);
+    FolderModel model;
+    FolderSortModel flipped, reference;
+    flipped.setSourceModel(&model);
+    reference.setSourceModel(&model);
+    QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
+
+    flipped.sort(column, Qt::AscendingOrder);
+    const QPersistentModelIndex first = flipped.index(0, 0);
+    const QString firstName = first.data().toString();
+    for (Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder, Qt::DescendingOrder}) {
+        flipped.sort(column, order);
+        reference.sort(-1); // from the listing's order, a sort of its own
+        reference.sort(column, order);
+        QCOMPARE(shownOrder(flipped), shownOrder(reference));
+        QCOMPARE(first.data().toString(), firstName);
+    }
 }
 
 void TestFolderModel::sortByColumns()
