@@ -156,9 +156,12 @@ void FolderSortModel::sort(int column, Qt::SortOrder order)
 {
     const int columns = sourceModel() ? sourceModel()->columnCount() : 0;
     const int newColumn = column >= 0 && column < columns ? column : (column < 0 ? -1 : 0);
-    // The rows are kept in order as they change, so the other direction of the same
-    // column is the order reversed: a pass over the rows rather than a sort.
-    const bool flip = newColumn >= 0 && newColumn == m_column && order != m_order;
+    // The rows are kept in order as they change: the order asked for again needs
+    // nothing (views ask for it when they are shown), and the other direction of the
+    // same column is the order reversed, a pass over the rows rather than a sort.
+    if (newColumn == m_column && (order == m_order || newColumn < 0))
+        return;
+    const bool flip = newColumn >= 0 && newColumn == m_column;
     m_column = newColumn;
     m_order = order;
     if (flip)

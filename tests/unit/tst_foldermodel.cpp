@@ -404,6 +404,10 @@ void TestFolderModel::otherDirectionMatchesAFullSort()
         QCOMPARE(shownOrder(flipped), shownOrder(reference));
         QCOMPARE(first.data().toString(), firstName);
     }
+    // The order it has already is no change at all (every view asks for it when shown).
+    QSignalSpy relayouts(&flipped, &QAbstractItemModel::layoutAboutToBeChanged);
+    flipped.sort(column, Qt::DescendingOrder);
+    QCOMPARE(relayouts.count(), 0);
 }
 
 void TestFolderModel::sortByColumns()
