@@ -2,20 +2,19 @@
 
 #include "panes/browserpane.h"
 #include "shell/computerfolder.h"
+#include "shell/foldercompletion.h"
 #include "shell/fsname.h"
 
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
-#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QScreen>
+#include <QStringListModel>
 #include <QTreeWidget>
-#include <QtConcurrent>
 #include <sys/stat.h>
 
 namespace {
@@ -29,6 +28,19 @@ EntryKind statEntry(const QByteArray& path)
         return EntryKind::Missing;
     return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::File;
 }
+
+// Completions are full paths kept as typed, so that a name that is not UTF-8 goes back
+// to its bytes when picked; the list shows them with the replacement character.
+class CompletionModel : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            return fsname::display(QStringListModel::data(index, Qt::EditRole).toString());
+        return QStringListModel::data(index, role);
+    }
+};
 
 QString shownName(const ShellFolder& folder, bool longPaths)
 {
@@ -58,11 +70,11 @@ TPathBox::TPathBox(QWidget* parent) : QComboBox(parent)
     setFocusPolicy(Qt::ClickFocus);
     setToolTip(QStringLiteral("使用下拉框选择或直接在编辑框中输入路径"));
 
-    // Folder names complete as they are typed; the file-system model reads folders on
-    // a thread of its own.
-    m_completionModel = new QFileSystemModel(this);
-    m_completionModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    m_completionModel->setRootPath(QString());
+    // Folder names complete as they are typed. The folder typed is read on a thread of
+    // its own, and its names fill the list when they come.
+    m_completion = new FolderCompletion(this);
+    m_completionModel = new CompletionModel(this);
+    connect(m_completion, &FolderCompletion::completionsReady, this, &TPathBox::takeCompletions);
     auto* completer = new QCompleter(m_completionModel, this);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setCaseSensitivity(Qt::CaseSensitive);
@@ -73,13 +85,7 @@ TPathBox::TPathBox(QWidget* parent) : QComboBox(parent)
     connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &TPathBox::enterText);
 
     connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { enterText(lineEdit()->text()); });
-    // Asking for the typed folder makes the model read it, so its names are there to
-    // complete the next letters.
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        const int slash = text.lastIndexOf(QLatin1Char('/'));
-        if (text.startsWith(QLatin1Char('/')) && slash >= 0)
-            m_completionModel->index(slash == 0 ? QStringLiteral("/") : text.left(slash));
-    });
+    connect(lineEdit(), &QLineEdit::textEdited, this, &TPathBox::completionTextEdited);
 }
 
 TPathBox::~TPathBox()
@@ -99,6 +105,28 @@ bool TPathBox::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+void TPathBox::completionTextEdited(const QString& text)
+{
+    const QString folderPart = FolderCompletion::folderPart(text);
+    if (folderPart.isEmpty() || folderPart == m_completion->requestedFolder())
+        return; // the names of this folder are there or on their way
+    m_completionModel->setStringList({});
+    m_completion->request(folderPart);
+}
+
+void TPathBox::takeCompletions(const QString& folderPart, const QStringList& completions)
+{
+    m_completionModel->setStringList(completions);
+    // The names came after the letters that asked for them: the list opens now, if the
+    // user is still typing in that folder.
+    QLineEdit* edit = lineEdit();
+    QCompleter* c = completer();
+    if (!c || !edit->hasFocus() || FolderCompletion::folderPart(edit->text()) != folderPart)
+        return;
+    c->setCompletionPrefix(edit->text());
+    c->complete();
 }
 
 void TPathBox::SetPath(const QString& parsingName)
@@ -158,6 +186,8 @@ void TPathBox::refreshText()
 void TPathBox::enterText(const QString& text)
 {
     const int generation = ++m_entryGeneration;
+    // Folders are read afresh the next time a path is typed: they may have changed.
+    m_completion->cancel();
     const QString typed = text.trimmed();
     if (typed.isEmpty() || (m_folder.isValid() && typed == shownName(m_folder, m_longPaths)))
         return; // nothing was typed over the shown folder
@@ -182,30 +212,32 @@ void TPathBox::enterText(const QString& text)
         return;
     }
 
-    const QByteArray path = target.path();
-    auto* watcher = new QFutureWatcher<EntryKind>(this);
-    connect(watcher, &QFutureWatcher<EntryKind>::finished, this, [this, watcher, generation, target] {
-        watcher->deleteLater();
-        if (generation != m_entryGeneration)
-            return; // a later entry replaced this one
-        switch (watcher->result()) {
-        case EntryKind::Folder:
-            SetPath(target.parsingName());
-            break;
-        case EntryKind::File: {
-            const ShellFolder folder = target.parent();
-            const QByteArray name = target.path().mid(folder.path().size() + (folder.isRoot() ? 0 : 1));
-            SetPath(folder.parsingName());
-            if (m_pane)
-                m_pane->selectWhenListed(name);
-            break;
-        }
-        case EntryKind::Missing:
-            emit InvalidEntry();
-            break;
-        }
-    });
-    watcher->setFuture(QtConcurrent::run(statEntry, path));
+    // The check runs on a thread of its own that nobody waits for, not even the
+    // program's exit: a stat on a dead network mount may never return.
+    m_entryChecks.start([path = target.path()](const std::atomic<bool>&) { return int(statEntry(path)); },
+                        [this, generation, target](int kind) { takeCheckedEntry(generation, target, kind); });
+}
+
+void TPathBox::takeCheckedEntry(int generation, const ShellFolder& target, int kind)
+{
+    if (generation != m_entryGeneration)
+        return; // a later entry replaced this one
+    switch (EntryKind(kind)) {
+    case EntryKind::Folder:
+        SetPath(target.parsingName());
+        break;
+    case EntryKind::File: {
+        const ShellFolder folder = target.parent();
+        const QByteArray name = target.path().mid(folder.path().size() + (folder.isRoot() ? 0 : 1));
+        SetPath(folder.parsingName());
+        if (m_pane)
+            m_pane->selectWhenListed(name);
+        break;
+    }
+    case EntryKind::Missing:
+        emit InvalidEntry();
+        break;
+    }
 }
 
 void TPathBox::HistoryBack()

@@ -7,12 +7,14 @@
 
 #include "panes/browserpane.h"
 #include "panes/tshellhistory.h"
+#include "shell/detachedtask.h"
 #include "shell/shellfolder.h"
 
 #include <QComboBox>
 #include <QPointer>
 
-class QFileSystemModel;
+class FolderCompletion;
+class QStringListModel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -69,13 +71,17 @@ private:
     void showFolder(const ShellFolder& folder);
     void refreshText();
     void treeItemChosen(QTreeWidgetItem* item);
-    void takeCheckedEntry(int generation, const ShellFolder& folder, const QByteArray& selectName);
+    void completionTextEdited(const QString& text);
+    void takeCompletions(const QString& folderPart, const QStringList& completions);
+    void takeCheckedEntry(int generation, const ShellFolder& target, int kind);
 
     QPointer<BrowserPane> m_pane;
     ShellFolder m_folder;
     bool m_longPaths = false;
     TShellHistory m_history;
-    QFileSystemModel* m_completionModel = nullptr;
+    FolderCompletion* m_completion = nullptr;
+    QStringListModel* m_completionModel = nullptr;
     QTreeWidget* m_tree = nullptr;
     int m_entryGeneration = 0;
+    DetachedTasks m_entryChecks{this};
 };

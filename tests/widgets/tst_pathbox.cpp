@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
+#include <unistd.h>
 
 class TestPathBox : public QObject {
     Q_OBJECT
@@ -24,7 +25,9 @@ private slots:
     void attachShowsPaneWithoutPathChange();
     void historyFollowsTheBox();
     void dropDownTreeBrowses();
+    void completesFolders_data();
     void completesFolders();
+    void pickedCompletionIsEntered();
 };
 
 void TestPathBox::shownText_data()
@@ -238,20 +241,45 @@ void TestPathBox::dropDownTreeBrowses()
     QVERIFY(!tree->isVisible());
 }
 
+void TestPathBox::completesFolders_data()
+{
+    QTest::addColumn<QString>("typed"); // "@" stands for the temporary folder
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("folders only") << "@/al" << QStringList{"@/albatross", "@/alpha"};
+    QTest::newRow("hidden folders") << "@/.h" << QStringList{"@/.hidden"};
+    QTest::newRow("a link to a folder") << "@/li" << QStringList{"@/link"};
+    QTest::newRow("a folder further down") << "@/alpha/" << QStringList{"@/alpha/inner"};
+    QTest::newRow("under the home folder") << "~/al" << QStringList{"~/albatross", "~/alpha"};
+}
+
 void TestPathBox::completesFolders()
 {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
     FolderFixture dir;
     dir.addFolder("alpha");
+    dir.addFolder("alpha/inner");
     dir.addFolder("albatross");
+    dir.addFolder(".hidden");
     dir.addFile("alfile");
+    dir.addFile(".hfile");
+    ::symlink("alpha", (dir.pathBytes() + "/link").constData());
+    ::symlink("alfile", (dir.pathBytes() + "/lifile").constData());
+    typed.replace(QLatin1Char('@'), dir.path());
+    expected.replaceInStrings(QStringLiteral("@"), dir.path());
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", dir.pathBytes());
+    auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+
     TPathBox box;
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCompleter* completer = box.completer();
     QVERIFY(completer);
     box.lineEdit()->clear();
-    QTest::keyClicks(box.lineEdit(), dir.path() + QStringLiteral("/al"));
-    // The folder's names arrive from the completion model's own thread.
+    QTest::keyClicks(box.lineEdit(), typed);
+    // The folder's names arrive from a thread of their own.
     auto completions = [&] {
         QStringList found;
         completer->setCompletionPrefix(box.lineEdit()->text());
@@ -260,7 +288,34 @@ void TestPathBox::completesFolders()
         found.sort();
         return found;
     };
-    QTRY_COMPARE(completions(), QStringList({dir.path() + "/albatross", dir.path() + "/alpha"})); // folders only
+    QTRY_COMPARE(completions(), expected);
+}
+
+void TestPathBox::pickedCompletionIsEntered()
+{
+    FolderFixture dir;
+    dir.addFolder("alpha");
+    dir.addFolder("beta");
+    BrowserPane pane(1);
+    TPathBox box;
+    box.setExplorerPane(&pane);
+    box.SetPath(dir.path());
+    QTRY_COMPARE(box.Path(), dir.path());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.lineEdit()->setFocus();
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(box.lineEdit(), dir.path() + QStringLiteral("/"));
+    // The list opens by itself once the folder's names come, in their shown order.
+    QAbstractItemView* popup = box.completer()->popup();
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->model()->rowCount(), 2);
+    QCOMPARE(popup->model()->index(0, 0).data().toString(), dir.path() + QStringLiteral("/alpha"));
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QTRY_COMPARE(pane.rootParsingName(), dir.path() + QStringLiteral("/beta"));
+    QCOMPARE(box.currentText(), QStringLiteral("beta"));
 }
 
 QTEST_MAIN(TestPathBox)
