@@ -12,7 +12,53 @@
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
+#include <fcntl.h>
+#include <future>
+#include <sched.h>
+#include <sys/mount.h>
+#include <thread>
 #include <unistd.h>
+
+namespace {
+
+// A folder on a file system that never answers, like a network mount whose server is
+// gone: whoever looks into it waits until the mount goes away. It is made in a mount
+// namespace of the test's own, so nothing outside sees it, and needs the right to mount.
+class DeadMount {
+public:
+    explicit DeadMount(const QByteArray& where)
+    {
+        // Mounts made from here on stay in this namespace, not propagated to the system's.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return;
+        m_fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        // Nobody reads the requests on this descriptor: the file system never answers.
+        const QByteArray options = "fd=" + QByteArray::number(m_fd) + ",rootmode=40000,user_id=" +
+                                   QByteArray::number(::geteuid()) + ",group_id=" + QByteArray::number(::getegid());
+        if (::mount("dead", where.constData(), "fuse", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        m_where = where;
+    }
+    ~DeadMount()
+    {
+        if (m_fd < 0)
+            return;
+        ::close(m_fd); // ends the connection: whoever still waits gets an error
+        ::umount2(m_where.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+    QByteArray m_where;
+};
+
+} // namespace
 
 class TestPathBox : public QObject {
     Q_OBJECT
@@ -28,6 +74,7 @@ private slots:
     void completesFolders_data();
     void completesFolders();
     void pickedCompletionIsEntered();
+    void deadFolderHoldsNothing();
 };
 
 void TestPathBox::shownText_data()
@@ -316,6 +363,49 @@ void TestPathBox::pickedCompletionIsEntered()
     QTest::keyClick(popup, Qt::Key_Return);
     QTRY_COMPARE(pane.rootParsingName(), dir.path() + QStringLiteral("/beta"));
     QCOMPARE(box.currentText(), QStringLiteral("beta"));
+}
+
+void TestPathBox::deadFolderHoldsNothing()
+{
+    FolderFixture dir;
+    dir.addFolder("dead");
+    dir.addFolder("alpha");
+    dir.addFolder("albatross");
+    DeadMount dead(dir.pathBytes() + "/dead");
+    if (!dead.mounted())
+        QSKIP("a folder that never answers needs the right to mount a file system");
+    // A box that waits on the dead folder would wait for ever: that ends the test here.
+    std::promise<void> finished;
+    std::thread watchdog([ended = finished.get_future()] {
+        if (ended.wait_for(std::chrono::seconds(60)) == std::future_status::timeout) {
+            std::fputs("FAIL!  : the path box waits on a folder that never answers\n", stderr);
+            std::_Exit(1);
+        }
+    });
+    auto stopWatchdog = qScopeGuard([&] {
+        finished.set_value();
+        watchdog.join();
+    });
+    {
+        TPathBox box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.lineEdit()->setFocus();
+        // Typing into the dead folder returns at once: it is read elsewhere.
+        QTest::keyClicks(box.lineEdit(), dir.path() + QStringLiteral("/dead/a"));
+        QTest::qWait(50);
+        QCOMPARE(box.lineEdit()->text(), dir.path() + QStringLiteral("/dead/a"));
+        // Another folder completes meanwhile, and its list opens.
+        box.lineEdit()->selectAll();
+        QTest::keyClicks(box.lineEdit(), dir.path() + QStringLiteral("/al"));
+        QTRY_VERIFY(box.completer()->popup()->isVisible());
+        QCOMPARE(box.completer()->completionCount(), 2);
+        // The typed entry's check of a dead folder doesn't hold the box either.
+        QSignalSpy invalid(&box, &TPathBox::InvalidEntry);
+        box.enterText(dir.path() + QStringLiteral("/dead/x"));
+        QTest::qWait(50);
+        QCOMPARE(invalid.count(), 0);
+    } // the box goes away although the readings still hang
 }
 
 QTEST_MAIN(TestPathBox)
