@@ -1,5 +1,6 @@
 // The freedesktop thumbnail cache: file names and tEXt chunks as GLib and other file
-// managers expect them, validity checks, and thumbnails made off the UI thread.
+// managers expect them, validity checks, and thumbnails made off the UI thread by a
+// thumbnailer that never waits for a picture being made.
 
 #include <glib.h>
 
@@ -7,6 +8,9 @@
 #include "shell/thumbnailer.h"
 
 #include <QtTest>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <sys/stat.h>
 
 class TestThumbnails : public QObject {
@@ -20,6 +24,10 @@ private slots:
     void sizesAndSmallPictures();
     void noThumbnailOfNonImages();
     void thumbnailerDeliversOffThread();
+    void destroyingNeverWaitsForAJob_data();
+    void destroyingNeverWaitsForAJob();
+    void workersAreLimitedAndRunOffThread();
+    void newestRequestsFirstAndOldOnesDropped();
 };
 
 namespace {
@@ -60,6 +68,50 @@ QString makeImage(const QString& path, QSize size)
         return {};
     return path;
 }
+
+// A picture maker that holds its jobs until the test lets them go (a file on a mount
+// that stopped answering), and notes what it was asked. Shared with the workers, which
+// may outlive the thumbnailer.
+struct HeldMaker {
+    QSemaphore started;  // one per job begun
+    QSemaphore letGo;    // one per job allowed to end
+    QSemaphore returned; // one per job ended
+    std::atomic<int> running{0};
+    std::atomic<int> peak{0};
+    QMutex mutex;
+    QStringList asked; // guarded by mutex
+    bool onOwnerThread = false;
+
+    QImage make(const QString& path)
+    {
+        {
+            QMutexLocker lock(&mutex);
+            asked.append(path);
+            onOwnerThread |= QThread::currentThread() == qApp->thread();
+        }
+        const int now = ++running;
+        for (int p = peak; now > p && !peak.compare_exchange_weak(p, now);) {
+        }
+        started.release();
+        // Not forever: a thumbnailer that waits for its jobs shows as slow, not as a
+        // test that never ends.
+        letGo.tryAcquire(1, 3000);
+        --running;
+        returned.release();
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return image;
+    }
+    QStringList askedSoFar()
+    {
+        QMutexLocker lock(&mutex);
+        return asked;
+    }
+    static Thumbnailer::Maker of(const std::shared_ptr<HeldMaker>& held)
+    {
+        return [held](const QString& path) { return held->make(path); };
+    }
+};
 
 } // namespace
 
@@ -233,6 +285,121 @@ void TestThumbnails::thumbnailerDeliversOffThread()
         QCOMPARE(thumbnailer.thumbnail(p).width(), 128);
     QVERIFY(thumbnailer.thumbnail(notAPicture).isNull());
     QCOMPARE(ready.size(), 5); // a failed file is not tried again
+}
+
+void TestThumbnails::destroyingNeverWaitsForAJob_data()
+{
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<bool>("byParent");
+    QTest::newRow("one job running") << 1 << false;
+    QTest::newRow("every worker held, more waiting") << Thumbnailer::maxWorkers() + 5 << false;
+    QTest::newRow("owner goes away") << Thumbnailer::maxWorkers() + 5 << true;
+}
+
+void TestThumbnails::destroyingNeverWaitsForAJob()
+{
+    QFETCH(int, requests);
+    QFETCH(bool, byParent);
+    const auto held = std::make_shared<HeldMaker>();
+    auto* owner = new QObject;
+    auto* thumbnailer = new Thumbnailer(HeldMaker::of(held), owner);
+    int arrived = 0;
+    QObject receiver;
+    connect(thumbnailer, &Thumbnailer::thumbnailReady, &receiver, [&arrived] { ++arrived; });
+    for (int i = 0; i < requests; ++i)
+        thumbnailer->thumbnail(QString("/mnt/gone/p%1.png").arg(i));
+    const int running = std::min(requests, Thumbnailer::maxWorkers());
+    QVERIFY(held->started.tryAcquire(running, 5000));
+
+    QElapsedTimer timer;
+    timer.start();
+    if (byParent)
+        delete owner;
+    else
+        delete thumbnailer;
+    const qint64 took = timer.elapsed();
+    QVERIFY2(took < 100, qPrintable(QString("destroying took %1 ms").arg(took)));
+    if (!byParent)
+        delete owner;
+
+    // The held jobs end after all: what they made goes nowhere, and the requests still
+    // waiting are not made at all.
+    held->letGo.release(requests);
+    QVERIFY(held->returned.tryAcquire(running, 5000));
+    QTest::qWait(100);
+    QCOMPARE(arrived, 0);
+    QCOMPARE(held->askedSoFar().size(), running);
+}
+
+void TestThumbnails::workersAreLimitedAndRunOffThread()
+{
+    const auto held = std::make_shared<HeldMaker>();
+    Thumbnailer thumbnailer(HeldMaker::of(held));
+    QSignalSpy ready(&thumbnailer, &Thumbnailer::thumbnailReady);
+    bool readyOnOwnerThread = true;
+    connect(&thumbnailer, &Thumbnailer::thumbnailReady, this,
+            [&] { readyOnOwnerThread &= QThread::currentThread() == thread(); }, Qt::DirectConnection);
+    const int workers = Thumbnailer::maxWorkers();
+    QCOMPARE(workers, std::max(1, QThread::idealThreadCount() - 1));
+    const int requests = 3 * workers + 2;
+    for (int i = 0; i < requests; ++i)
+        thumbnailer.thumbnail(QString("/pictures/p%1.png").arg(i));
+
+    QVERIFY(held->started.tryAcquire(workers, 5000));
+    QTest::qWait(50); // time for a worker too many to begin
+    QCOMPARE(held->askedSoFar().size(), workers);
+    QVERIFY(!thumbnailer.waitForDone(20)); // held jobs: the wait gives up
+
+    held->letGo.release(requests);
+    QVERIFY(thumbnailer.waitForDone(5000));
+    QCoreApplication::processEvents();
+    QCOMPARE(ready.size(), requests);
+    QVERIFY(held->peak <= workers);
+    QVERIFY(!held->onOwnerThread);
+    QVERIFY(readyOnOwnerThread);
+    QCOMPARE(held->askedSoFar().size(), requests); // each made once
+}
+
+void TestThumbnails::newestRequestsFirstAndOldOnesDropped()
+{
+    const auto held = std::make_shared<HeldMaker>();
+    Thumbnailer thumbnailer(HeldMaker::of(held));
+    QSignalSpy ready(&thumbnailer, &Thumbnailer::thumbnailReady);
+    const int workers = Thumbnailer::maxWorkers();
+    for (int i = 0; i < workers; ++i)
+        thumbnailer.thumbnail(QString("/held/%1.png").arg(i));
+    QVERIFY(held->started.tryAcquire(workers, 5000));
+
+    // More requests than are kept, while every worker is busy; one asked again.
+    const int asked = Thumbnailer::MaxPending + 3;
+    QStringList paths;
+    for (int i = 0; i < asked; ++i)
+        paths << QString("/pictures/%1.png").arg(i);
+    for (const QString& p : paths)
+        thumbnailer.thumbnail(p);
+    thumbnailer.thumbnail(paths[5]);
+
+    // One job ends at a time, so the next one begins before any other: the jobs are
+    // noted in the order they are taken, whatever the number of workers.
+    for (int i = 0; i < Thumbnailer::MaxPending; ++i) {
+        held->letGo.release();
+        QVERIFY(held->started.tryAcquire(1, 5000));
+    }
+    held->letGo.release(workers);
+    QVERIFY(thumbnailer.waitForDone(5000));
+    QCoreApplication::processEvents();
+    QStringList expected{paths[5]};
+    for (int i = asked - 1; i >= 3; --i)
+        if (i != 5)
+            expected << paths[i];
+    QCOMPARE(held->askedSoFar().mid(workers), expected);
+    QCOMPARE(ready.size(), workers + Thumbnailer::MaxPending);
+
+    // A dropped request is no failure: asked again, it is made.
+    QVERIFY(thumbnailer.thumbnail(paths[0]).isNull());
+    held->letGo.release();
+    QTRY_COMPARE(ready.size(), workers + Thumbnailer::MaxPending + 1);
+    QVERIFY(!thumbnailer.thumbnail(paths[0]).isNull());
 }
 
 QTEST_MAIN(TestThumbnails)
