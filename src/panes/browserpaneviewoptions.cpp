@@ -111,14 +111,9 @@ void BrowserPane::collapseAllGroups()
 
 int BrowserPane::groupCount() const
 {
-    if (!m_grouped)
-        return 0;
-    if (auto* grid = qobject_cast<ItemGridView*>(currentView()))
-        return grid->groupCount();
-    // Views without groups of their own count them as a grid would.
-    ItemGrouping grouping;
-    grouping.rebuild(*m_proxy, m_groupingColumn, QDateTime::currentDateTime());
-    return grouping.groupCount();
+    // Grouped, every mode is shown by an item grid, which keeps the groups.
+    auto* grid = m_grouped ? qobject_cast<ItemGridView*>(currentView()) : nullptr;
+    return grid ? grid->groupCount() : 0;
 }
 
 int BrowserPane::focusedColumn()

@@ -130,13 +130,19 @@ GroupKey sizeGroup(qint64 bytes, bool isFolder)
     return {int(band), caption(band)};
 }
 
+char32_t firstCodePoint(const QString& name)
+{
+    if (name.isEmpty())
+        return 0;
+    return name.at(0).isHighSurrogate() && name.size() > 1 ? QChar::surrogateToUcs4(name.at(0), name.at(1))
+                                                           : char32_t(name.at(0).unicode());
+}
+
 GroupKey letterGroup(const QString& name)
 {
     if (name.isEmpty())
         return {0, QStringLiteral("#")};
-    const char32_t first = name.at(0).isHighSurrogate() && name.size() > 1
-                               ? QChar::surrogateToUcs4(name.at(0), name.at(1))
-                               : char32_t(name.at(0).unicode());
+    const char32_t first = firstCodePoint(name);
     if (QChar::isDigit(first))
         return {1, QStringLiteral("0 - 9")};
     if (!QChar::isLetter(first))

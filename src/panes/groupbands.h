@@ -65,6 +65,10 @@ SizeBand sizeBand(qint64 bytes, bool isFolder);
 QString caption(SizeBand band);
 GroupKey sizeGroup(qint64 bytes, bool isFolder);
 
+/// The first character of a name as a code point (a surrogate pair read whole); 0 for
+/// an empty name. Names with the same first character are in the same letter group.
+char32_t firstCodePoint(const QString& name);
+
 /// Names grouped by their first letter, in upper case; names that begin with a digit
 /// share one group, names that begin with another sign share another.
 GroupKey letterGroup(const QString& name);

@@ -76,7 +76,7 @@ void ItemGrouping::rebuild(const QAbstractItemModel& model, int column, const QD
             // Names of one first character share a group: look that up before making
             // the group's caption.
             const QString name = index.data(Qt::DisplayRole).toString();
-            const char32_t first = name.isEmpty() ? 0 : name.at(0).unicode();
+            const char32_t first = groupbands::firstCodePoint(name);
             auto it = byFirstChar.constFind(first);
             if (it == byFirstChar.constEnd())
                 it = byFirstChar.insert(first, groupFor(groupbands::letterGroup(name)));

@@ -23,6 +23,7 @@ private slots:
     void groups();
     void groupsKeepModelOrderWithin();
     void groupCaptionsInNameOrder();
+    void lettersBeyondTheBasicPlaneGroupApart();
     void reversedGroups();
     void collapsedGroupsSurviveRegrouping();
     void collapsedGroupsForgottenOnOtherColumn();
@@ -178,6 +179,17 @@ void TestPaneViews::groupCaptionsInNameOrder()
     g.rebuild(*model, FolderColumn::Type, Now);
     QCOMPARE(captionsWithCounts(g),
              (QStringList{"folder:1", "plain text:1", "PNG image:1", "Type 9:1", "Type 10:1"}));
+}
+
+void TestPaneViews::lettersBeyondTheBasicPlaneGroupApart()
+{
+    // U+1D400 and U+1D401 are written with the same first UTF-16 unit.
+    const QString boldA = QString::fromUcs4(U"\U0001D400x"), boldB = QString::fromUcs4(U"\U0001D401y");
+    std::unique_ptr<QStandardItemModel> model(
+        makeFolderModel({{boldA, 1, Now, QString()}, {boldB, 1, Now, QString()}, {boldA + 'z', 1, Now, QString()}}));
+    ItemGrouping g;
+    g.rebuild(*model, FolderColumn::Name, Now);
+    QCOMPARE(captionsWithCounts(g), (QStringList{boldA.left(2) + ":2", boldB.left(2) + ":1"}));
 }
 
 void TestPaneViews::groupsKeepModelOrderWithin()
