@@ -1,7 +1,7 @@
 #include "app/tapplication.h"
 
-#include "app/trace.h"
-#include "app/usermessage.h"
+#include "base/trace.h"
+#include "base/usermessage.h"
 
 #include <QIcon>
 #include <QMessageBox>

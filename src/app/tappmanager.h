@@ -3,7 +3,7 @@
 // creates the other single instances, loads every stored file in a fixed order, saves
 // them at the end, and keeps the small state that handlers of several subsystems share.
 
-#include "app/datafolder.h"
+#include "base/datafolder.h"
 
 #include <QList>
 #include <QPoint>

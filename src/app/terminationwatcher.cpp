@@ -1,6 +1,6 @@
 #include "app/terminationwatcher.h"
 
-#include "app/trace.h"
+#include "base/trace.h"
 
 #include <QSocketNotifier>
 #include <cerrno>

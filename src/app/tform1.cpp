@@ -1,7 +1,7 @@
 #include "app/tform1.h"
 
 #include "app/tappmanager.h"
-#include "app/trace.h"
+#include "base/trace.h"
 #include "chrome/toolbarpositions.h"
 #include "chrome/ttrayicon.h"
 #include "panes/activepane.h"

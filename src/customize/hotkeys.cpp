@@ -1,6 +1,6 @@
 #include "customize/hotkeys.h"
 
-#include "app/trace.h"
+#include "base/trace.h"
 #include "customize/tactionlist.h"
 #include "stores/txmlnode.h"
 

@@ -1,6 +1,6 @@
 #include "customize/tcustomizehotkeys.h"
 
-#include "app/wraptext.h"
+#include "base/wraptext.h"
 #include "customize/tactionlist.h"
 
 #include <QCollator>

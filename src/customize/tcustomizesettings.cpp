@@ -1,6 +1,6 @@
 #include "customize/tcustomizesettings.h"
 
-#include "app/wraptext.h"
+#include "base/wraptext.h"
 #include "customize/glowwidgets.h"
 #include "stores/tvorlasettings.h"
 

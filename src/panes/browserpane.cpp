@@ -2,15 +2,15 @@
 
 #include "panes/itemgridview.h"
 
-#include "app/trace.h"
-#include "app/usermessage.h"
-#include "stores/colornumber.h"
+#include "base/trace.h"
+#include "base/usermessage.h"
 #include "panes/paneviews.h"
 #include "shell/foldermodel.h"
 #include "shell/folderroles.h"
 #include "shell/foldersortmodel.h"
 #include "shell/fsname.h"
 #include "shell/itemactions.h"
+#include "stores/colornumber.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

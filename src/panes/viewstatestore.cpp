@@ -1,6 +1,6 @@
 #include "panes/viewstatestore.h"
 
-#include "app/trace.h"
+#include "base/trace.h"
 #include "stores/atomicfile.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "shell/thumbnailer.h"
 
-#include "app/trace.h"
+#include "base/trace.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>

@@ -1,7 +1,7 @@
 #include "stores/tvorlaprefs.h"
 
-#include "app/trace.h"
-#include "app/usermessage.h"
+#include "base/trace.h"
+#include "base/usermessage.h"
 #include "stores/atomicfile.h"
 #include "stores/txmlnode.h"
 

@@ -1,6 +1,6 @@
 #include "tabs/tdblclicktabcontrol.h"
 
-#include "app/trace.h"
+#include "base/trace.h"
 #include "shell/fsname.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // File names as bytes, atomic replacement of state files, and the data folder.
 
-#include "app/datafolder.h"
+#include "base/datafolder.h"
 #include "shell/fsname.h"
 #include "stores/atomicfile.h"
 

@@ -1,6 +1,6 @@
 // Shortcut words: their text both ways, the Qt keys they stand for, and WrapText.
 
-#include "app/wraptext.h"
+#include "base/wraptext.h"
 #include "customize/shortcut.h"
 
 #include <QtTest>

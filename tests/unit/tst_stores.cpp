@@ -1,6 +1,6 @@
 // The settings and preferences stores against real files in a temporary folder.
 
-#include "app/usermessage.h"
+#include "base/usermessage.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
 #include "support/fakewindow.h"

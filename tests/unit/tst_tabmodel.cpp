@@ -1,7 +1,7 @@
 // The tab model without a strip: caption rule, what follows the active pane, the
 // trace of each operation, the hover switch on a manual clock.
 
-#include "app/trace.h"
+#include "base/trace.h"
 #include "shell/shellfolder.h"
 #include "tabs/ttabmodel.h"
 

@@ -4,7 +4,7 @@
 
 #include "folderfixture.h"
 
-#include "app/usermessage.h"
+#include "base/usermessage.h"
 #include "panes/browserpane.h"
 #include "panes/paneviews.h"
 #include "shell/foldermodel.h"

@@ -2,7 +2,7 @@
 // the shortcuts. Keys go in through the window system's path (QTest on the QWindow),
 // so they meet the focus widget and Qt's shortcut handling as a real key press does.
 
-#include "app/wraptext.h"
+#include "base/wraptext.h"
 #include "customize/tactionlist.h"
 #include "customize/tactionshortcuts.h"
 #include "customize/tcustomizehotkeys.h"

@@ -3,7 +3,7 @@
 
 #include "app/tappmanager.h"
 #include "app/tform1.h"
-#include "app/usermessage.h"
+#include "base/usermessage.h"
 #include "chrome/ttrayicon.h"
 #include "customize/tactionlist.h"
 #include "filter/filterhistory.h"

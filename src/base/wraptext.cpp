@@ -1,4 +1,4 @@
-#include "app/wraptext.h"
+#include "base/wraptext.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "app/usermessage.h"
+#include "base/usermessage.h"
 
-#include "app/trace.h"
+#include "base/trace.h"
 
 namespace {
 UserMessageSink& sink()

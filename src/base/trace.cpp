@@ -1,4 +1,4 @@
-#include "app/trace.h"
+#include "base/trace.h"
 
 Q_LOGGING_CATEGORY(lcTrace, "vorlafile.trace", QtFatalMsg)
 
