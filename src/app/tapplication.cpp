@@ -1,7 +1,6 @@
 #include "app/tapplication.h"
 
 #include "base/trace.h"
-#include "base/usermessage.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -12,7 +11,6 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("vorlafile"));
     setOrganizationName(QStringLiteral("vorlafile"));
     setQuitOnLastWindowClosed(false);
-    setUserMessageSink(showPlainMessage);
     // A bare X server has no desktop icon theme; breeze still gives every item an icon.
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
 }

@@ -28,12 +28,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <cstdio>
-
-TAppManager* AppManager = nullptr;
 
 namespace {
 
@@ -47,7 +44,21 @@ QStringList comboItems(const QComboBox* box)
 
 } // namespace
 
-TAppManager::TAppManager(TForm1* form) : m_form(form) {}
+TAppManager::TAppManager(TForm1* form)
+    : m_form(form), m_activePane(std::make_unique<ActivePane>()), m_trayIcon(std::make_unique<TTrayIcon>(form)),
+      m_statusInfo(std::make_unique<TStatusInfo>(form->statusBar())),
+      m_maskInfo(std::make_unique<TMaskInfo>(*m_activePane)),
+      m_settings(std::make_unique<TVorlaSettings>(form, form)), m_prefs(std::make_unique<TVorlaPrefs>(form, form)),
+      m_tabLayout(std::make_unique<TTabLayout>()), m_tabFavorites(std::make_unique<TTabFavorites>())
+{
+}
+
+TAppManager::~TAppManager() = default;
+
+BrowserPane* TAppManager::pane(Pane which) const
+{
+    return m_form->browser(which);
+}
 
 void TAppManager::Start()
 {
@@ -61,58 +72,54 @@ void TAppManager::Start()
 
     m_form->setWindowTitle(QStringLiteral("vorlaFile 2.0"));
 
-    TrayIcon = new TTrayIcon(m_form);
-    TrayIcon->Setup();
-    StatusInfo = new TStatusInfo(m_form->statusBar());
-    MaskInfo = new TMaskInfo;
+    m_trayIcon->Setup();
 
-    PaneRefs[1] = m_form->browser(1);
-    PaneRefs[2] = m_form->browser(2);
-    StatusBarRef = m_form->statusBar();
+    TDblClickTabControl* tabs = m_form->tabSet();
+    m_tabCommands = std::make_unique<TTabCommands>(tabs, m_form->pathBox(), *m_settings, *m_prefs);
+    connect(tabs, &TDblClickTabControl::PreviousFolderLeft, this, &TAppManager::SetPreviousFolder);
+    m_paneCommands = std::make_unique<TPaneCommands>(*m_activePane, pane(Pane::One), pane(Pane::Two),
+                                                     m_form->pathBox(), m_form);
+    connect(m_paneCommands.get(), &TPaneCommands::focusRequested, this,
+            [this](Pane pane) { FocusBrowser(pane, false, false); });
 
-    TabCommands = new TTabCommands(m_form->tabSet(), m_form->pathBox());
-    PaneCommands = new TPaneCommands(m_form);
-
-    PaneRefs[1]->activate();
-    PaneRefs[2]->activate();
+    pane(Pane::One)->activate();
+    pane(Pane::Two)->activate();
     Notifier = new ChangeNotifier(m_form);
-    for (int pane : {1, 2})
-        Notifier->registerPane(pane, PaneRefs[pane]->folderModel());
-    // Each folder keeps its own view, grouping and sort.
-    PaneRefs[1]->setPerFolderStorage(true);
-    PaneRefs[2]->setPerFolderStorage(true);
-    for (BrowserPane* pane : {PaneRefs[1], PaneRefs[2]}) {
-        pane->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(pane, &QWidget::customContextMenuRequested, pane, [pane](const QPoint& pos) {
-            PaneCommands->BrowserContextPopup(pane, pane->mapToGlobal(pos));
-        });
+    for (Pane which : {Pane::One, Pane::Two})
+        Notifier->registerPane(paneNumber(which), pane(which)->folderModel());
+    for (Pane which : {Pane::One, Pane::Two}) {
+        BrowserPane* browser = pane(which);
+        // Each folder keeps its own view, grouping and sort.
+        browser->setPerFolderStorage(true);
+        browser->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(browser, &QWidget::customContextMenuRequested, m_paneCommands.get(),
+                [this, browser](const QPoint& pos) {
+                    m_paneCommands->BrowserContextPopup(browser, browser->mapToGlobal(pos));
+                });
     }
 
-    VorlaSettings = new TVorlaSettings(m_form);
-    VorlaPrefs = new TVorlaPrefs(m_form);
     // A first start writes files of defaults; a data folder that cannot be written
     // must not stop the program, which then runs on its defaults.
-    saveStep([&] { VorlaSettings->Init(Files.settings); });
-    saveStep([&] { VorlaPrefs->Init(Files.prefs); });
+    saveStep([&] { m_settings->Init(Files.settings); });
+    saveStep([&] { m_prefs->Init(Files.prefs); });
 
     for (QToolBar* bar : m_form->findChildren<QToolBar*>()) {
         const int tag = bar->property("Tag").toInt();
         if (tag >= 1 && tag <= 8)
             ToolbarByTag[tag] = bar;
     }
-    GroupByItems = PaneCommands->menus()->GroupByItems;
     SetButtonImages();
 
-    ActiveIndex = 2;
-    MaskInfo->SetFilter(QString());
-    ActiveIndex = 1;
-    MaskInfo->SetFilter(QString());
+    m_activePane->setActiveIndex(Pane::Two);
+    m_maskInfo->SetFilter(QString());
+    m_activePane->setActiveIndex(Pane::One);
+    m_maskInfo->SetFilter(QString());
 
     ActivateNewTab = false;
     Starting = false;
     LoadAll();
     if (!m_saveErrors.isEmpty()) {
-        showUserMessage(m_saveErrors.join(QLatin1Char('\n')));
+        tellUser(m_form, m_saveErrors.join(QLatin1Char('\n')));
         m_saveErrors.clear();
     }
 }
@@ -120,33 +127,31 @@ void TAppManager::Start()
 void TAppManager::LoadAll()
 {
     TraceScope scope("TAppManager.LoadAll");
-    VorlaSettings->Load(Files.settings);
-    VorlaPrefs->Load(Files.prefs);
+    m_settings->Load(Files.settings);
+    m_prefs->Load(Files.prefs);
 
-    const int tabPosition = VorlaPrefs->GetInt(QStringLiteral("TabAlignment"));
+    const int tabPosition = m_prefs->GetInt(QStringLiteral("TabAlignment"));
     m_form->tabSet()->SetTabPosition(tabPosition);
 
-    TabLayout = new TTabLayout;
-    TabFavorites = new TTabFavorites;
-    m_form->favoritesList()->addItems(TabFavorites->ListFavorites(Files.favorites));
-    m_form->layoutsList()->addItems(TabLayout->ListLayouts(Files.layouts));
+    m_form->favoritesList()->addItems(m_tabFavorites->ListFavorites(Files.favorites));
+    m_form->layoutsList()->addItems(m_tabLayout->ListLayouts(Files.layouts));
     if (QFileInfo::exists(Files.hotkeys))
         LoadHotkeys(Files.hotkeys, *m_form->actions());
     if (QFileInfo::exists(Files.filters))
         m_form->filterBox()->addItems(filterhistory::load(Files.filters));
     if (QFileInfo::exists(Files.states1))
-        PaneRefs[1]->viewStates().load(Files.states1);
+        pane(Pane::One)->viewStates().load(Files.states1);
     if (QFileInfo::exists(Files.states2))
-        PaneRefs[2]->viewStates().load(Files.states2);
+        pane(Pane::Two)->viewStates().load(Files.states2);
 
-    PaneRefs[1]->setWindowColor();
-    m_form->pathBox()->setExplorerPane(PaneRefs[1]);
+    pane(Pane::One)->setWindowColor();
+    m_form->pathBox()->setExplorerPane(pane(Pane::One));
 
-    const QString defaultLayout = prefText(VorlaPrefs->GetValue(QStringLiteral("DefaultLayout")));
+    const QString defaultLayout = prefText(m_prefs->GetValue(QStringLiteral("DefaultLayout")));
     if (!defaultLayout.isEmpty())
         m_form->layoutsList()->setEditText(defaultLayout);
-    if (!TabLayout->RestoreLayout(Files.layouts, m_form->layoutsList()->currentText(), m_form->tabSet()))
-        TabCommands->SpawnNewTabExecute();
+    if (!m_tabLayout->RestoreLayout(Files.layouts, m_form->layoutsList()->currentText(), m_form->tabSet()))
+        m_tabCommands->SpawnNewTabExecute();
     if (QFileInfo::exists(Files.launcher))
         m_form->launcher().load(Files.launcher);
     if (QFileInfo::exists(Files.toolbars))
@@ -166,18 +171,18 @@ void TAppManager::SaveAll()
 {
     TraceScope scope("TAppManager.SaveAll");
     // A file that cannot be written must not keep the others from being written.
-    saveStep([&] { VorlaSettings->Save(Files.settings); });
-    saveStep([&] { VorlaPrefs->Save(Files.prefs); });
+    saveStep([&] { m_settings->Save(Files.settings); });
+    saveStep([&] { m_prefs->Save(Files.prefs); });
     saveStep([&] { toolbarpositions::save(m_form, Files.toolbars); });
     saveStep([&] { SaveHotkeys(Files.hotkeys, *m_form->actions()); });
     // An empty history leaves the file alone, so the old history returns at the next start.
     const QStringList filters = comboItems(m_form->filterBox());
     if (!filters.isEmpty())
         saveStep([&] { filterhistory::save(Files.filters, filters); });
-    PaneRefs[1]->StoreFolderViewState();
-    PaneRefs[2]->StoreFolderViewState();
-    saveStep([&] { PaneRefs[1]->viewStates().save(Files.states1); });
-    saveStep([&] { PaneRefs[2]->viewStates().save(Files.states2); });
+    pane(Pane::One)->StoreFolderViewState();
+    pane(Pane::Two)->StoreFolderViewState();
+    saveStep([&] { pane(Pane::One)->viewStates().save(Files.states1); });
+    saveStep([&] { pane(Pane::Two)->viewStates().save(Files.states2); });
     saveStep([&] { m_form->launcher().save(Files.launcher); });
 
     // Each failure is told once per run, even though a close saves twice.
@@ -196,7 +201,7 @@ void TAppManager::SaveAll()
             fprintf(stderr, "vorlafile: %s\n", qPrintable(error));
         }
     } else {
-        showUserMessage(fresh.join(QLatin1Char('\n')));
+        tellUser(m_form, fresh.join(QLatin1Char('\n')));
     }
 }
 
@@ -205,19 +210,9 @@ void TAppManager::ReleaseAll()
     TraceScope scope("TAppManager.ReleaseAll");
     if (Notifier)
         Notifier->releaseAll();
-    PaneRefs[1] = PaneRefs[2] = nullptr;
-    StatusBarRef = nullptr;
     m_form->pathBox()->setExplorerPane(nullptr);
     std::fill(std::begin(ToolbarByTag), std::end(ToolbarByTag), nullptr);
-    GroupByItems.clear();
-    delete TabLayout;
-    TabLayout = nullptr;
-    delete VorlaSettings;
-    VorlaSettings = nullptr;
-    delete TabFavorites;
-    TabFavorites = nullptr;
-    if (TrayIcon)
-        TrayIcon->ReleaseIcon();
+    m_trayIcon->ReleaseIcon();
 }
 
 void TAppManager::StartTimers()
@@ -238,26 +233,7 @@ void TAppManager::SetButtonImages() {}
 
 void TAppManager::FillGroupByMenu()
 {
-    BrowserPane* pane = (ActiveIndex == 1 || ActiveIndex == 2) ? PaneRefs[ActiveIndex] : nullptr;
-    if (!pane)
-        return;
-    const QList<int> columns = pane->visibleColumns();
-    for (int i = 0; i < GroupByItems.size(); ++i) {
-        QAction* item = GroupByItems[i];
-        const bool shown = i < columns.size();
-        if (shown) {
-            item->setText(pane->columnCaption(columns[i]));
-            item->setProperty("Tag", columns[i]);
-        }
-        item->setVisible(shown);
-    }
-    if (!pane->isGrouped()) {
-        PaneCommands->menus()->GroupByNone->setChecked(true);
-        return;
-    }
-    for (QAction* item : std::as_const(GroupByItems))
-        if (item->isVisible() && item->property("Tag").toInt() == pane->groupingColumn())
-            item->setChecked(true);
+    m_paneCommands->FillGroupByMenu();
 }
 
 bool TAppManager::LimitInstances()
@@ -283,20 +259,19 @@ void TAppManager::RunUpdateCheck()
 void TAppManager::FocusBrowser(int index, bool force, bool noSync)
 {
     TraceScope scope("TAppManager.FocusBrowser");
-    if (!force && index == ActiveIndex)
+    if (!force && index == paneNumber(m_activePane->ActiveIndex()))
         return;
-    if (index > 2)
-        index = 1;
+    const Pane next = index == 2 ? Pane::Two : Pane::One;
     // Read afresh at every switch: the preferences dialog may have changed it.
-    const int inactiveColour = VorlaPrefs->GetInt(QStringLiteral("InactiveBrowserColor"));
+    const int inactiveColour = m_prefs->GetInt(QStringLiteral("InactiveBrowserColor"));
     TPathBox* pathBox = m_form->pathBox();
-    PaneRefs[ActiveIndex]->setColorNumber(inactiveColour);
+    pane(m_activePane->ActiveIndex())->setColorNumber(inactiveColour);
     pathBox->setExplorerPane(nullptr);
-    ActiveIndex = index;
-    BrowserPane* active = PaneRefs[ActiveIndex];
+    m_activePane->setActiveIndex(next);
+    BrowserPane* active = pane(next);
     active->setWindowColor();
     pathBox->setExplorerPane(active);
-    trace::message(QStringLiteral("Active pane %1").arg(ActiveIndex));
+    trace::message(QStringLiteral("Active pane %1").arg(paneNumber(next)));
     TDblClickTabControl* tabs = m_form->tabSet();
     const int found = tabs->FindTabIndex(active->rootParsingName());
     if (noSync)
@@ -308,7 +283,7 @@ void TAppManager::FocusBrowser(int index, bool force, bool noSync)
     } else {
         tabs->ActivateTab(found, false);
     }
-    StatusInfo->Refresh(false, -1);
+    m_statusInfo->Refresh(false, -1);
 }
 
 bool TAppManager::TakeActivateNewTab()

@@ -1,25 +1,57 @@
 #pragma once
-// The process-wide object that starts everything: it builds the data folder's paths,
-// creates the other single instances, loads every stored file in a fixed order, saves
-// them at the end, and keeps the small state that handlers of several subsystems share.
+// The object that starts everything: it builds the data folder's paths, owns the
+// single instances and the command handlers, loads every stored file in a fixed order,
+// saves them at the end, and keeps the small state that handlers of several subsystems
+// share. The main window makes it and keeps it; it lives until the window goes.
 
 #include "base/datafolder.h"
+#include "panes/pane.h"
 
 #include <QList>
+#include <QObject>
 #include <QPoint>
 #include <QSet>
 #include <QString>
+#include <memory>
 
+class ActivePane;
 class QAction;
-class QStatusBar;
 class QToolBar;
 class BrowserPane;
 class ChangeNotifier;
 class TForm1;
+class TMaskInfo;
+class TPaneCommands;
+class TStatusInfo;
+class TTabCommands;
+class TTabFavorites;
+class TTabLayout;
+class TTrayIcon;
+class TVorlaPrefs;
+class TVorlaSettings;
 
-class TAppManager {
+class TAppManager : public QObject {
+    Q_OBJECT
 public:
+    /// Creates the single instances in their order: the tray icon, the status texts,
+    /// the filter masks, the settings and preferences stores, the layouts and the
+    /// favorites; they go in the opposite order with the manager.
     explicit TAppManager(TForm1* form);
+    ~TAppManager() override;
+
+    // The single instances, in creation order.
+    TTrayIcon& TrayIcon() const { return *m_trayIcon; }
+    TStatusInfo& StatusInfo() const { return *m_statusInfo; }
+    TMaskInfo& MaskInfo() const { return *m_maskInfo; }
+    TVorlaSettings& VorlaSettings() const { return *m_settings; }
+    TVorlaPrefs& VorlaPrefs() const { return *m_prefs; }
+    TTabLayout& TabLayout() const { return *m_tabLayout; }
+    TTabFavorites& TabFavorites() const { return *m_tabFavorites; }
+    /// Which pane is active; only FocusBrowser changes it once start-up has run.
+    ActivePane& activePane() const { return *m_activePane; }
+    /// The command handlers, made by Start.
+    TPaneCommands& paneCommands() const { return *m_paneCommands; }
+    TTabCommands& tabCommands() const { return *m_tabCommands; }
 
     void Start();
     void LoadAll();
@@ -39,7 +71,9 @@ public:
     void SetTopmost(bool on);
     /// Checks the update server for a newer version.
     void RunUpdateCheck();
+    /// Makes pane index the active pane; an index above 2 means pane 1.
     void FocusBrowser(int index, bool force, bool noSync);
+    void FocusBrowser(Pane pane, bool force, bool noSync) { FocusBrowser(paneNumber(pane), force, noSync); }
 
     bool IsStarting() const { return Starting; }
     void SetPreviousFolder(const QString& path) { PreviousFolder = path; }
@@ -70,21 +104,30 @@ public:
     bool Starting = false;
 
     // Reference tables filled by Start, cleared by ReleaseAll.
-    BrowserPane* PaneRefs[3] = {nullptr, nullptr, nullptr}; // entries 1 and 2
     /// Watches the folders both panes show; owned by the main window.
     ChangeNotifier* Notifier = nullptr;
-    QStatusBar* StatusBarRef = nullptr;
     QToolBar* ToolbarByTag[9] = {};
-    QList<QAction*> GroupByItems;
 
 private:
     /// Runs one save step; a failure is collected instead of stopping the others.
     template <typename Step> void saveStep(Step step);
 
+    BrowserPane* pane(Pane pane) const;
+
     TForm1* m_form;
     bool m_quietSaveErrors = false;
     QStringList m_saveErrors;
     QSet<QString> m_reportedSaveErrors;
-};
 
-extern TAppManager* AppManager;
+    // Created in this order, destroyed in the opposite one.
+    std::unique_ptr<ActivePane> m_activePane;
+    std::unique_ptr<TTrayIcon> m_trayIcon;
+    std::unique_ptr<TStatusInfo> m_statusInfo;
+    std::unique_ptr<TMaskInfo> m_maskInfo;
+    std::unique_ptr<TVorlaSettings> m_settings;
+    std::unique_ptr<TVorlaPrefs> m_prefs;
+    std::unique_ptr<TTabLayout> m_tabLayout;
+    std::unique_ptr<TTabFavorites> m_tabFavorites;
+    std::unique_ptr<TTabCommands> m_tabCommands;
+    std::unique_ptr<TPaneCommands> m_paneCommands;
+};

@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "app/tapplication.h"
 #include "app/tappmanager.h"
 #include "base/trace.h"
 #include "chrome/toolbarpositions.h"
@@ -9,6 +10,7 @@
 #include "panes/tpathbox.h"
 #include "shell/changenotifier.h"
 #include "tabs/tdblclicktabcontrol.h"
+#include "tabs/ttabcommands.h"
 
 #include "customize/tcustomizepreferences.h"
 #include "customize/tcustomizesettings.h"
@@ -27,8 +29,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <malloc.h>
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -56,9 +56,8 @@ QToolBar* makeToolbar(const char* name, int tag, QMainWindow* window, const char
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(UserMessages* messages) : m_messages(messages)
 {
-    Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("vorlaFile"));
     setMinimumSize(400, 300);
@@ -87,11 +86,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // is then doing, the state of the run is written.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::SessionCommitData);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (m_finalSaveDone || !m_running || !AppManager)
+        if (m_finalSaveDone || !m_running || !m_appManager)
             return;
-        AppManager->SetQuietSaveErrors(true);
-        AppManager->StopTimers();
-        AppManager->SaveAll();
+        m_appManager->SetQuietSaveErrors(true);
+        m_appManager->StopTimers();
+        m_appManager->SaveAll();
         m_finalSaveDone = true;
     });
 
@@ -102,15 +101,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 TForm1::~TForm1()
 {
     FormDestroy();
-    Form1 = nullptr;
 }
 
 void TForm1::FormDestroy()
 {
-    if (AppManager)
-        AppManager->ReleaseAll();
-    delete AppManager;
-    AppManager = nullptr;
+    // The manager and the single instances go before the controls they point to.
+    if (m_appManager)
+        m_appManager->ReleaseAll();
+    m_appManager.reset();
 }
 
 void TForm1::buildMainMenu()
@@ -200,8 +198,12 @@ void TForm1::buildPanes()
     m_rightFrame->layout()->addWidget(m_browser2);
     for (BrowserPane* pane : {m_browser1, m_browser2}) {
         // A press makes the pane active before the pane itself handles it.
-        connect(pane, &BrowserPane::MouseDown, this, [pane] { AppManager->FocusBrowser(pane->tag(), false, false); });
+        connect(pane, &BrowserPane::MouseDown, this, [this, pane] {
+            if (m_appManager)
+                m_appManager->FocusBrowser(pane->tag(), false, false);
+        });
         connect(pane, &BrowserPane::RootRebuild, this, [this, pane] { BrowserRootRebuild(pane); });
+        connect(pane, &BrowserPane::userMessage, this, &TForm1::showUserMessage);
     }
     m_split->addWidget(m_leftFrame);
     m_split->addWidget(m_rightFrame);
@@ -231,9 +233,9 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 void TForm1::FormCreate()
 {
-    AppManager = new TAppManager(this);
-    AppManager->Start();
-    if (!VorlaSettings->GetValue(QStringLiteral("OneInstance")) || AppManager->LimitInstances())
+    m_appManager = std::make_unique<TAppManager>(this);
+    m_appManager->Start();
+    if (!m_appManager->VorlaSettings().GetValue(QStringLiteral("OneInstance")) || m_appManager->LimitInstances())
         m_firstTimeTimer->start();
 }
 
@@ -241,15 +243,16 @@ void TForm1::FirstTimeTimerTimer()
 {
     TraceScope scope("FirstTimeTimerTimer");
     m_running = true;
-    VorlaSettings->Apply();
-    VorlaPrefs->Apply();
-    AppManager->StartTimers();
+    TAppManager& manager = *m_appManager;
+    manager.VorlaSettings().Apply();
+    manager.VorlaPrefs().Apply();
+    manager.StartTimers();
     m_firstTimeTimer->stop();
-    AppManager->FocusBrowser(ActiveIndex, true, true);
-    if (VorlaSettings->GetValue(QStringLiteral("StartMinimized")))
-        TrayIcon->HideToTray();
+    manager.FocusBrowser(manager.activePane().ActiveIndex(), true, true);
+    if (manager.VorlaSettings().GetValue(QStringLiteral("StartMinimized")))
+        manager.TrayIcon().HideToTray();
     else
-        TrayIcon->ShowFromTray();
+        manager.TrayIcon().ShowFromTray();
     QTimer::singleShot(0, this, &TForm1::layOutRightFrame);
 }
 
@@ -257,10 +260,10 @@ void TForm1::BrowserRootRebuild(BrowserPane* sender)
 {
     // Each pane's watch follows its own folder: a pane that rebuilt while inactive
     // (shown hidden files, say) would otherwise keep watching nothing or the old folder.
-    if (!AppManager || !AppManager->Notifier)
+    if (!m_appManager || !m_appManager->Notifier)
         return;
     try {
-        AppManager->Notifier->watchFolder(sender->tag(), sender->rootFolder());
+        m_appManager->Notifier->watchFolder(sender->tag(), sender->rootFolder());
     } catch (const std::exception& e) {
         trace::error(QString::fromUtf8(e.what()));
     }
@@ -274,9 +277,9 @@ void TForm1::PathBoxPathChange()
     m_tabSet->SetPIDL(m_tabSet->TabIndex(), folder.idList());
 }
 
-int TForm1::InactiveIndex() const
+Pane TForm1::InactiveIndex() const
 {
-    return ::InactiveIndex();
+    return m_appManager->activePane().InactiveIndex();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -292,18 +295,19 @@ void TForm1::closeEvent(QCloseEvent* event)
 bool TForm1::FormCloseQuery()
 {
     // Where there is no tray, hiding to it would leave no way back: closing closes.
-    if (!m_terminating && VorlaSettings->GetValue(QStringLiteral("CloseToTray")) && TrayIcon->available()) {
-        TrayIcon->HideToTray();
+    TTrayIcon& tray = m_appManager->TrayIcon();
+    if (!m_terminating && m_appManager->VorlaSettings().GetValue(QStringLiteral("CloseToTray")) && tray.available()) {
+        tray.HideToTray();
         return false;
     }
-    AppManager->StopTimers();
-    AppManager->SaveAll();
+    m_appManager->StopTimers();
+    m_appManager->SaveAll();
     return true;
 }
 
 void TForm1::FormClose()
 {
-    AppManager->SaveAll();
+    m_appManager->SaveAll();
     m_finalSaveDone = true;
     // exit() ends the event loops without asking the windows again.
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
@@ -311,8 +315,8 @@ void TForm1::FormClose()
 
 void TForm1::ApplicationCloseExecute()
 {
-    AppManager->StopTimers();
-    AppManager->SaveAll();
+    m_appManager->StopTimers();
+    m_appManager->SaveAll();
     m_finalSaveDone = true;
     QCoreApplication::exit(0);
 }
@@ -327,7 +331,7 @@ void TForm1::CloseForTermination()
         return;
     }
     m_terminating = true;
-    AppManager->SetQuietSaveErrors(true);
+    m_appManager->SetQuietSaveErrors(true);
     close();
 }
 
@@ -336,8 +340,8 @@ void TForm1::SessionCommitData()
     if (!m_running)
         return;
     m_terminating = true;
-    AppManager->SetQuietSaveErrors(true);
-    AppManager->SaveAll();
+    m_appManager->SetQuietSaveErrors(true);
+    m_appManager->SaveAll();
 }
 
 void TForm1::WorkTimerTimer()
@@ -348,7 +352,7 @@ void TForm1::WorkTimerTimer()
 
 void TForm1::ForegroundTimerTimer()
 {
-    TrayIcon->LastForeground = isActiveWindow();
+    m_appManager->TrayIcon().LastForeground = isActiveWindow();
     if (!m_foregroundButtonsFound) {
         // Looked up once: the toolbars are built with the window.
         for (int i = 0; i < ForegroundButtonCount; ++i)
@@ -366,17 +370,18 @@ void TForm1::ForegroundTimerTimer()
     const TShellHistory& history = m_pathBox->History();
     setEnabled(0, history.CanGoBack());
     setEnabled(1, history.CanGoForward());
-    const BrowserPane* active = AppManager->PaneRefs[ActiveIndex];
-    setEnabled(2, active && !active->rootFolder().isRoot());
+    const BrowserPane* active = browser(m_appManager->activePane().ActiveIndex());
+    setEnabled(2, !active->rootFolder().isRoot());
     setEnabled(3, namesItem(m_favoritesList));
     setEnabled(4, namesItem(m_layoutsList));
 }
 
 void TForm1::SettingsMenuItemClick()
 {
+    TVorlaSettings& settings = m_appManager->VorlaSettings();
     TCustomizeSettings dialog(this);
-    dialog.FillList(VorlaSettings);
-    if (VorlaSettings->GetValue(QStringLiteral("AlwaysOnTop")))
+    dialog.FillList(&settings);
+    if (settings.GetValue(QStringLiteral("AlwaysOnTop")))
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     dialog.exec();
 }
@@ -387,8 +392,8 @@ void TForm1::PreferencesMenuItemClick()
     for (int i = 0; i < m_layoutsList->count(); ++i)
         layouts << m_layoutsList->itemText(i);
     TCustomizePreferences dialog(this, layouts, m_tabSet);
-    dialog.Init(VorlaPrefs);
-    if (VorlaSettings->GetValue(QStringLiteral("AlwaysOnTop")))
+    dialog.Init(&m_appManager->VorlaPrefs());
+    if (m_appManager->VorlaSettings().GetValue(QStringLiteral("AlwaysOnTop")))
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     dialog.exec();
 }
@@ -461,10 +466,18 @@ void TForm1::applyShowHiddenFiles(bool on)
 
 void TForm1::applyAlwaysOnTop(bool on)
 {
-    AppManager->SetTopmost(on);
+    m_appManager->SetTopmost(on);
 }
 
 void TForm1::applyInactiveColor(int colour)
 {
-    browser(::InactiveIndex())->setColorNumber(colour);
+    browser(InactiveIndex())->setColorNumber(colour);
+}
+
+void TForm1::showUserMessage(const QString& text)
+{
+    if (m_messages)
+        m_messages->showUserMessage(text);
+    else
+        showPlainMessage(text);
 }

@@ -3,12 +3,15 @@
 // and the frame that holds the tab bar with both panes. It wires the subsystems; each
 // subsystem owns its own handlers and state.
 
+#include "base/usermessage.h"
 #include "chrome/launcherstore.h"
+#include "panes/pane.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 class QAbstractButton;
 class QComboBox;
@@ -19,15 +22,21 @@ class BrowserPane;
 class TDblClickTabControl;
 class TPathBox;
 class TActionList;
+class TAppManager;
 
-class TForm1 : public QMainWindow, public TSettingsHost, public TPrefsHost {
+class TForm1 : public QMainWindow, public TSettingsHost, public TPrefsHost, public UserMessages {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    /// messages receives what the program tells the user; without it the window shows
+    /// each message in a plain message box.
+    explicit TForm1(UserMessages* messages = nullptr);
     ~TForm1() override;
 
+    /// The application manager, with the single instances it owns; made by the window's
+    /// creation and gone before the window's controls.
+    TAppManager* appManager() const { return m_appManager.get(); }
     TDblClickTabControl* tabSet() const { return m_tabSet; }
-    BrowserPane* browser(int index) const { return index == 2 ? m_browser2 : m_browser1; }
+    BrowserPane* browser(Pane pane) const { return pane == Pane::Two ? m_browser2 : m_browser1; }
     QWidget* rightFrame() const { return m_rightFrame; }
     TPathBox* pathBox() const { return m_pathBox; }
     QComboBox* filterBox() const { return m_filterBox; }
@@ -37,7 +46,7 @@ public:
     QTimer* workTimer() const { return m_workTimer; }
     QTimer* foregroundTimer() const { return m_foregroundTimer; }
 
-    int InactiveIndex() const;
+    Pane InactiveIndex() const;
     /// A pane built its root anew: the change notifier watches the folder it shows.
     void BrowserRootRebuild(BrowserPane* sender);
     /// The path box shows a new folder: the current tab follows.
@@ -98,6 +107,8 @@ public:
     void applyAlwaysOnTop(bool on) override;
     // TPrefsHost
     void applyInactiveColor(int colour) override;
+    // UserMessages
+    void showUserMessage(const QString& text) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -128,6 +139,8 @@ private:
     QTimer* m_foregroundTimer = nullptr;
     TActionList* m_actions = nullptr;
     TLauncherStore m_launcher;
+    UserMessages* m_messages;
+    std::unique_ptr<TAppManager> m_appManager;
     bool m_running = false;        // the first-time timer has run: the program got going
     bool m_terminating = false;    // a close that must not go to the tray
     bool m_finalSaveDone = false;  // the last save of the run has been made
@@ -138,5 +151,3 @@ private:
         "goBackBitBtn", "goForwardBitBtn", "upDirBitBtn", "DeleteFavoriteBitBtn", "DeleteLayoutBitBtn"};
     QPointer<QAbstractButton> m_foregroundButtons[ForegroundButtonCount];
 };
-
-extern TForm1* Form1;

@@ -20,48 +20,48 @@ void TForm1::createActions()
     m_actions = new TActionList(this);
     m_actions->setObjectName(QStringLiteral("Actions"));
 
-    // The subsystems' command objects are made during start-up, after the list; each
-    // handler looks its owner up when it runs.
+    // The subsystems' command handlers are made during start-up, after the list; each
+    // command asks the application manager for its handler when it runs.
     const QHash<QString, std::function<void()>> handlers{
-        {"ChangeView", [] { PaneCommands->ChangeViewExecute(); }},
-        {"CycleFocus", [] { PaneCommands->CycleFocusExecute(); }},
-        {"CycleView", [] { PaneCommands->CycleViewExecute(); }},
-        {"CycleTabs", [] { TabCommands->CycleTabsExecute(); }},
-        {"DuplicateTab", [] { TabCommands->DuplicateTabExecute(); }},
-        {"ShowLongPaths", [] { TabCommands->ShowLongPathsExecute(); }},
-        {"FocusPathBox", [] { PaneCommands->FocusPathBoxExecute(); }},
+        {"ChangeView", [this] { m_appManager->paneCommands().ChangeViewExecute(); }},
+        {"CycleFocus", [this] { m_appManager->paneCommands().CycleFocusExecute(); }},
+        {"CycleView", [this] { m_appManager->paneCommands().CycleViewExecute(); }},
+        {"CycleTabs", [this] { m_appManager->tabCommands().CycleTabsExecute(); }},
+        {"DuplicateTab", [this] { m_appManager->tabCommands().DuplicateTabExecute(); }},
+        {"ShowLongPaths", [this] { m_appManager->tabCommands().ShowLongPathsExecute(); }},
+        {"FocusPathBox", [this] { m_appManager->paneCommands().FocusPathBoxExecute(); }},
         {"FocusFilter", [this] { FocusFilterExecute(); }},
-        {"CloseCurrentTab", [] { TabCommands->CloseCurrentTabExecute(); }},
+        {"CloseCurrentTab", [this] { m_appManager->tabCommands().CloseCurrentTabExecute(); }},
         {"ApplicationClose", [this] { ApplicationCloseExecute(); }},
-        {"RefreshBrowser", [] { PaneCommands->RefreshBrowserExecute(); }},
+        {"RefreshBrowser", [this] { m_appManager->paneCommands().RefreshBrowserExecute(); }},
         {"MinimizeToTray", [this] { MinimizeToTrayExecute(); }},
         {"PastePathToClipboard", [this] { PastePathToClipboardExecute(); }},
         {"OpenDOSPrompt", [this] { OpenDOSPromptExecute(); }},
-        {"CreateNewFolder", [] { PaneCommands->CreateNewFolderExecute(); }},
-        {"SpawnNewTab", [] { TabCommands->SpawnNewTabExecute(); }},
-        {"FolderProperties", [] { PaneCommands->FolderPropertiesExecute(); }},
+        {"CreateNewFolder", [this] { m_appManager->paneCommands().CreateNewFolderExecute(); }},
+        {"SpawnNewTab", [this] { m_appManager->tabCommands().SpawnNewTabExecute(); }},
+        {"FolderProperties", [this] { m_appManager->paneCommands().FolderPropertiesExecute(); }},
         {"ClearFilter", [this] { ClearFilterExecute(); }},
         {"ClearFilterList", [this] { ClearFilterListExecute(); }},
-        {"EnableGrouping", [] { PaneCommands->EnableGroupingExecute(); }},
-        {"GroupingExpandAll", [] { PaneCommands->GroupingExpandAllExecute(); }},
-        {"GroupingCollapseAll", [] { PaneCommands->GroupingCollapseAllExecute(); }},
+        {"EnableGrouping", [this] { m_appManager->paneCommands().EnableGroupingExecute(); }},
+        {"GroupingExpandAll", [this] { m_appManager->paneCommands().GroupingExpandAllExecute(); }},
+        {"GroupingCollapseAll", [this] { m_appManager->paneCommands().GroupingCollapseAllExecute(); }},
         {"SaveLayout", [this] { SaveLayoutExecute(); }},
         {"RestoreFromTray", [this] { RestoreFromTrayExecute(); }},
-        {"UpDirectory", [] { PaneCommands->UpDirectoryExecute(); }},
+        {"UpDirectory", [this] { m_appManager->paneCommands().UpDirectoryExecute(); }},
         {"CheckForUpdate", [this] { CheckForUpdateExecute(); }},
-        {"HistoryForward", [] { PaneCommands->HistoryForwardExecute(); }},
-        {"HistoryBack", [] { PaneCommands->HistoryBackExecute(); }},
+        {"HistoryForward", [this] { m_appManager->paneCommands().HistoryForwardExecute(); }},
+        {"HistoryBack", [this] { m_appManager->paneCommands().HistoryBackExecute(); }},
         {"AddToFavorites", [this] { AddToFavoritesExecute(); }},
         {"DeleteFavorite", [this] { DeleteFavoriteExecute(); }},
         {"DeleteLayout", [this] { DeleteLayoutExecute(); }},
         {"AlwaysOnTop", [this] { AlwaysOnTopExecute(); }},
-        {"DuplicateTabFromTabBar", [] { TabCommands->DuplicateTabFromTabBarExecute(); }},
-        {"CloseTabFromTabBar", [] { TabCommands->CloseTabFromTabBarExecute(); }},
-        {"CycleFontSize", [] { PaneCommands->CycleFontSizeExecute(); }},
-        {"EmptyRecycle", [] { PaneCommands->EmptyRecycleExecute(); }},
-        {"UpDirBkSp", [] { PaneCommands->UpDirectoryExecute(); }},
-        {"CycleTabOrientation", [] { TabCommands->CycleTabOrientationExecute(); }},
-        {"CycleSortOrder", [] { PaneCommands->CycleSortOrderExecute(); }},
+        {"DuplicateTabFromTabBar", [this] { m_appManager->tabCommands().DuplicateTabFromTabBarExecute(); }},
+        {"CloseTabFromTabBar", [this] { m_appManager->tabCommands().CloseTabFromTabBarExecute(); }},
+        {"CycleFontSize", [this] { m_appManager->paneCommands().CycleFontSizeExecute(); }},
+        {"EmptyRecycle", [this] { m_appManager->paneCommands().EmptyRecycleExecute(); }},
+        {"UpDirBkSp", [this] { m_appManager->paneCommands().UpDirectoryExecute(); }},
+        {"CycleTabOrientation", [this] { m_appManager->tabCommands().CycleTabOrientationExecute(); }},
+        {"CycleSortOrder", [this] { m_appManager->paneCommands().CycleSortOrderExecute(); }},
     };
     for (TAction* action : m_actions->actions()) {
         const auto handler = handlers.value(action->name());
@@ -73,24 +73,25 @@ void TForm1::createActions()
 
 void TForm1::HotKeysMenuItemClick()
 {
-    TCustomizeHotkeys::Open(this, m_actions, VorlaSettings->GetValue(QStringLiteral("AlwaysOnTop")));
+    TCustomizeHotkeys::Open(this, m_actions, m_appManager->VorlaSettings().GetValue(QStringLiteral("AlwaysOnTop")));
 }
 
 void TForm1::MinimizeToTrayExecute()
 {
-    TrayIcon->HideToTray();
+    m_appManager->TrayIcon().HideToTray();
 }
 
 void TForm1::RestoreFromTrayExecute()
 {
-    TrayIcon->ShowFromTray();
+    m_appManager->TrayIcon().ShowFromTray();
 }
 
 void TForm1::AlwaysOnTopExecute()
 {
-    const bool on = !VorlaSettings->GetValue(QStringLiteral("AlwaysOnTop"));
-    VorlaSettings->SetValue(QStringLiteral("AlwaysOnTop"), on);
-    AppManager->SetTopmost(on);
+    TVorlaSettings& settings = m_appManager->VorlaSettings();
+    const bool on = !settings.GetValue(QStringLiteral("AlwaysOnTop"));
+    settings.SetValue(QStringLiteral("AlwaysOnTop"), on);
+    m_appManager->SetTopmost(on);
 }
 
 void TForm1::FocusFilterExecute()
@@ -140,5 +141,5 @@ void TForm1::DeleteFavoriteExecute()
 
 void TForm1::CheckForUpdateExecute()
 {
-    AppManager->RunUpdateCheck();
+    m_appManager->RunUpdateCheck();
 }

@@ -2,24 +2,9 @@
 
 #include "base/trace.h"
 
-namespace {
-UserMessageSink& sink()
-{
-    static UserMessageSink s;
-    return s;
-}
-} // namespace
-
-UserMessageSink setUserMessageSink(UserMessageSink next)
-{
-    UserMessageSink previous = std::move(sink());
-    sink() = std::move(next);
-    return previous;
-}
-
-void showUserMessage(const QString& text)
+void tellUser(UserMessages* messages, const QString& text)
 {
     trace::error(text);
-    if (sink())
-        sink()(text);
+    if (messages)
+        messages->showUserMessage(text);
 }

@@ -4,9 +4,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-TTrayIcon* TrayIcon = nullptr;
-
-TTrayIcon::TTrayIcon(QWidget* window) : QObject(window), m_window(window) {}
+TTrayIcon::TTrayIcon(QWidget* window) : m_window(window) {}
 
 void TTrayIcon::Setup()
 {

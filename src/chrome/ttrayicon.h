@@ -10,6 +10,7 @@ class QWidget;
 class TTrayIcon : public QObject {
     Q_OBJECT
 public:
+    /// The icon of window; whoever makes it keeps it no longer than the window.
     explicit TTrayIcon(QWidget* window);
 
     /// Builds the icon; it is not shown yet.
@@ -37,5 +38,3 @@ private:
     QSystemTrayIcon* m_icon = nullptr;
     std::function<bool()> m_availabilityCheck;
 };
-
-extern TTrayIcon* TrayIcon;

@@ -2,9 +2,7 @@
 
 #include "panes/activepane.h"
 
-TMaskInfo* MaskInfo = nullptr;
-
 void TMaskInfo::SetFilter(const QString& text)
 {
-    m_text[ActiveIndex == 2 ? 1 : 0] = text;
+    m_text[m_active.ActiveIndex() == Pane::Two ? 1 : 0] = text;
 }

@@ -1,3 +1,9 @@
 #include "panes/activepane.h"
 
-int ActiveIndex = 2;
+void ActivePane::setActiveIndex(Pane pane)
+{
+    if (pane == m_index)
+        return;
+    m_index = pane;
+    emit changed(pane);
+}

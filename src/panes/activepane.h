@@ -1,12 +1,28 @@
 #pragma once
-// Which of the two panes is active: 1 or 2 once start-up has run (2 before it).
-// Every pane command, the filter, the status bar, the path box and the tab bar act
-// on the active pane; only FocusBrowser changes it after start-up.
+// Which of the two panes is active. Every pane command, the filter, the status bar,
+// the path box and the tab bar act on the active pane; whoever acts on it is handed
+// this object and reads it, or follows changed. Only the switch between the panes
+// (TAppManager::FocusBrowser, and start-up) sets it.
 
-extern int ActiveIndex;
+#include "panes/pane.h"
 
-/// 2 when ActiveIndex is 1, and 1 otherwise.
-inline int InactiveIndex()
-{
-    return ActiveIndex == 1 ? 2 : 1;
-}
+#include <QObject>
+
+class ActivePane : public QObject {
+    Q_OBJECT
+public:
+    explicit ActivePane(QObject* parent = nullptr) : QObject(parent) {}
+
+    /// The active pane: pane 2 until start-up makes pane 1 active.
+    Pane ActiveIndex() const { return m_index; }
+    /// The pane that is not active.
+    Pane InactiveIndex() const { return otherPane(m_index); }
+    /// Makes pane the active one; changed follows when it was not already.
+    void setActiveIndex(Pane pane);
+
+signals:
+    void changed(Pane active);
+
+private:
+    Pane m_index = Pane::Two;
+};

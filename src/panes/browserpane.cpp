@@ -3,7 +3,6 @@
 #include "panes/itemgridview.h"
 
 #include "base/trace.h"
-#include "base/usermessage.h"
 #include "panes/paneviews.h"
 #include "shell/foldermodel.h"
 #include "shell/folderroles.h"
@@ -375,8 +374,10 @@ void BrowserPane::openItem(const QModelIndex& index)
     if (!parsingName.startsWith(QLatin1Char('/')))
         return; // a virtual item has no file to open
     const QString error = openWithDefaultApplication(fsname::encode(parsingName));
-    if (!error.isEmpty())
-        showUserMessage(error);
+    if (!error.isEmpty()) {
+        trace::error(error);
+        emit userMessage(error);
+    }
 }
 
 bool BrowserPane::renameItem(const QModelIndex& index, const QString& newName)
@@ -387,7 +388,8 @@ bool BrowserPane::renameItem(const QModelIndex& index, const QString& newName)
         return false;
     const QString error = ::renameItem(folder, oldName, newName);
     if (!error.isEmpty()) {
-        showUserMessage(error);
+        trace::error(error);
+        emit userMessage(error);
         return false;
     }
     const QByteArray name = fsname::encode(newName);

@@ -151,6 +151,9 @@ signals:
     void ShellNotify();
     /// A mouse button went down over the pane, before the pane handles the press.
     void MouseDown(Qt::MouseButton button, const QPoint& pos);
+    /// Something the user must be told, such as why an item could not be opened or
+    /// renamed; it is in the trace log already.
+    void userMessage(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

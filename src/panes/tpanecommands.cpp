@@ -1,24 +1,32 @@
 #include "panes/tpanecommands.h"
 
-#include "app/tappmanager.h"
-#include "app/tform1.h"
 #include "panes/activepane.h"
 #include "panes/tpathbox.h"
 
 #include <QLineEdit>
 
-TPaneCommands* PaneCommands = nullptr;
+TPaneCommands::TPaneCommands(ActivePane& active, BrowserPane* pane1, BrowserPane* pane2, TPathBox* pathBox,
+                             QWidget* menuOwner)
+    : m_active(active), m_panes{pane1, pane2}, m_pathBox(pathBox), m_menuOwner(menuOwner)
+{
+    const auto follow = [this](Pane pane) { m_current = m_panes[pane == Pane::Two ? 1 : 0]; };
+    follow(m_active.ActiveIndex());
+    connect(&m_active, &ActivePane::changed, this, follow);
+}
 
 void TPaneCommands::CycleFocusExecute()
 {
-    AppManager->FocusBrowser(ActiveIndex + 1, false, false);
+    // From pane 1 to 2; from pane 2 to "3", which the switch takes as pane 1.
+    emit focusRequested(m_active.InactiveIndex());
 }
+
 void TPaneCommands::FocusPathBoxExecute()
 {
+    if (!m_pathBox)
+        return;
     // The whole text is selected, so typing replaces it with a new path.
-    TPathBox* box = m_form->pathBox();
-    box->setFocus(Qt::ShortcutFocusReason);
-    box->lineEdit()->selectAll();
+    m_pathBox->setFocus(Qt::ShortcutFocusReason);
+    m_pathBox->lineEdit()->selectAll();
 }
 
 void TPaneCommands::RefreshBrowserExecute() {}
@@ -27,11 +35,13 @@ void TPaneCommands::FolderPropertiesExecute() {}
 void TPaneCommands::UpDirectoryExecute() {}
 void TPaneCommands::HistoryForwardExecute()
 {
-    m_form->pathBox()->HistoryForward();
+    if (m_pathBox)
+        m_pathBox->HistoryForward();
 }
 
 void TPaneCommands::HistoryBackExecute()
 {
-    m_form->pathBox()->HistoryBack();
+    if (m_pathBox)
+        m_pathBox->HistoryBack();
 }
 void TPaneCommands::EmptyRecycleExecute() {}

@@ -1,17 +1,27 @@
 #pragma once
 // The commands that act on the active pane: focus, views, grouping, sort, font size,
-// navigation.
+// navigation. The handler follows the active pane: it is handed both panes and the
+// active-pane object, and every command acts on the pane that object names.
 
+#include "panes/pane.h"
+
+#include <QObject>
+
+class ActivePane;
 class BrowserPane;
-class QObject;
 class QPoint;
-class TForm1;
+class QWidget;
+class TPathBox;
 class TViewMenus;
 
-class TPaneCommands {
+class TPaneCommands : public QObject {
+    Q_OBJECT
 public:
-    explicit TPaneCommands(TForm1* form) : m_form(form) {}
-    ~TPaneCommands();
+    /// pathBox may be missing (the commands that use it then do nothing); the menus are
+    /// made with menuOwner as their parent, or freed by the handler when there is none.
+    TPaneCommands(ActivePane& active, BrowserPane* pane1, BrowserPane* pane2, TPathBox* pathBox,
+                  QWidget* menuOwner);
+    ~TPaneCommands() override;
 
     // Focus
     void CycleFocusExecute();
@@ -29,6 +39,9 @@ public:
     void SortOrderClick(QObject* sender);
     void CycleFontSizeExecute();
     void CycleSortOrderExecute();
+    /// The items of "按组排列" take the captions and columns of the active pane's
+    /// visible columns, and the check mark its grouping column.
+    void FillGroupByMenu();
     /// The pane menu of a pane: sets its check marks from the pane and opens it at a
     /// point on the screen.
     void BrowserContextPopup(BrowserPane* sender, const QPoint& globalPos);
@@ -47,11 +60,19 @@ public:
     void HistoryBackExecute();
     void EmptyRecycleExecute();
 
-private:
-    BrowserPane* activePane() const;
+signals:
+    /// A command asks for pane to become the active one (FocusBrowser with neither
+    /// force nor no-sync); the one who switches panes answers it before this returns.
+    void focusRequested(Pane pane);
 
-    TForm1* m_form;
+private:
+    BrowserPane* activePane() const { return m_current; }
+    void connectMenus();
+
+    ActivePane& m_active;
+    BrowserPane* m_panes[2];
+    BrowserPane* m_current;
+    TPathBox* m_pathBox;
+    QWidget* m_menuOwner;
     TViewMenus* m_menus = nullptr;
 };
-
-extern TPaneCommands* PaneCommands;

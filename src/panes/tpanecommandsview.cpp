@@ -3,9 +3,6 @@
 
 #include "panes/tpanecommands.h"
 
-#include "app/tappmanager.h"
-#include "app/tform1.h"
-#include "panes/activepane.h"
 #include "panes/browserpane.h"
 #include "panes/paneview.h"
 #include "panes/tviewmenus.h"
@@ -20,16 +17,26 @@ TPaneCommands::~TPaneCommands()
 
 TViewMenus* TPaneCommands::menus()
 {
-    if (!m_menus)
-        m_menus = new TViewMenus(m_form);
+    if (!m_menus) {
+        m_menus = new TViewMenus(m_menuOwner);
+        connectMenus();
+    }
     return m_menus;
 }
 
-BrowserPane* TPaneCommands::activePane() const
+void TPaneCommands::connectMenus()
 {
-    if (AppManager && (ActiveIndex == 1 || ActiveIndex == 2) && AppManager->PaneRefs[ActiveIndex])
-        return AppManager->PaneRefs[ActiveIndex];
-    return m_form ? m_form->browser(ActiveIndex) : nullptr;
+    TViewMenus* m = m_menus;
+    for (const QList<QAction*>& items : {m->ViewOptions, m->ViewDDOptions})
+        for (QAction* item : items)
+            connect(item, &QAction::triggered, this, [this, item] { ChangeViewExecute(item); });
+    for (QAction* item : {m->SortAscendingMenuItem, m->SortDescendingMenuItem, m->SortNoneMenuItem})
+        connect(item, &QAction::triggered, this, [this, item] { SortOrderClick(item); });
+    for (QAction* item : m->GroupByItems)
+        connect(item, &QAction::triggered, this, [this, item] { GroupingArrangeBy(item); });
+    connect(m->GroupByNone, &QAction::triggered, this, [this, m] { GroupingArrangeBy(m->GroupByNone); });
+    connect(m->ExpandAll, &QAction::triggered, this, &TPaneCommands::GroupingExpandAllExecute);
+    connect(m->CollapseAll, &QAction::triggered, this, &TPaneCommands::GroupingCollapseAllExecute);
 }
 
 void TPaneCommands::ChangeViewExecute(QObject* sender)
@@ -135,10 +142,9 @@ void TPaneCommands::CycleFontSizeExecute()
 void TPaneCommands::PrepareBrowserPopup(BrowserPane* sender)
 {
     TViewMenus* m = menus();
-    if (AppManager)
-        AppManager->FillGroupByMenu();
-    if (AppManager && sender)
-        AppManager->FocusBrowser(sender->tag(), false, false);
+    FillGroupByMenu();
+    if (sender)
+        emit focusRequested(sender->tag() == 2 ? Pane::Two : Pane::One);
     BrowserPane* pane = activePane();
     if (!pane)
         return;
@@ -154,6 +160,31 @@ void TPaneCommands::PrepareBrowserPopup(BrowserPane* sender)
     case 1: m->SortAscendingMenuItem->setChecked(true); break;
     default: m->SortDescendingMenuItem->setChecked(true); break;
     }
+}
+
+void TPaneCommands::FillGroupByMenu()
+{
+    BrowserPane* pane = activePane();
+    if (!pane)
+        return;
+    const QList<QAction*>& items = menus()->GroupByItems;
+    const QList<int> columns = pane->visibleColumns();
+    for (int i = 0; i < items.size(); ++i) {
+        QAction* item = items[i];
+        const bool shown = i < columns.size();
+        if (shown) {
+            item->setText(pane->columnCaption(columns[i]));
+            item->setProperty("Tag", columns[i]);
+        }
+        item->setVisible(shown);
+    }
+    if (!pane->isGrouped()) {
+        menus()->GroupByNone->setChecked(true);
+        return;
+    }
+    for (QAction* item : items)
+        if (item->isVisible() && item->property("Tag").toInt() == pane->groupingColumn())
+            item->setChecked(true);
 }
 
 void TPaneCommands::BrowserContextPopup(BrowserPane* sender, const QPoint& globalPos)

@@ -1,7 +1,6 @@
 #include "panes/tviewmenus.h"
 
 #include "panes/paneview.h"
-#include "panes/tpanecommands.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -44,8 +43,6 @@ TViewMenus::TViewMenus(QWidget* parent) : QObject(parent), m_owner(parent)
     for (int v = 0; v < PaneView::Count; ++v) {
         ViewOptions << radioItem(ViewMenu, paneViews, paneNames[v], paneview::caption(v), v);
         ViewDDOptions << radioItem(ViewPopup, buttonViews, buttonNames[v], paneview::caption(v), v);
-        for (QAction* item : {ViewOptions.last(), ViewDDOptions.last()})
-            connect(item, &QAction::triggered, this, [item] { PaneCommands->ChangeViewExecute(item); });
     }
     ViewMenu->addSeparator();
 
@@ -57,8 +54,6 @@ TViewMenus::TViewMenus(QWidget* parent) : QObject(parent), m_owner(parent)
     SortAscendingMenuItem = radioItem(SortOrderMenu, sortGroup, "SortAscendingMenuItem", QStringLiteral("顺序"), 1);
     SortDescendingMenuItem = radioItem(SortOrderMenu, sortGroup, "SortDescendingMenuItem", QStringLiteral("倒序"), 2);
     SortNoneMenuItem = radioItem(SortOrderMenu, sortGroup, "SortNoneMenuItem", QStringLiteral("无"), 0);
-    for (QAction* item : {SortAscendingMenuItem, SortDescendingMenuItem, SortNoneMenuItem})
-        connect(item, &QAction::triggered, this, [item] { PaneCommands->SortOrderClick(item); });
 
     // "按组排列": ten column entries and "无" in one radio group, then expand and collapse.
     GroupingMenu = BrowserPopup->addMenu(QStringLiteral("按组排列"));
@@ -70,20 +65,15 @@ TViewMenus::TViewMenus(QWidget* parent) : QObject(parent), m_owner(parent)
     const QStringList designCaptions{QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("修改时间"),
                                      QStringLiteral("类型"), QStringLiteral("属性")};
     for (int i = 0; i < 10; ++i) {
-        QAction* item = radioItem(GroupingMenu, groupGroup, groupNames[i], designCaptions.value(i), i);
-        connect(item, &QAction::triggered, this, [item] { PaneCommands->GroupingArrangeBy(item); });
-        GroupByItems << item;
+        GroupByItems << radioItem(GroupingMenu, groupGroup, groupNames[i], designCaptions.value(i), i);
     }
     GroupByNone = radioItem(GroupingMenu, groupGroup, "GroupByNone", QStringLiteral("无"), -1);
     GroupByNone->setChecked(true);
-    connect(GroupByNone, &QAction::triggered, this, [this] { PaneCommands->GroupingArrangeBy(GroupByNone); });
     GroupingMenu->addSeparator();
     ExpandAll = GroupingMenu->addAction(QStringLiteral("全部展开"));
     ExpandAll->setObjectName(QStringLiteral("ExpandAll"));
-    connect(ExpandAll, &QAction::triggered, this, [] { PaneCommands->GroupingExpandAllExecute(); });
     CollapseAll = GroupingMenu->addAction(QStringLiteral("全部折叠"));
     CollapseAll->setObjectName(QStringLiteral("CollapseAll"));
-    connect(CollapseAll, &QAction::triggered, this, [] { PaneCommands->GroupingCollapseAllExecute(); });
     ExpandAll->setEnabled(false);
     CollapseAll->setEnabled(false);
     ToggleGroups = GroupingMenu->addAction(QStringLiteral("切换群组"));

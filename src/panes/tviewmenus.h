@@ -1,7 +1,8 @@
 #pragma once
 // The menus that show and change how the active pane presents its folder: the pane
 // menu's sub-menus "查看", "排序" and "按组排列", and the view button's pop-up. Their
-// items keep the names and tags the commands and the check-mark rules use.
+// items keep the names and tags the commands and the check-mark rules use; the pane
+// command handler that makes them connects them to its commands.
 
 #include <QList>
 #include <QObject>

@@ -1,3 +1,1 @@
 #include "status/tstatusinfo.h"
-
-TStatusInfo* StatusInfo = nullptr;

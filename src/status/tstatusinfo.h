@@ -13,5 +13,3 @@ public:
 private:
     QStatusBar* m_bar;
 };
-
-extern TStatusInfo* StatusInfo;

@@ -1,8 +1,5 @@
 #include "stores/ttablayout.h"
 
-TTabLayout* TabLayout = nullptr;
-TTabFavorites* TabFavorites = nullptr;
-
 // Layouts and favorites are read and written by their own stores; until those land
 // nothing is stored, so every list is empty and no layout is restored.
 QStringList TTabLayout::ListLayouts(const QString&) const

@@ -19,6 +19,3 @@ class TTabFavorites {
 public:
     QStringList ListFavorites(const QString& path) const;
 };
-
-extern TTabLayout* TabLayout;
-extern TTabFavorites* TabFavorites;

@@ -7,8 +7,6 @@
 
 #include <QFileInfo>
 
-TVorlaPrefs* VorlaPrefs = nullptr;
-
 QString prefText(const TPrefValue& value)
 {
     if (const int* i = std::get_if<int>(&value))
@@ -129,7 +127,7 @@ int TVorlaPrefs::IndexOfPref(const QString& key) const
 {
     const int entry = findEntry(key);
     if (entry < 0)
-        showUserMessage(QStringLiteral("invalid setting!"));
+        tellUser(m_messages, QStringLiteral("invalid setting!"));
     return entry;
 }
 

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+class UserMessages;
+
 /// A value slot: unassigned, an integer or a text.
 using TPrefValue = std::variant<std::monostate, int, QString>;
 
@@ -34,7 +36,12 @@ public:
 
 class TVorlaPrefs {
 public:
-    explicit TVorlaPrefs(TPrefsHost* host = nullptr) : m_host(host) {}
+    /// host takes the inactive pane's colour; messages shows "invalid setting!". Either
+    /// may be missing (tests of the table alone).
+    explicit TVorlaPrefs(TPrefsHost* host = nullptr, UserMessages* messages = nullptr)
+        : m_host(host), m_messages(messages)
+    {
+    }
 
     /// Fills the table with the defaults; writes a first file when path does not exist.
     void Init(const QString& path);
@@ -65,10 +72,8 @@ public:
 private:
     int findEntry(const QString& key) const;
     TPrefsHost* m_host;
+    UserMessages* m_messages;
 };
-
-/// The process-wide preferences store.
-extern TVorlaPrefs* VorlaPrefs;
 
 /// The parsing name of the Computer folder, the default folder of new tabs.
 inline constexpr char ComputerFolderPath[] = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";

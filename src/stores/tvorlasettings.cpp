@@ -7,8 +7,6 @@
 
 #include <QFileInfo>
 
-TVorlaSettings* VorlaSettings = nullptr;
-
 namespace {
 
 const TVorlaSetting Table[] = {
@@ -165,7 +163,7 @@ int TVorlaSettings::IndexOfSetting(const QString& key) const
 {
     const int row = findRow(key);
     if (row < 0)
-        showUserMessage(QStringLiteral("invalid setting!"));
+        tellUser(m_messages, QStringLiteral("invalid setting!"));
     return row;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+class UserMessages;
+
 struct TVorlaSetting {
     QString Name;
     QString Title;
@@ -36,7 +38,12 @@ public:
 
 class TVorlaSettings {
 public:
-    explicit TVorlaSettings(TSettingsHost* host = nullptr) : m_host(host) {}
+    /// host takes the window values and the applied settings; messages shows "invalid
+    /// setting!". Either may be missing (tests of the table alone).
+    explicit TVorlaSettings(TSettingsHost* host = nullptr, UserMessages* messages = nullptr)
+        : m_host(host), m_messages(messages)
+    {
+    }
 
     /// Fills the table with the defaults; writes a first file when path does not exist.
     void Init(const QString& path);
@@ -71,7 +78,5 @@ public:
 private:
     int findRow(const QString& key) const;
     TSettingsHost* m_host;
+    UserMessages* m_messages;
 };
-
-/// The process-wide settings store.
-extern TVorlaSettings* VorlaSettings;

@@ -1,6 +1,5 @@
 #include "tabs/ttabcommands.h"
 
-#include "app/tappmanager.h"
 #include "panes/tpathbox.h"
 #include "shell/shellfolder.h"
 #include "stores/tvorlaprefs.h"
@@ -11,10 +10,9 @@
 #include <QMenu>
 #include <QPointer>
 
-TTabCommands* TabCommands = nullptr;
-
-TTabCommands::TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox)
-    : QObject(tabs), m_tabs(tabs), m_pathBox(pathBox), m_menu(new QMenu(tabs)),
+TTabCommands::TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox, TVorlaSettings& settings,
+                           TVorlaPrefs& prefs)
+    : m_tabs(tabs), m_pathBox(pathBox), m_settings(settings), m_prefs(prefs), m_menu(new QMenu(tabs)),
       m_arrangeTabs(new QAction(QStringLiteral("允许拖动排序"), this)),
       m_closeAllTabs(new QAction(QStringLiteral("关闭所有标签"), this))
 {
@@ -30,10 +28,6 @@ TTabCommands::TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox)
     connect(m_tabs, &TDblClickTabControl::PathRequested, this, [this](const QString& fullPath) {
         if (m_pathBox)
             m_pathBox->SetPath(fullPath);
-    });
-    connect(m_tabs, &TDblClickTabControl::PreviousFolderLeft, this, [](const QString& fullPath) {
-        if (AppManager)
-            AppManager->SetPreviousFolder(fullPath);
     });
     // The handlers do nothing once the commands are gone.
     const QPointer<TTabCommands> self(this);
@@ -69,12 +63,6 @@ TTabCommands::TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox)
     };
 }
 
-TTabCommands::~TTabCommands()
-{
-    if (TabCommands == this)
-        TabCommands = nullptr;
-}
-
 void TTabCommands::BuildPopupMenu(QObject* commandOwner)
 {
     const auto command = [commandOwner](const char* name) -> QAction* {
@@ -95,7 +83,7 @@ void TTabCommands::BuildPopupMenu(QObject* commandOwner)
 
 void TTabCommands::addDefaultFolderTab()
 {
-    const TVorlaPref pref = VorlaPrefs->GetPref(QStringLiteral("NewTabDefaultFolder"));
+    const TVorlaPref pref = m_prefs.GetPref(QStringLiteral("NewTabDefaultFolder"));
     const QString fullPath = prefText(pref.Value2);
     m_tabs->AddTab(prefText(pref.Value), fullPath, parseDisplayName(fullPath));
 }
@@ -140,7 +128,7 @@ void TTabCommands::CycleTabsExecute()
 
 void TTabCommands::ShowLongPathsExecute()
 {
-    const bool on = VorlaSettings->ToggleShowLongPaths();
+    const bool on = m_settings.ToggleShowLongPaths();
     if (m_showLongPaths) {
         m_showLongPaths->setCheckable(true);
         m_showLongPaths->setChecked(on);
@@ -234,7 +222,7 @@ void TTabCommands::TabSetDragDrop(const QPoint& point)
 
 void TTabCommands::DropFileTargetDragOver(const QPoint& point)
 {
-    if (!VorlaSettings || !VorlaSettings->GetValue(QStringLiteral("SwitchTabsOnDrag")))
+    if (!m_settings.GetValue(QStringLiteral("SwitchTabsOnDrag")))
         return;
     m_tabs->DragSwitchOver(m_tabs->HitTest(point));
 }

@@ -13,13 +13,15 @@ class QAction;
 class QMenu;
 class TDblClickTabControl;
 class TPathBox;
+class TVorlaPrefs;
+class TVorlaSettings;
 
 class TTabCommands : public QObject {
     Q_OBJECT
 public:
-    /// Wires the tab bar's events and its path requests to the path box.
-    TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox);
-    ~TTabCommands() override;
+    /// Wires the tab bar's events and its path requests to the path box. The stores give
+    /// the default folder of new tabs and the settings the commands read and flip.
+    TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox, TVorlaSettings& settings, TVorlaPrefs& prefs);
 
     /// Opens a new tab at the "NewTabDefaultFolder" preference and activates it.
     void SpawnNewTabExecute();
@@ -66,10 +68,10 @@ private:
 
     TDblClickTabControl* m_tabs;
     TPathBox* m_pathBox;
+    TVorlaSettings& m_settings;
+    TVorlaPrefs& m_prefs;
     QMenu* m_menu;
     QAction* m_arrangeTabs;
     QAction* m_closeAllTabs;
     QAction* m_showLongPaths = nullptr;
 };
-
-extern TTabCommands* TabCommands;

@@ -10,17 +10,10 @@
 namespace {
 
 // Collects the messages the user would see.
-class MessageCatcher {
+class MessageCatcher : public UserMessages {
 public:
-    MessageCatcher()
-    {
-        m_previous = setUserMessageSink([this](const QString& t) { messages << t; });
-    }
-    ~MessageCatcher() { setUserMessageSink(m_previous); }
+    void showUserMessage(const QString& text) override { messages << text; }
     QStringList messages;
-
-private:
-    UserMessageSink m_previous;
 };
 
 QByteArray readFile(const QString& path)
@@ -56,7 +49,8 @@ private:
 void TestStores::settingsFirstFileAndLookups()
 {
     FakeWindow window;
-    TVorlaSettings settings(&window);
+    MessageCatcher catcher;
+    TVorlaSettings settings(&window, &catcher);
     const QString path = m_dir.filePath("settings.xml");
     settings.Init(path);
     QCOMPARE(settings.Count, 10);
@@ -73,7 +67,6 @@ void TestStores::settingsFirstFileAndLookups()
     settings.Init(path);
     QCOMPARE(readFile(path), QByteArray("<settings/>"));
 
-    MessageCatcher catcher;
     QCOMPARE(settings.GetValue("alwaysontop"), false);
     QCOMPARE(settings.GetValue("confirmDELETE"), true);
     QVERIFY(catcher.messages.isEmpty());
@@ -119,11 +112,11 @@ void TestStores::settingsLoad()
     QFETCH(QByteArray, file);
     QFETCH(QString, expect);
     FakeWindow window;
-    TVorlaSettings settings(&window);
+    MessageCatcher catcher;
+    TVorlaSettings settings(&window, &catcher);
     const QString path = m_dir.filePath("settings.xml");
     writeFile(path, file);
     settings.Init(path);
-    MessageCatcher catcher;
     settings.Load(path);
     QVERIFY(catcher.messages.isEmpty());
     const std::map<QString, TWindowValue> windowKeys{{"Left", TWindowValue::Left},
@@ -156,7 +149,8 @@ void TestStores::settingsApplyOrder()
 void TestStores::prefsFirstFileAndLookups()
 {
     FakeWindow window;
-    TVorlaPrefs prefs(&window);
+    MessageCatcher catcher;
+    TVorlaPrefs prefs(&window, &catcher);
     const QString path = m_dir.filePath("prefs.xml");
     prefs.Init(path);
     QCOMPARE(readFile(path),
@@ -166,7 +160,6 @@ void TestStores::prefsFirstFileAndLookups()
                         " <defaultlayout value=\"\" value2=\"\" />\r\n"
                         " <tabalignment value=\"0\" value2=\"\" />\r\n"
                         "</preferences>\r\n"));
-    MessageCatcher catcher;
     QCOMPARE(prefText(prefs.GetValue("nosuchkey")), QString());
     QCOMPARE(prefs.GetPref("nosuchkey").Name, QStringLiteral("not found"));
     prefs.SetValue("nosuchkey", 5);
@@ -184,12 +177,12 @@ void TestStores::prefsFirstFileAndLookups()
 void TestStores::prefsLoad()
 {
     FakeWindow window;
-    TVorlaPrefs prefs(&window);
+    MessageCatcher catcher;
+    TVorlaPrefs prefs(&window, &catcher);
     const QString path = m_dir.filePath("prefs.xml");
     prefs.Init(path);
     writeFile(path, "<preferences><TabAlignment value=\"2\"/><fromthefuture value=\"x\"/>"
                     "<inactivebrowsercolor value=\"grey\"/></preferences>");
-    MessageCatcher catcher;
     prefs.Load(path);
     QVERIFY(catcher.messages.isEmpty());
     QCOMPARE(prefs.GetInt("TabAlignment"), 2);

@@ -4,7 +4,6 @@
 
 #include "folderfixture.h"
 
-#include "base/usermessage.h"
 #include "panes/browserpane.h"
 #include "panes/paneviews.h"
 #include "shell/foldermodel.h"
@@ -330,12 +329,10 @@ void TestBrowserPane::failedRenameIsTold()
     dir.addFile("b", "second");
     BrowserPane pane(1);
     QVERIFY(browseAndWait(pane, dir));
-    QStringList told;
-    const UserMessageSink old = setUserMessageSink([&](const QString& text) { told << text; });
+    QSignalSpy told(&pane, &BrowserPane::userMessage);
     QVERIFY(!pane.renameItem(pane.findItem(dir.itemPath("a")), QStringLiteral("b")));
-    setUserMessageSink(old);
     QCOMPARE(told.size(), 1);
-    QVERIFY(told.first().contains(QStringLiteral("“b”")));
+    QVERIFY(told.first().first().toString().contains(QStringLiteral("“b”")));
     QVERIFY(dir.exists("a"));
     QVERIFY(dir.exists("b"));
 }

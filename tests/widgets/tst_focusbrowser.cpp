@@ -47,6 +47,9 @@ private slots:
     void notifierWatchesEachPanesFolder();
 
 private:
+    TAppManager* manager() const { return m_form->appManager(); }
+    int activeIndex() const { return paneNumber(manager()->activePane().ActiveIndex()); }
+
     TForm1* m_form = nullptr;
 };
 
@@ -56,7 +59,7 @@ void TestFocusBrowser::init()
     QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/data")).removeRecursively();
     m_form = new TForm1;
     QTRY_VERIFY(!m_form->firstTimeTimer()->isActive());
-    QCOMPARE(ActiveIndex, 1);
+    QCOMPARE(activeIndex(), 1);
 }
 
 void TestFocusBrowser::cleanup()
@@ -90,9 +93,9 @@ void TestFocusBrowser::switches()
     QFETCH(bool, force);
     QFETCH(int, expectedActive);
     QFETCH(bool, changes);
-    const int inactive = VorlaPrefs->GetInt(QStringLiteral("InactiveBrowserColor"));
-    BrowserPane* one = m_form->browser(1);
-    BrowserPane* two = m_form->browser(2);
+    const int inactive = manager()->VorlaPrefs().GetInt(QStringLiteral("InactiveBrowserColor"));
+    BrowserPane* one = m_form->browser(Pane::One);
+    BrowserPane* two = m_form->browser(Pane::Two);
     TPathBox* box = m_form->pathBox();
     two->BrowseTo(ShellFolder::root());
     QCOMPARE(one->backgroundColor(), windowColour());
@@ -101,15 +104,15 @@ void TestFocusBrowser::switches()
     // Mark pane 1 so that a recolouring shows even where it ends in the same colour.
     one->setColorNumber(0x123456);
 
-    AppManager->FocusBrowser(index, force, true);
-    QCOMPARE(ActiveIndex, expectedActive);
-    QCOMPARE(box->explorerPane(), m_form->browser(expectedActive));
-    QCOMPARE(box->Path(), m_form->browser(expectedActive)->rootParsingName());
+    manager()->FocusBrowser(index, force, true);
+    QCOMPARE(activeIndex(), expectedActive);
+    QCOMPARE(box->explorerPane(), m_form->browser(Pane(expectedActive)));
+    QCOMPARE(box->Path(), m_form->browser(Pane(expectedActive))->rootParsingName());
     if (!changes) {
         QCOMPARE(one->backgroundColor(), numbered(0x123456));
         return;
     }
-    QCOMPARE(m_form->browser(expectedActive)->backgroundColor(), windowColour());
+    QCOMPARE(m_form->browser(Pane(expectedActive))->backgroundColor(), windowColour());
     if (expectedActive == 2)
         QCOMPARE(one->backgroundColor(), numbered(inactive));
     else
@@ -118,32 +121,32 @@ void TestFocusBrowser::switches()
 
 void TestFocusBrowser::colourReadAtEverySwitch()
 {
-    VorlaPrefs->SetValue(QStringLiteral("InactiveBrowserColor"), QStringLiteral("255"));
-    AppManager->FocusBrowser(2, false, true);
-    QCOMPARE(m_form->browser(1)->backgroundColor(), QColor(255, 0, 0));
-    VorlaPrefs->SetValue(QStringLiteral("InactiveBrowserColor"), QStringLiteral("16711680"));
-    AppManager->FocusBrowser(1, false, true);
-    QCOMPARE(m_form->browser(2)->backgroundColor(), QColor(0, 0, 255));
-    QCOMPARE(m_form->browser(1)->backgroundColor(), windowColour());
+    manager()->VorlaPrefs().SetValue(QStringLiteral("InactiveBrowserColor"), QStringLiteral("255"));
+    manager()->FocusBrowser(2, false, true);
+    QCOMPARE(m_form->browser(Pane::One)->backgroundColor(), QColor(255, 0, 0));
+    manager()->VorlaPrefs().SetValue(QStringLiteral("InactiveBrowserColor"), QStringLiteral("16711680"));
+    manager()->FocusBrowser(1, false, true);
+    QCOMPARE(m_form->browser(Pane::Two)->backgroundColor(), QColor(0, 0, 255));
+    QCOMPARE(m_form->browser(Pane::One)->backgroundColor(), windowColour());
 }
 
 void TestFocusBrowser::cycleFocusWraps()
 {
-    PaneCommands->CycleFocusExecute();
-    QCOMPARE(ActiveIndex, 2);
-    PaneCommands->CycleFocusExecute();
-    QCOMPARE(ActiveIndex, 1);
-    QCOMPARE(m_form->pathBox()->explorerPane(), m_form->browser(1));
+    manager()->paneCommands().CycleFocusExecute();
+    QCOMPARE(activeIndex(), 2);
+    manager()->paneCommands().CycleFocusExecute();
+    QCOMPARE(activeIndex(), 1);
+    QCOMPARE(m_form->pathBox()->explorerPane(), m_form->browser(Pane::One));
 }
 
 void TestFocusBrowser::pressInInactivePaneActivatesIt()
 {
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    QWidget* viewport = m_form->browser(2)->currentView()->viewport();
+    QWidget* viewport = m_form->browser(Pane::Two)->currentView()->viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(ActiveIndex, 2);
-    QCOMPARE(m_form->browser(2)->backgroundColor(), windowColour());
+    QCOMPARE(activeIndex(), 2);
+    QCOMPARE(m_form->browser(Pane::Two)->backgroundColor(), windowColour());
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(5, 5));
 }
 
@@ -152,43 +155,43 @@ void TestFocusBrowser::tabsFollowTheActivePane()
     QTemporaryDir dir;
     TDblClickTabControl* tabs = m_form->tabSet();
     QCOMPARE(tabs->FullPaths(), QStringList({shellnames::computerPath()}));
-    QTRY_COMPARE(m_form->browser(2)->rootParsingName(), shellnames::computerPath());
+    QTRY_COMPARE(m_form->browser(Pane::Two)->rootParsingName(), shellnames::computerPath());
 
     // Pane 2 shows a folder no tab shows: a tab is added for it and brought up.
-    m_form->browser(2)->BrowseTo(ShellFolder::fromParsingName(dir.path()));
-    QTRY_COMPARE(m_form->browser(2)->rootParsingName(), dir.path());
+    m_form->browser(Pane::Two)->BrowseTo(ShellFolder::fromParsingName(dir.path()));
+    QTRY_COMPARE(m_form->browser(Pane::Two)->rootParsingName(), dir.path());
     QCOMPARE(tabs->Count(), 1); // the inactive pane takes no part in the tabs
-    AppManager->FocusBrowser(2, false, false);
+    manager()->FocusBrowser(2, false, false);
     QCOMPARE(tabs->FullPaths(), QStringList({shellnames::computerPath(), dir.path()}));
     QCOMPARE(tabs->TabIndex(), 1);
     QCOMPARE(m_form->pathBox()->Path(), dir.path());
 
     // Back to pane 1: the first tab that shows its folder comes up; nothing is added.
-    AppManager->FocusBrowser(1, false, false);
+    manager()->FocusBrowser(1, false, false);
     QCOMPARE(tabs->Count(), 2);
     QCOMPARE(tabs->TabIndex(), 0);
 
     // A path typed into the box moves the active pane, and the current tab follows.
     m_form->pathBox()->enterText(dir.path());
-    QTRY_COMPARE(m_form->browser(1)->rootParsingName(), dir.path());
+    QTRY_COMPARE(m_form->browser(Pane::One)->rootParsingName(), dir.path());
     QTRY_COMPARE(tabs->FullPaths().at(0), dir.path());
     QCOMPARE(tabs->PIDLs().at(0), ShellFolder::fromParsingName(dir.path()).idList());
     QCOMPARE(tabs->TabIndex(), 0);
-    QCOMPARE(m_form->browser(2)->rootParsingName(), dir.path());
+    QCOMPARE(m_form->browser(Pane::Two)->rootParsingName(), dir.path());
 }
 
 void TestFocusBrowser::notifierWatchesEachPanesFolder()
 {
     QTemporaryDir one, two;
-    m_form->browser(1)->BrowseTo(ShellFolder::fromParsingName(one.path()));
-    m_form->browser(2)->BrowseTo(ShellFolder::fromParsingName(two.path()));
-    QTRY_COMPARE(AppManager->Notifier->watchedFolder(1).parsingName(), one.path());
-    QTRY_COMPARE(AppManager->Notifier->watchedFolder(2).parsingName(), two.path());
+    m_form->browser(Pane::One)->BrowseTo(ShellFolder::fromParsingName(one.path()));
+    m_form->browser(Pane::Two)->BrowseTo(ShellFolder::fromParsingName(two.path()));
+    QTRY_COMPARE(manager()->Notifier->watchedFolder(1).parsingName(), one.path());
+    QTRY_COMPARE(manager()->Notifier->watchedFolder(2).parsingName(), two.path());
     // A file made by another process shows in the inactive pane too.
     QFile file(two.filePath(QStringLiteral("new.txt")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    QTRY_VERIFY(m_form->browser(2)->findItem(two.filePath(QStringLiteral("new.txt"))).isValid());
+    QTRY_VERIFY(m_form->browser(Pane::Two)->findItem(two.filePath(QStringLiteral("new.txt"))).isValid());
 }
 
 QTEST_MAIN(TestFocusBrowser)

@@ -2,7 +2,6 @@
 // real panes listing temporary folders: views, grouping, sort, font size, the menus'
 // check marks, and the per-folder view state.
 
-#include "app/tappmanager.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
 #include "panes/itemgridview.h"
@@ -47,13 +46,15 @@ private slots:
     void groupedDetailsComesBackWithItsColumns();
 
 private:
-    BrowserPane* active() const { return m_panes[ActiveIndex - 1]; }
+    BrowserPane* active() const { return m_panes[paneNumber(m_active.ActiveIndex()) - 1]; }
     QAction* groupItemFor(int column);
     /// Makes a folder of three folders, five pictures and four texts under m_dirs.
     ShellFolder makeFolder(const QString& name);
     static bool browse(BrowserPane* pane, const ShellFolder& folder);
 
     BrowserPane* m_panes[2] = {};
+    ActivePane m_active;
+    std::unique_ptr<TPaneCommands> m_commands;
     QTemporaryDir m_dirs;
 };
 
@@ -84,34 +85,28 @@ bool TestPaneCommands::browse(BrowserPane* pane, const ShellFolder& folder)
 
 void TestPaneCommands::init()
 {
-    AppManager = new TAppManager(nullptr);
-    PaneCommands = new TPaneCommands(nullptr);
     const ShellFolder folder = makeFolder(QStringLiteral("start"));
     for (int i = 0; i < 2; ++i) {
         m_panes[i] = new BrowserPane(i + 1);
         m_panes[i]->resize(500, 400);
         m_panes[i]->show();
-        AppManager->PaneRefs[i + 1] = m_panes[i];
         QVERIFY(browse(m_panes[i], folder));
     }
-    AppManager->GroupByItems = PaneCommands->menus()->GroupByItems;
-    ActiveIndex = 1;
+    m_active.setActiveIndex(Pane::One);
+    m_commands = std::make_unique<TPaneCommands>(m_active, m_panes[0], m_panes[1], nullptr, nullptr);
 }
 
 void TestPaneCommands::cleanup()
 {
-    delete PaneCommands;
-    PaneCommands = nullptr;
-    delete AppManager;
-    AppManager = nullptr;
+    m_commands.reset();
     for (int i = 0; i < 2; ++i)
         delete m_panes[i];
 }
 
 QAction* TestPaneCommands::groupItemFor(int column)
 {
-    AppManager->FillGroupByMenu();
-    for (QAction* item : PaneCommands->menus()->GroupByItems)
+    m_commands->FillGroupByMenu();
+    for (QAction* item : m_commands->menus()->GroupByItems)
         if (item->isVisible() && TViewMenus::tag(item) == column)
             return item;
     return nullptr;
@@ -122,7 +117,7 @@ void TestPaneCommands::cycleViewRunsTheRound()
     QCOMPARE(active()->viewMode(), int(PaneView::List)); // both panes start in list view
     QList<int> seen;
     for (int i = 0; i < 7; ++i) {
-        PaneCommands->CycleViewExecute();
+        m_commands->CycleViewExecute();
         seen << active()->viewMode();
         QVERIFY(active()->currentView());
         QVERIFY(active()->currentView()->isVisible());
@@ -140,15 +135,15 @@ void TestPaneCommands::gridAndFilmstripLeadToLargeIcons_data()
 void TestPaneCommands::gridAndFilmstripLeadToLargeIcons()
 {
     QFETCH(int, from);
-    PaneCommands->menus()->ViewOptions[from]->trigger();
+    m_commands->menus()->ViewOptions[from]->trigger();
     QCOMPARE(active()->viewMode(), from);
-    PaneCommands->CycleViewExecute();
+    m_commands->CycleViewExecute();
     QCOMPARE(active()->viewMode(), int(PaneView::LargeIcons));
 }
 
 void TestPaneCommands::changeViewFromMenusAndCommand()
 {
-    TViewMenus* menus = PaneCommands->menus();
+    TViewMenus* menus = m_commands->menus();
     QCOMPARE(menus->ViewMenu->title(), QStringLiteral("查看"));
     QCOMPARE(menus->ViewOptions[PaneView::Tiles]->text(), QStringLiteral("平铺"));
     QCOMPARE(menus->ViewDDOptions[PaneView::Filmstrip]->objectName(), QStringLiteral("FilmStripViewDDOption"));
@@ -156,7 +151,7 @@ void TestPaneCommands::changeViewFromMenusAndCommand()
     QCOMPARE(active()->viewMode(), int(PaneView::Thumbnails));
     QCOMPARE(active()->currentView()->objectName(), QStringLiteral("ThumbnailsView"));
     // The command ChangeView has the Tag 0 of large icons.
-    PaneCommands->ChangeViewExecute();
+    m_commands->ChangeViewExecute();
     QCOMPARE(active()->viewMode(), int(PaneView::LargeIcons));
 }
 
@@ -171,9 +166,9 @@ void TestPaneCommands::viewButtonPopupChecksTheShownView()
 {
     QFETCH(int, view);
     QVERIFY(active()->setViewMode(view));
-    PaneCommands->ViewBitBtnContextPopup();
+    m_commands->ViewBitBtnContextPopup();
     QStringList checked;
-    for (QAction* item : PaneCommands->menus()->ViewDDOptions)
+    for (QAction* item : m_commands->menus()->ViewDDOptions)
         if (item->isChecked())
             checked << item->text();
     QCOMPARE(checked, QStringList{paneview::caption(view)});
@@ -181,7 +176,7 @@ void TestPaneCommands::viewButtonPopupChecksTheShownView()
 
 void TestPaneCommands::groupingFromTheMenu()
 {
-    TViewMenus* menus = PaneCommands->menus();
+    TViewMenus* menus = m_commands->menus();
     QVERIFY(menus->GroupByNone->isChecked());
     QVERIFY(!menus->ExpandAll->isEnabled());
     QAction* byType = groupItemFor(FolderColumn::Type);
@@ -216,7 +211,7 @@ void TestPaneCommands::groupingFromTheMenu()
     QCOMPARE(active()->groupCount(), 0);
 
     // EnableGrouping inverts, leaving the menus alone.
-    PaneCommands->EnableGroupingExecute();
+    m_commands->EnableGroupingExecute();
     QVERIFY(active()->isGrouped());
     QVERIFY(menus->GroupByNone->isChecked());
 }
@@ -234,9 +229,9 @@ void TestPaneCommands::groupingShowsHeadersInEveryView()
     }
     // Hidden views group only once shown, and then with every group collapsed as
     // the command left them, and expanded again likewise.
-    for (QAction* command : {PaneCommands->menus()->CollapseAll, PaneCommands->menus()->ExpandAll}) {
+    for (QAction* command : {m_commands->menus()->CollapseAll, m_commands->menus()->ExpandAll}) {
         command->trigger();
-        const bool collapsed = command == PaneCommands->menus()->CollapseAll;
+        const bool collapsed = command == m_commands->menus()->CollapseAll;
         for (int v : {PaneView::LargeIcons, PaneView::List, PaneView::Grid}) {
             QVERIFY(active()->setViewMode(v));
             auto* grid = qobject_cast<ItemGridView*>(active()->currentView());
@@ -273,11 +268,11 @@ void TestPaneCommands::groupedDetailsShowsRowsInColumns()
     QCOMPARE(pane->selectedItems(), QModelIndexList{doc});
 
     // The collapse commands act on it.
-    PaneCommands->menus()->CollapseAll->trigger();
+    m_commands->menus()->CollapseAll->trigger();
     for (int g = 0; g < 3; ++g)
         QVERIFY(grid->grouping().isCollapsed(g));
     QVERIFY(grid->visualRect(doc).isEmpty());
-    PaneCommands->menus()->ExpandAll->trigger();
+    m_commands->menus()->ExpandAll->trigger();
     QVERIFY(!grid->visualRect(doc).isEmpty());
 
     // The pane's rename opens over the name's text in its cell.
@@ -290,7 +285,7 @@ void TestPaneCommands::groupedDetailsShowsRowsInColumns()
     QTest::keyClick(editor, Qt::Key_Escape);
 
     // Ungrouped, details is the tree again.
-    PaneCommands->menus()->GroupByNone->trigger();
+    m_commands->menus()->GroupByNone->trigger();
     QVERIFY(qobject_cast<QTreeView*>(pane->currentView()));
     QCOMPARE(pane->selectedItems(), QModelIndexList{doc});
 }
@@ -356,7 +351,7 @@ void TestPaneCommands::columnsCarryOverBetweenGroupedAndUngroupedDetails()
 
 void TestPaneCommands::refusedColumnTurnsGroupingOff()
 {
-    TViewMenus* menus = PaneCommands->menus();
+    TViewMenus* menus = m_commands->menus();
     groupItemFor(FolderColumn::Size)->trigger();
     QVERIFY(active()->isGrouped());
     // An entry whose column the pane does not have.
@@ -377,22 +372,22 @@ void TestPaneCommands::fillGroupByMenuFollowsVisibleColumns()
     QVERIFY(tree);
     tree->header()->setSectionHidden(FolderColumn::Attributes, true);
     tree->header()->moveSection(tree->header()->visualIndex(FolderColumn::Type), 1);
-    AppManager->FillGroupByMenu();
+    m_commands->FillGroupByMenu();
     QStringList shown;
     QList<int> tags;
-    for (QAction* item : PaneCommands->menus()->GroupByItems)
+    for (QAction* item : m_commands->menus()->GroupByItems)
         if (item->isVisible()) {
             shown << item->text();
             tags << TViewMenus::tag(item);
         }
     QCOMPARE(tags, (QList<int>{0, 3, 1, 2}));
     QCOMPARE(shown[1], active()->columnCaption(FolderColumn::Type));
-    QVERIFY(PaneCommands->menus()->GroupByNone->isChecked());
+    QVERIFY(m_commands->menus()->GroupByNone->isChecked());
 }
 
 void TestPaneCommands::sortOrderFromMenuAndCycle()
 {
-    TViewMenus* menus = PaneCommands->menus();
+    TViewMenus* menus = m_commands->menus();
     FolderSortModel* proxy = active()->proxyModel();
     auto last = [&] { return proxy->index(proxy->rowCount() - 1, 0).data().toString(); };
     menus->SortDescendingMenuItem->trigger();
@@ -400,29 +395,29 @@ void TestPaneCommands::sortOrderFromMenuAndCycle()
     QCOMPARE(proxy->sortColumn(), 0);
     QCOMPARE(proxy->sortOrder(), Qt::DescendingOrder);
     QCOMPARE(last(), QStringLiteral("doc0.txt"));
-    PaneCommands->CycleSortOrderExecute();
+    m_commands->CycleSortOrderExecute();
     QCOMPARE(active()->sortDirection(), 1);
     QCOMPARE(proxy->sortOrder(), Qt::AscendingOrder);
     QCOMPARE(last(), QStringLiteral("pic4.png"));
-    PaneCommands->CycleSortOrderExecute();
+    m_commands->CycleSortOrderExecute();
     QCOMPARE(active()->sortDirection(), 2);
     menus->SortNoneMenuItem->trigger();
     QCOMPARE(active()->sortDirection(), 0);
     QCOMPARE(proxy->sortColumn(), -1);
-    PaneCommands->CycleSortOrderExecute(); // never back to none, and out of none
+    m_commands->CycleSortOrderExecute(); // never back to none, and out of none
     QCOMPARE(active()->sortDirection(), 1);
 }
 
 void TestPaneCommands::sortMenuChecksTheDirection()
 {
-    TViewMenus* menus = PaneCommands->menus();
+    TViewMenus* menus = m_commands->menus();
     active()->setSortDirection(2);
-    PaneCommands->PrepareBrowserPopup(active());
+    m_commands->PrepareBrowserPopup(active());
     QVERIFY(menus->SortDescendingMenuItem->isChecked());
     QVERIFY(menus->ViewOptions[PaneView::List]->isChecked());
     active()->setSortDirection(0);
     active()->setViewMode(PaneView::Tiles);
-    PaneCommands->PrepareBrowserPopup(active());
+    m_commands->PrepareBrowserPopup(active());
     QVERIFY(menus->SortNoneMenuItem->isChecked());
     QVERIFY(menus->ViewOptions[PaneView::Tiles]->isChecked());
     QVERIFY(!menus->ToggleGroups->isChecked());
@@ -433,23 +428,23 @@ void TestPaneCommands::cycleFontSizeWrapsPerPane()
     QCOMPARE(active()->fontSize(), 8);
     QList<int> seen;
     for (int i = 0; i < 14; ++i) {
-        PaneCommands->CycleFontSizeExecute();
+        m_commands->CycleFontSizeExecute();
         seen << active()->fontSize();
     }
     QCOMPARE(seen, (QList<int>{9, 10, 11, 12, 13, 14, 15, 16, 17, 4, 5, 6, 7, 8}));
     QCOMPARE(m_panes[1]->fontSize(), 8);
     // The views take the pane's font.
     active()->setViewMode(PaneView::LargeIcons);
-    PaneCommands->CycleFontSizeExecute();
+    m_commands->CycleFontSizeExecute();
     QCOMPARE(active()->currentView()->font().pointSize(), 9);
 }
 
 void TestPaneCommands::commandsFollowTheActivePane()
 {
-    ActiveIndex = 2;
-    PaneCommands->CycleViewExecute();
-    PaneCommands->CycleFontSizeExecute();
-    PaneCommands->CycleSortOrderExecute();
+    m_active.setActiveIndex(Pane::Two);
+    m_commands->CycleViewExecute();
+    m_commands->CycleFontSizeExecute();
+    m_commands->CycleSortOrderExecute();
     QCOMPARE(m_panes[1]->viewMode(), int(PaneView::Details));
     QCOMPARE(m_panes[1]->fontSize(), 9);
     QCOMPARE(m_panes[1]->sortDirection(), 2);
@@ -465,15 +460,15 @@ void TestPaneCommands::folderViewStateComesBack()
     BrowserPane* pane = active();
     pane->setPerFolderStorage(true);
     QVERIFY(browse(pane, a));
-    PaneCommands->menus()->ViewOptions[PaneView::Thumbnails]->trigger();
+    m_commands->menus()->ViewOptions[PaneView::Thumbnails]->trigger();
     groupItemFor(FolderColumn::Type)->trigger();
-    PaneCommands->menus()->SortDescendingMenuItem->trigger();
+    m_commands->menus()->SortDescendingMenuItem->trigger();
 
     QVERIFY(browse(pane, b)); // no record yet: the pane keeps what it shows
     QCOMPARE(pane->viewMode(), int(PaneView::Thumbnails));
-    PaneCommands->menus()->ViewOptions[PaneView::Details]->trigger();
-    PaneCommands->menus()->GroupByNone->trigger();
-    PaneCommands->menus()->SortAscendingMenuItem->trigger();
+    m_commands->menus()->ViewOptions[PaneView::Details]->trigger();
+    m_commands->menus()->GroupByNone->trigger();
+    m_commands->menus()->SortAscendingMenuItem->trigger();
 
     QVERIFY(browse(pane, a));
     QCOMPARE(pane->viewMode(), int(PaneView::Thumbnails));
@@ -529,7 +524,7 @@ void TestPaneCommands::groupedDetailsComesBackWithItsColumns()
     BrowserPane* pane = active();
     pane->setPerFolderStorage(true);
     QVERIFY(browse(pane, a));
-    PaneCommands->menus()->ViewOptions[PaneView::Details]->trigger();
+    m_commands->menus()->ViewOptions[PaneView::Details]->trigger();
     groupItemFor(FolderColumn::Type)->trigger();
     QHeaderView* header = columnHeader(pane->currentView());
     QVERIFY(qobject_cast<ItemGridView*>(pane->currentView()));
@@ -537,7 +532,7 @@ void TestPaneCommands::groupedDetailsComesBackWithItsColumns()
     header->moveSection(header->visualIndex(FolderColumn::Type), 0);
 
     QVERIFY(browse(pane, b)); // shown as the pane shows a; then changed
-    PaneCommands->menus()->GroupByNone->trigger();
+    m_commands->menus()->GroupByNone->trigger();
     columnHeader(pane->currentView())->resizeSection(FolderColumn::Type, 60);
 
     QVERIFY(browse(pane, a));

@@ -9,6 +9,7 @@
 #include "filter/filterhistory.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
+#include "panes/tpanecommands.h"
 #include "panes/tpathbox.h"
 #include "stores/tvorlasettings.h"
 
@@ -68,6 +69,7 @@ private slots:
     void toolbarPositionsComeBack();
     void dialogsStayOnTopWithAlwaysOnTop_data();
     void dialogsStayOnTopWithAlwaysOnTop();
+    void ownedObjectsGoWithTheWindow();
     // These end with the program's exit request: they come last.
     void terminationBeforeStartSavesNothing();
     void closeToTrayRefusesWhereTrayExists();
@@ -76,23 +78,28 @@ private slots:
     void exitCommandSavesDespiteCloseToTray();
 
 private:
+    // Collects what the window tells the user.
+    struct MessageCatcher : UserMessages {
+        void showUserMessage(const QString& text) override { messages << text; }
+        QStringList messages;
+    };
+    TAppManager* manager() const { return m_form->appManager(); }
+
+    MessageCatcher m_catcher;
+    QStringList& m_messages = m_catcher.messages;
     std::unique_ptr<TForm1> m_form;
-    UserMessageSink m_previousSink;
-    QStringList m_messages;
 };
 
 void TestShutdown::init()
 {
     QDir(dataFolder()).removeRecursively();
     m_messages.clear();
-    m_previousSink = setUserMessageSink([this](const QString& text) { m_messages << text; });
-    m_form = std::make_unique<TForm1>();
+    m_form = std::make_unique<TForm1>(&m_catcher);
 }
 
 void TestShutdown::cleanup()
 {
     m_form.reset();
-    setUserMessageSink(m_previousSink);
 }
 
 void TestShutdown::saveAllOrder_data()
@@ -116,7 +123,7 @@ void TestShutdown::saveAllOrder()
         QFile::remove(dataFolder() + name);
         QVERIFY(QDir().mkpath(dataFolder() + name));
     }
-    AppManager->SaveAll();
+    manager()->SaveAll();
     QCOMPARE(m_messages.size(), 1);
     QStringList tried;
     static const QRegularExpression fileName(QStringLiteral("\"[^\"]*/([^/\"]+)\""));
@@ -124,7 +131,7 @@ void TestShutdown::saveAllOrder()
         tried << it.next().captured(1);
     QCOMPARE(tried, order);
     // A second save meets the same failures and does not tell them again.
-    AppManager->SaveAll();
+    manager()->SaveAll();
     QCOMPARE(m_messages.size(), 1);
 }
 
@@ -133,13 +140,13 @@ void TestShutdown::emptyHistoryLeavesFile()
     const QByteArray old = filterhistory::serialize({QStringLiteral("old*")});
     m_form.reset();
     writeFile(QStringLiteral("filters.dat"), old);
-    m_form = std::make_unique<TForm1>();
+    m_form = std::make_unique<TForm1>(&m_catcher);
     QCOMPARE(m_form->filterBox()->count(), 1); // read at start-up
     m_form->filterBox()->clear();
-    AppManager->SaveAll();
+    manager()->SaveAll();
     QCOMPARE(readFile(QStringLiteral("filters.dat")), old);
     m_form->filterBox()->addItems({QStringLiteral("*.c"), QStringLiteral("*.h")});
-    AppManager->SaveAll();
+    manager()->SaveAll();
     QCOMPARE(readFile(QStringLiteral("filters.dat")),
              filterhistory::serialize({QStringLiteral("*.c"), QStringLiteral("*.h")}));
     QVERIFY(m_messages.isEmpty());
@@ -148,20 +155,20 @@ void TestShutdown::emptyHistoryLeavesFile()
 void TestShutdown::secondSaveWritesSameBytes()
 {
     m_form->filterBox()->addItem(QStringLiteral("*.png"));
-    VorlaSettings->SetValue(QStringLiteral("ShowLongPaths"), true);
-    AppManager->SaveAll();
+    manager()->VorlaSettings().SetValue(QStringLiteral("ShowLongPaths"), true);
+    manager()->SaveAll();
     QMap<QString, QByteArray> first;
     for (const QString& name : SavedFiles) {
         first[name] = readFile(name);
         QVERIFY2(QFileInfo(dataFolder() + name).isFile(), qPrintable(name));
     }
     QVERIFY(first["settings.xml"].contains("<showlongpaths value=\"True\" />"));
-    AppManager->SaveAll();
+    manager()->SaveAll();
     for (const QString& name : SavedFiles)
         QCOMPARE(readFile(name), first[name]);
     // Each pane kept the state of the folder it shows.
-    for (int index : {1, 2}) {
-        BrowserPane* pane = AppManager->PaneRefs[index];
+    for (Pane index : {Pane::One, Pane::Two}) {
+        BrowserPane* pane = m_form->browser(index);
         const auto state = pane->viewStates().find(pane->rootFolder().idList().toBytes());
         QVERIFY(state.has_value());
         QCOMPARE(state->view, pane->viewMode());
@@ -176,10 +183,10 @@ void TestShutdown::timersAndTheirTrace()
     // The work timer runs from the window's creation; the first-time timer starts the rest.
     QVERIFY(m_form->workTimer()->isActive());
     QTRY_VERIFY(m_form->foregroundTimer()->isActive());
-    AppManager->StopTimers();
+    manager()->StopTimers();
     QVERIFY(!m_form->workTimer()->isActive());
     QVERIFY(!m_form->foregroundTimer()->isActive());
-    AppManager->StartTimers();
+    manager()->StartTimers();
     QVERIFY(m_form->workTimer()->isActive() && m_form->foregroundTimer()->isActive());
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
@@ -222,7 +229,7 @@ void TestShutdown::foregroundTimerSetsButtons()
     QVERIFY(!enabled("goBackBitBtn"));
     QVERIFY(enabled("goForwardBitBtn"));
 
-    BrowserPane* active = AppManager->PaneRefs[ActiveIndex];
+    BrowserPane* active = m_form->browser(manager()->activePane().ActiveIndex());
     active->BrowseTo(ShellFolder::root());
     QTRY_VERIFY(active->rootFolder().isRoot());
     QVERIFY(!enabled("upDirBitBtn"));
@@ -261,7 +268,7 @@ void TestShutdown::toolbarPositionsComeBack()
         return lines;
     };
     m_form->findChild<QToolBar*>(QStringLiteral("FavoritesToolbar"))->hide();
-    AppManager->SaveAll();
+    manager()->SaveAll();
     const QStringList saved = places();
     QCOMPARE(saved, (QStringList{"[MainMenuToolbar]", "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
                                  "[FilterToolbar]", "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
@@ -269,14 +276,14 @@ void TestShutdown::toolbarPositionsComeBack()
                                  "[FavoritesToolbar]", "Visible=0", "DockedTo=DefaultDockLower", "DockRow=0",
                                  "[LayoutsToolbar]", "Visible=1", "DockedTo=DefaultDockLower", "DockRow=0"}));
     m_form.reset();
-    m_form = std::make_unique<TForm1>();
+    m_form = std::make_unique<TForm1>(&m_catcher);
     QVERIFY(m_form->findChild<QToolBar*>(QStringLiteral("FavoritesToolbar"))->isHidden());
     QVERIFY(!m_form->findChild<QToolBar*>(QStringLiteral("LayoutsToolbar"))->isHidden());
-    AppManager->SaveAll();
+    manager()->SaveAll();
     QCOMPARE(places(), saved);
     // Shown, the rows come from the screen and say the same.
     QTRY_VERIFY(m_form->isVisible());
-    AppManager->SaveAll();
+    manager()->SaveAll();
     QCOMPARE(places(), saved);
 }
 
@@ -294,7 +301,7 @@ void TestShutdown::dialogsStayOnTopWithAlwaysOnTop()
 {
     QFETCH(QString, entry);
     QFETCH(bool, onTop);
-    VorlaSettings->SetValue(QStringLiteral("AlwaysOnTop"), onTop);
+    manager()->VorlaSettings().SetValue(QStringLiteral("AlwaysOnTop"), onTop);
     bool seen = false;
     Qt::WindowFlags flags;
     QTimer::singleShot(0, this, [&] {
@@ -311,12 +318,27 @@ void TestShutdown::dialogsStayOnTopWithAlwaysOnTop()
     QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
 }
 
+void TestShutdown::ownedObjectsGoWithTheWindow()
+{
+    // The tray icon and the command handlers point into the window: they go with it,
+    // before its controls.
+    QTRY_VERIFY(!m_form->firstTimeTimer()->isActive());
+    const QPointer<QObject> tray = &manager()->TrayIcon();
+    const QPointer<QObject> handler = &manager()->paneCommands();
+    const QPointer<QObject> pane = m_form->browser(Pane::One);
+    QObject::connect(handler, &QObject::destroyed, [pane] { QVERIFY(pane); });
+    m_form.reset();
+    QVERIFY(!tray);
+    QVERIFY(!handler);
+    QVERIFY(!pane);
+}
+
 void TestShutdown::terminationBeforeStartSavesNothing()
 {
     // As a copy refused by the single-instance limit would be: asked to end before
     // its first-time timer ran.
     const QByteArray before = readFile(QStringLiteral("settings.xml"));
-    VorlaSettings->SetValue(QStringLiteral("DualPanes"), false);
+    manager()->VorlaSettings().SetValue(QStringLiteral("DualPanes"), false);
     m_form->CloseForTermination();
     QCOMPARE(readFile(QStringLiteral("settings.xml")), before);
     QVERIFY(!QFileInfo::exists(dataFolder() + QStringLiteral("launcher.dat")));
@@ -324,8 +346,8 @@ void TestShutdown::terminationBeforeStartSavesNothing()
 
 void TestShutdown::closeToTrayRefusesWhereTrayExists()
 {
-    TrayIcon->setAvailabilityCheck([] { return true; });
-    VorlaSettings->SetValue(QStringLiteral("CloseToTray"), true);
+    manager()->TrayIcon().setAvailabilityCheck([] { return true; });
+    manager()->VorlaSettings().SetValue(QStringLiteral("CloseToTray"), true);
     QTRY_VERIFY(m_form->isVisible());
     const QByteArray before = readFile(QStringLiteral("settings.xml"));
     QVERIFY(!m_form->close());
@@ -348,8 +370,8 @@ void TestShutdown::closeCloses()
 {
     QFETCH(bool, tray);
     QFETCH(bool, terminate);
-    TrayIcon->setAvailabilityCheck([tray] { return tray; });
-    VorlaSettings->SetValue(QStringLiteral("CloseToTray"), true);
+    manager()->TrayIcon().setAvailabilityCheck([tray] { return tray; });
+    manager()->VorlaSettings().SetValue(QStringLiteral("CloseToTray"), true);
     QTRY_VERIFY(m_form->isVisible());
     if (QByteArray(QTest::currentDataTag()) == "session ending") {
         m_form->SessionCommitData(); // saves now; the close that follows is not refused
@@ -370,9 +392,9 @@ void TestShutdown::closeCloses()
 
 void TestShutdown::exitCommandSavesDespiteCloseToTray()
 {
-    TrayIcon->setAvailabilityCheck([] { return true; });
-    VorlaSettings->SetValue(QStringLiteral("CloseToTray"), true);
-    VorlaSettings->SetValue(QStringLiteral("DualPanes"), false);
+    manager()->TrayIcon().setAvailabilityCheck([] { return true; });
+    manager()->VorlaSettings().SetValue(QStringLiteral("CloseToTray"), true);
+    manager()->VorlaSettings().SetValue(QStringLiteral("DualPanes"), false);
     m_form->ApplicationCloseExecute();
     QVERIFY(!m_form->workTimer()->isActive());
     QVERIFY(!m_form->foregroundTimer()->isActive());

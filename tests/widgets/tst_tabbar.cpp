@@ -29,17 +29,15 @@ class Fixture {
 public:
     Fixture()
     {
-        VorlaSettings = new TVorlaSettings;
-        VorlaSettings->Init(m_dir.filePath(QStringLiteral("settings.xml")));
-        VorlaPrefs = new TVorlaPrefs;
-        VorlaPrefs->Init(m_dir.filePath(QStringLiteral("prefs.xml")));
+        settings.Init(m_dir.filePath(QStringLiteral("settings.xml")));
+        prefs.Init(m_dir.filePath(QStringLiteral("prefs.xml")));
 
         auto* layout = new QVBoxLayout(&window);
         pathBox = new TPathBox(&window);
         tabs = new TDblClickTabControl(&window);
         layout->addWidget(pathBox);
         layout->addWidget(tabs, 1);
-        commands = new TTabCommands(tabs, pathBox);
+        commands = std::make_unique<TTabCommands>(tabs, pathBox, settings, prefs);
         window.resize(1000, 400);
         window.show();
 
@@ -64,10 +62,6 @@ public:
     {
         // The temporary folder's clean-up goes by decoded names and misses this one.
         ::rmdir(fsname::encode(m_paths.value(QStringLiteral("Bad"))).constData());
-        delete VorlaSettings;
-        VorlaSettings = nullptr;
-        delete VorlaPrefs;
-        VorlaPrefs = nullptr;
     }
 
     QString path(const QString& token) const { return m_paths.value(token); }
@@ -110,10 +104,12 @@ public:
         return QPoint(bar->width() - 3, bar->height() / 2);
     }
 
+    TVorlaSettings settings;
+    TVorlaPrefs prefs;
     QWidget window;
     TPathBox* pathBox;
     TDblClickTabControl* tabs;
-    TTabCommands* commands;
+    std::unique_ptr<TTabCommands> commands;
 
 private:
     QTemporaryDir m_dir;
@@ -352,7 +348,7 @@ void TestTabBar::longPathsCommand()
     f.commands->BuildPopupMenu(&f.window);
     f.setTabs(QStringLiteral("A* PC Bad"));
     f.commands->ShowLongPathsExecute();
-    QVERIFY(VorlaSettings->GetValue(QStringLiteral("ShowLongPaths")));
+    QVERIFY(f.settings.GetValue(QStringLiteral("ShowLongPaths")));
     QVERIFY(command->isChecked());
     QCOMPARE(f.tabs->Tabs(), (QStringList{f.path("A"), "我的电脑", f.path("Bad")}));
     verifyInStep(f);
@@ -363,7 +359,7 @@ void TestTabBar::longPathsCommand()
     f.commands->RenameTabExecute();
     QCOMPARE(f.tabs->Tabs().at(0), QStringLiteral("A"));
     f.commands->ShowLongPathsExecute();
-    QVERIFY(!VorlaSettings->GetValue(QStringLiteral("ShowLongPaths")));
+    QVERIFY(!f.settings.GetValue(QStringLiteral("ShowLongPaths")));
     QVERIFY(!command->isChecked());
     QCOMPARE(f.tabs->Tabs(), f.tabs->ShortPaths());
     verifyInStep(f);
@@ -380,7 +376,7 @@ void TestTabBar::tabPositionCycles()
         QCOMPARE(f.tabs->tabBar()->shape(), shapes.at(i));
     }
     // Cycling is not saved: the preference keeps its value.
-    QCOMPARE(VorlaPrefs->GetInt(QStringLiteral("TabAlignment")), 0);
+    QCOMPARE(f.prefs.GetInt(QStringLiteral("TabAlignment")), 0);
 }
 
 void TestTabBar::reorderByDragging()
@@ -497,7 +493,7 @@ void TestTabBar::hoverSwitch()
     QFETCH(QString, expected);
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    VorlaSettings->SetValue(QStringLiteral("SwitchTabsOnDrag"), setting);
+    f.settings.SetValue(QStringLiteral("SwitchTabsOnDrag"), setting);
     quint32 now = 0xFFFFFF00u; // the count wraps on the way
     f.tabs->SetTickSource([&now] { return now; });
     f.setTabs(QStringLiteral("A* B C"));
@@ -567,7 +563,7 @@ void TestTabBar::eventsAfterTheCommandsAreGone()
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     f.setTabs(QStringLiteral("A* B"));
-    delete f.commands;
+    f.commands.reset();
     QTabBar* bar = f.tabs->tabBar();
     QTest::mouseClick(bar, Qt::MiddleButton, {}, f.tabCentre(1));
     QTest::mouseClick(bar, Qt::LeftButton, {}, f.tabCentre(1));
