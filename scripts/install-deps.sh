@@ -12,6 +12,8 @@ PACKAGES=(
   fonts-wqy-microhei shared-mime-info
   # end-to-end tests and screenshots
   xvfb xauth xdotool x11-utils imagemagick ninja-build
+  # the include check of the layers
+  python3
 )
 
 missing=()
