@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir(folderBase());
     const QByteArray path = makeFolder(QFile::encodeName(dir.path()), Items, true);
 
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     pane.resize(1000, 700);
     pane.show();
     QEventLoop listed;
@@ -94,42 +94,42 @@ int main(int argc, char** argv)
     if (pane.proxyModel()->rowCount() != Items)
         std::fprintf(stderr, "the pane lists %d of %d entries\n", pane.proxyModel()->rowCount(), Items);
 
-    const int modes[] = {PaneView::LargeIcons, PaneView::SmallIcons, PaneView::List,    PaneView::Details,
-                         PaneView::Thumbnails, PaneView::Tiles,      PaneView::Filmstrip, PaneView::Grid};
+    const ViewMode modes[] = {ViewMode::LargeIcons, ViewMode::SmallIcons, ViewMode::List,      ViewMode::Details,
+                              ViewMode::Thumbnails, ViewMode::Tiles,      ViewMode::Filmstrip, ViewMode::Grid};
     const int columns[] = {FolderColumn::Name, FolderColumn::Size, FolderColumn::Modified, FolderColumn::Type};
     double switching = 0, grouping = 0, scrolling = 0, groupedScrolling = 0, sorting = 0;
-    for (int mode : modes) {
+    for (ViewMode mode : modes) {
         switching = std::max(switching, note(msOf([&] {
                                                   pane.setViewMode(mode);
                                                   pane.currentView()->viewport()->repaint();
                                               }),
-                                              "switch", mode));
+                                              "switch", int(mode)));
         settle();
-        scrolling = std::max(scrolling, worstScroll(pane.currentView(), mode));
+        scrolling = std::max(scrolling, worstScroll(pane.currentView(), int(mode)));
         for (int column : columns) {
             grouping = std::max(grouping, note(msOf([&] {
                                                    pane.setGroupingColumn(column);
                                                    pane.setGrouped(true);
                                                    pane.currentView()->viewport()->repaint();
                                                }),
-                                               "group", mode, column));
+                                               "group", int(mode), column));
             settle();
         }
-        groupedScrolling = std::max(groupedScrolling, worstScroll(pane.currentView(), mode));
+        groupedScrolling = std::max(groupedScrolling, worstScroll(pane.currentView(), int(mode)));
         // Sorting anew regroups too.
-        if (mode == PaneView::LargeIcons || mode == PaneView::Details)
+        if (mode == ViewMode::LargeIcons || mode == ViewMode::Details)
             for (int column : columns)
-                for (int direction : {2, 1})
+                for (SortDirection direction : {SortDirection::Descending, SortDirection::Ascending})
                     sorting = std::max(sorting, note(msOf([&] {
                                                          pane.sortBy(column, direction);
                                                          pane.currentView()->viewport()->repaint();
                                                      }),
-                                                     "sort", mode, column));
+                                                     "sort", int(mode), column));
         grouping = std::max(grouping, note(msOf([&] {
                                                pane.setGrouped(false);
                                                pane.currentView()->viewport()->repaint();
                                            }),
-                                           "ungroup", mode));
+                                           "ungroup", int(mode)));
         settle();
     }
 

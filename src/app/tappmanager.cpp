@@ -130,8 +130,9 @@ void TAppManager::LoadAll()
     m_settings->Load(Files.settings);
     m_prefs->Load(Files.prefs);
 
-    const int tabPosition = m_prefs->GetInt(QStringLiteral("TabAlignment"));
-    m_form->tabSet()->SetTabPosition(tabPosition);
+    // A side the file names wrongly leaves the tab bar where it is.
+    if (const auto side = tabSideFromNumber(m_prefs->GetInt(PrefKey::TabAlignment)))
+        m_form->tabSet()->SetTabPosition(*side);
 
     m_form->favoritesList()->addItems(m_tabFavorites->ListFavorites(Files.favorites));
     m_form->layoutsList()->addItems(m_tabLayout->ListLayouts(Files.layouts));
@@ -147,7 +148,7 @@ void TAppManager::LoadAll()
     pane(Pane::One)->setWindowColor();
     m_form->pathBox()->setExplorerPane(pane(Pane::One));
 
-    const QString defaultLayout = prefText(m_prefs->GetValue(QStringLiteral("DefaultLayout")));
+    const QString defaultLayout = prefText(m_prefs->GetValue(PrefKey::DefaultLayout));
     if (!defaultLayout.isEmpty())
         m_form->layoutsList()->setEditText(defaultLayout);
     if (!m_tabLayout->RestoreLayout(Files.layouts, m_form->layoutsList()->currentText(), m_form->tabSet()))
@@ -263,7 +264,7 @@ void TAppManager::FocusBrowser(int index, bool force, bool noSync)
         return;
     const Pane next = index == 2 ? Pane::Two : Pane::One;
     // Read afresh at every switch: the preferences dialog may have changed it.
-    const int inactiveColour = m_prefs->GetInt(QStringLiteral("InactiveBrowserColor"));
+    const int inactiveColour = m_prefs->GetInt(PrefKey::InactiveBrowserColor);
     TPathBox* pathBox = m_form->pathBox();
     pane(m_activePane->ActiveIndex())->setColorNumber(inactiveColour);
     pathBox->setExplorerPane(nullptr);

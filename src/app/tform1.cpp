@@ -192,9 +192,9 @@ void TForm1::buildPanes()
         auto* l = new QHBoxLayout(frame);
         l->setContentsMargins(0, 0, 0, 0);
     }
-    m_browser1 = new BrowserPane(1, m_leftFrame);
+    m_browser1 = new BrowserPane(Pane::One, m_leftFrame);
     m_leftFrame->layout()->addWidget(m_browser1);
-    m_browser2 = new BrowserPane(2, m_rightFrame);
+    m_browser2 = new BrowserPane(Pane::Two, m_rightFrame);
     m_rightFrame->layout()->addWidget(m_browser2);
     for (BrowserPane* pane : {m_browser1, m_browser2}) {
         // A press makes the pane active before the pane itself handles it.
@@ -235,7 +235,7 @@ void TForm1::FormCreate()
 {
     m_appManager = std::make_unique<TAppManager>(this);
     m_appManager->Start();
-    if (!m_appManager->VorlaSettings().GetValue(QStringLiteral("OneInstance")) || m_appManager->LimitInstances())
+    if (!m_appManager->VorlaSettings().GetValue(SettingKey::OneInstance) || m_appManager->LimitInstances())
         m_firstTimeTimer->start();
 }
 
@@ -249,7 +249,7 @@ void TForm1::FirstTimeTimerTimer()
     manager.StartTimers();
     m_firstTimeTimer->stop();
     manager.FocusBrowser(manager.activePane().ActiveIndex(), true, true);
-    if (manager.VorlaSettings().GetValue(QStringLiteral("StartMinimized")))
+    if (manager.VorlaSettings().GetValue(SettingKey::StartMinimized))
         manager.TrayIcon().HideToTray();
     else
         manager.TrayIcon().ShowFromTray();
@@ -263,7 +263,7 @@ void TForm1::BrowserRootRebuild(BrowserPane* sender)
     if (!m_appManager || !m_appManager->Notifier)
         return;
     try {
-        m_appManager->Notifier->watchFolder(sender->tag(), sender->rootFolder());
+        m_appManager->Notifier->watchFolder(paneNumber(sender->tag()), sender->rootFolder());
     } catch (const std::exception& e) {
         trace::error(QString::fromUtf8(e.what()));
     }
@@ -296,7 +296,7 @@ bool TForm1::FormCloseQuery()
 {
     // Where there is no tray, hiding to it would leave no way back: closing closes.
     TTrayIcon& tray = m_appManager->TrayIcon();
-    if (!m_terminating && m_appManager->VorlaSettings().GetValue(QStringLiteral("CloseToTray")) && tray.available()) {
+    if (!m_terminating && m_appManager->VorlaSettings().GetValue(SettingKey::CloseToTray) && tray.available()) {
         tray.HideToTray();
         return false;
     }
@@ -381,7 +381,7 @@ void TForm1::SettingsMenuItemClick()
     TVorlaSettings& settings = m_appManager->VorlaSettings();
     TCustomizeSettings dialog(this);
     dialog.FillList(&settings);
-    if (settings.GetValue(QStringLiteral("AlwaysOnTop")))
+    if (settings.GetValue(SettingKey::AlwaysOnTop))
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     dialog.exec();
 }
@@ -393,7 +393,7 @@ void TForm1::PreferencesMenuItemClick()
         layouts << m_layoutsList->itemText(i);
     TCustomizePreferences dialog(this, layouts, m_tabSet);
     dialog.Init(&m_appManager->VorlaPrefs());
-    if (m_appManager->VorlaSettings().GetValue(QStringLiteral("AlwaysOnTop")))
+    if (m_appManager->VorlaSettings().GetValue(SettingKey::AlwaysOnTop))
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     dialog.exec();
 }

@@ -73,7 +73,7 @@ void TForm1::createActions()
 
 void TForm1::HotKeysMenuItemClick()
 {
-    TCustomizeHotkeys::Open(this, m_actions, m_appManager->VorlaSettings().GetValue(QStringLiteral("AlwaysOnTop")));
+    TCustomizeHotkeys::Open(this, m_actions, m_appManager->VorlaSettings().GetValue(SettingKey::AlwaysOnTop));
 }
 
 void TForm1::MinimizeToTrayExecute()
@@ -89,8 +89,8 @@ void TForm1::RestoreFromTrayExecute()
 void TForm1::AlwaysOnTopExecute()
 {
     TVorlaSettings& settings = m_appManager->VorlaSettings();
-    const bool on = !settings.GetValue(QStringLiteral("AlwaysOnTop"));
-    settings.SetValue(QStringLiteral("AlwaysOnTop"), on);
+    const bool on = !settings.GetValue(SettingKey::AlwaysOnTop);
+    settings.SetValue(SettingKey::AlwaysOnTop, on);
     m_appManager->SetTopmost(on);
 }
 

@@ -140,15 +140,15 @@ TCustomizePreferences::TCustomizePreferences(QWidget* parent, const QStringList&
 void TCustomizePreferences::Init(TVorlaPrefs* prefs)
 {
     m_prefs = prefs;
-    m_colorShape->setColor(colorFromNumber(prefs->GetInt(QStringLiteral("InactiveBrowserColor"))));
+    m_colorShape->setColor(colorFromNumber(prefs->GetInt(PrefKey::InactiveBrowserColor)));
 
     // A folder that exists is reported back by the box, which rewrites both names.
-    m_folderBox->setPath(prefText(prefs->GetPref(QStringLiteral("NewTabDefaultFolder")).Value2));
+    m_folderBox->setPath(prefText(prefs->GetPref(PrefKey::NewTabDefaultFolder).Value2));
 
     m_layoutBox->clear();
     m_layoutBox->addItem(NoLayout);
     m_layoutBox->addItems(m_layoutNames);
-    const QString wanted = prefText(prefs->GetValue(QStringLiteral("DefaultLayout")));
+    const QString wanted = prefText(prefs->GetValue(PrefKey::DefaultLayout));
     int selected = 0;
     for (int i = 0; i < m_layoutBox->count(); ++i)
         if (m_layoutBox->itemText(i) == wanted)
@@ -156,7 +156,7 @@ void TCustomizePreferences::Init(TVorlaPrefs* prefs)
     m_layoutBox->setCurrentIndex(selected);
 
     bool ok = false;
-    const int side = prefInt(prefs->GetValue(QStringLiteral("TabAlignment")), &ok);
+    const int side = prefInt(prefs->GetValue(PrefKey::TabAlignment), &ok);
     if (ok && side >= 0 && side < m_sideRadios.size())
         m_sideRadios[side]->setChecked(true);
 }
@@ -168,14 +168,14 @@ void TCustomizePreferences::InactiveBrowserColorShapeMouseDown()
         m_colorShape->setColor(*chosen);
     }
     if (m_prefs)
-        m_prefs->SetValue(QStringLiteral("InactiveBrowserColor"), colorNumber(m_colorShape->color()));
+        m_prefs->SetValue(PrefKey::InactiveBrowserColor, colorNumber(m_colorShape->color()));
 }
 
 void TCustomizePreferences::InactiveBrowserDefaultMouseDown()
 {
     m_colorShape->setColor(m_defaultShape->color());
     if (m_prefs)
-        m_prefs->SetValue(QStringLiteral("InactiveBrowserColor"), colorNumber(m_defaultShape->color()));
+        m_prefs->SetValue(PrefKey::InactiveBrowserColor, colorNumber(m_defaultShape->color()));
 }
 
 void TCustomizePreferences::NewTabDefaultPathPathChange()
@@ -183,8 +183,8 @@ void TCustomizePreferences::NewTabDefaultPathPathChange()
     if (!m_prefs)
         return;
     const ShellFolder folder = m_folderBox->folder();
-    m_prefs->SetValue(QStringLiteral("NewTabDefaultFolder"), folder.displayName());
-    m_prefs->SetValue2(QStringLiteral("NewTabDefaultFolder"), folder.parsingName());
+    m_prefs->SetValue(PrefKey::NewTabDefaultFolder, folder.displayName());
+    m_prefs->SetValue2(PrefKey::NewTabDefaultFolder, folder.parsingName());
 }
 
 void TCustomizePreferences::DefaultLayoutChange()
@@ -192,16 +192,16 @@ void TCustomizePreferences::DefaultLayoutChange()
     if (!m_prefs)
         return;
     const QString chosen = m_layoutBox->currentText();
-    m_prefs->SetValue(QStringLiteral("DefaultLayout"), chosen == NoLayout ? QString() : chosen);
+    m_prefs->SetValue(PrefKey::DefaultLayout, chosen == NoLayout ? QString() : chosen);
 }
 
 void TCustomizePreferences::TabAlignmentRadioClick(QRadioButton* radio)
 {
     const int side = radio->property("Tag").toInt();
     if (m_prefs)
-        m_prefs->SetValue(QStringLiteral("TabAlignment"), side);
-    if (m_tabSet)
-        m_tabSet->SetTabPosition(side);
+        m_prefs->SetValue(PrefKey::TabAlignment, side);
+    if (const auto tabSide = tabSideFromNumber(side); tabSide && m_tabSet)
+        m_tabSet->SetTabPosition(*tabSide);
 }
 
 void TCustomizePreferences::SettingsOkButtonClick()

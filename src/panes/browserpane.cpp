@@ -22,10 +22,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-BrowserPane::BrowserPane(int tag, QWidget* parent) : QFrame(parent), m_tag(tag)
+BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
 {
-    setObjectName(QStringLiteral("Browser%1").arg(tag));
-    setProperty("Tag", tag);
+    setObjectName(QStringLiteral("Browser%1").arg(paneNumber(tag)));
+    setProperty("Tag", paneNumber(tag));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     QFont f = font();
@@ -44,13 +44,13 @@ BrowserPane::BrowserPane(int tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     connect(m_model, &FolderModel::enumFinished, this, &BrowserPane::listingFinished);
     connect(m_model, &FolderModel::changesApplied, this, [this] {
         trace::message(QStringLiteral("Browser%1 changed [%2] %3 items")
-                           .arg(m_tag)
+                           .arg(paneNumber(m_tag))
                            .arg(m_root.parsingName())
                            .arg(m_model->rowCount()));
         emit ShellNotify();
     });
     connect(m_model, &FolderModel::listingFailed, this, [this](const ShellFolder&, const QString& text) {
-        trace::error(QStringLiteral("Browser%1: %2").arg(m_tag).arg(text));
+        trace::error(QStringLiteral("Browser%1: %2").arg(paneNumber(m_tag)).arg(text));
         showMessage(text);
     });
     m_delegate = new PaneItemDelegate(
@@ -72,13 +72,13 @@ BrowserPane::BrowserPane(int tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     layout->addWidget(m_stack);
 
     // Design colours until the first focus switch: pane 1 the window colour, pane 2 a grey.
-    if (tag == 1)
+    if (tag == Pane::One)
         setWindowColor();
     else
         setColorNumber(15790320);
 
     m_root = ShellFolder::computer();
-    setViewMode(PaneView::List);
+    setViewMode(ViewMode::List);
 }
 
 BrowserPane::~BrowserPane() = default;
@@ -166,17 +166,17 @@ void BrowserPane::rootRebuilt()
     applyColumnWidths();
     if (moved)
         enterFolderViewState();
-    trace::message(QStringLiteral("Browser%1 root [%2]").arg(m_tag).arg(m_root.parsingName()));
+    trace::message(QStringLiteral("Browser%1 root [%2]").arg(paneNumber(m_tag)).arg(m_root.parsingName()));
     emit RootRebuild();
 }
 
 void BrowserPane::listingFinished()
 {
     trace::message(QStringLiteral("Browser%1 listed [%2] %3 items, view %4")
-                       .arg(m_tag)
+                       .arg(paneNumber(m_tag))
                        .arg(m_root.parsingName())
                        .arg(m_model->rowCount())
-                       .arg(m_viewMode));
+                       .arg(int(viewMode())));
     selectPendingItem();
     emit EnumFinished();
 }
@@ -234,30 +234,30 @@ QAbstractItemView* BrowserPane::currentView() const
     return qobject_cast<QAbstractItemView*>(m_stack->currentWidget());
 }
 
-QAbstractItemView* BrowserPane::view(int mode) const
+QAbstractItemView* BrowserPane::view(ViewMode mode) const
 {
-    return mode >= 0 && mode < PaneView::Count ? m_views[mode] : nullptr;
+    return paneview::viewModeFromNumber(int(mode)) ? m_views[int(mode)] : nullptr;
 }
 
-bool BrowserPane::setViewMode(int mode)
+bool BrowserPane::setViewMode(ViewMode mode)
 {
-    if (mode < 0 || mode >= PaneView::Count)
+    if (!paneview::viewModeFromNumber(int(mode)))
         return false;
     if (mode == m_viewMode)
         return true;
-    if (!m_views[mode]) {
+    if (!m_views[int(mode)]) {
         QAbstractItemView* view = createPaneView(mode, m_stack);
         if (!view)
             return false;
         configureView(view);
-        m_views[mode] = view;
+        m_views[int(mode)] = view;
         m_stack->addWidget(view);
     }
     QAbstractItemView* old = currentView();
     const bool hadFocus = old && old->hasFocus();
     m_viewMode = mode;
     QAbstractItemView* now = viewShown(mode);
-    if (mode == PaneView::Details)
+    if (mode == ViewMode::Details)
         takeColumnsInto(now);
     m_stack->setCurrentWidget(now);
     if (now != old && lcTrace().isInfoEnabled()) {
@@ -265,9 +265,9 @@ bool BrowserPane::setViewMode(int mode)
         auto* grid = qobject_cast<ItemGridView*>(now);
         const QString groups = grid && grid->isGrouped() ? QStringLiteral(", %1 groups").arg(grid->groupCount())
                                                          : QString();
-        trace::message(QStringLiteral("Browser%1 shows %2%3").arg(m_tag).arg(now->objectName(), groups));
+        trace::message(QStringLiteral("Browser%1 shows %2%3").arg(paneNumber(m_tag)).arg(now->objectName(), groups));
     }
-    if (mode == PaneView::Details) {
+    if (mode == ViewMode::Details) {
         applyColumnWidths();
         applyColumnsTo(m_columnsHeader);
     }

@@ -8,12 +8,15 @@
 // item.
 
 #include "panes/folderviewstate.h"
+#include "panes/pane.h"
+#include "panes/paneview.h"
 #include "panes/viewstatestore.h"
 #include "shell/shellfolder.h"
 
 #include <QColor>
 #include <QFrame>
 #include <QModelIndex>
+#include <optional>
 
 class QAbstractItemView;
 class QHeaderView;
@@ -27,10 +30,10 @@ class PaneItemDelegate;
 class BrowserPane : public QFrame {
     Q_OBJECT
 public:
-    BrowserPane(int tag, QWidget* parent = nullptr);
+    BrowserPane(Pane tag, QWidget* parent = nullptr);
     ~BrowserPane() override;
 
-    int tag() const { return m_tag; }
+    Pane tag() const { return m_tag; }
 
     /// Font size of the pane's items, in points.
     int fontSize() const;
@@ -74,16 +77,16 @@ public:
     FolderSortModel* proxyModel() const { return m_proxy; }
     QItemSelectionModel* selectionModel() const { return m_selection; }
 
-    /// The view mode shown (PaneView::List, ...).
-    int viewMode() const { return m_viewMode; }
+    /// The view mode shown (list from the start).
+    ViewMode viewMode() const { return m_viewMode.value_or(ViewMode::List); }
     /// Shows the view of a mode; false, and no change, for a mode without a view.
-    bool setViewMode(int mode);
+    bool setViewMode(ViewMode mode);
     /// The view shown: the view of the mode, or for list and details while grouped the
     /// grouped view of that mode.
     QAbstractItemView* currentView() const;
     /// The view of a mode, once it has been shown; nullptr before. Grouped list and
     /// details are shown by other views (currentView).
-    QAbstractItemView* view(int mode) const;
+    QAbstractItemView* view(ViewMode mode) const;
 
     // ---- items ----
     /// The selected items (proxy indexes of column 0), in the order the view shows them.
@@ -117,12 +120,12 @@ public:
     /// The column the pane sorts by: the focused column, or the first column when none
     /// is focused yet (it then becomes the focused one); -1 without columns.
     int focusedColumn();
-    /// The sort direction of the focused column: 0 none, 1 ascending, 2 descending.
-    int sortDirection() const { return m_sortDirection; }
+    /// The sort direction of the focused column.
+    SortDirection sortDirection() const { return m_sortDirection; }
     /// Sets the focused column's sort direction and sorts the listing anew.
-    void setSortDirection(int direction);
+    void setSortDirection(SortDirection direction);
     /// Sorts by a column in a direction; the column becomes the focused one.
-    void sortBy(int column, int direction);
+    void sortBy(int column, SortDirection direction);
 
     /// The header indexes of the columns shown, in display order.
     QList<int> visibleColumns() const;
@@ -166,7 +169,7 @@ private:
     void applyColumnWidths();
     void selectPendingItem();
     /// The view that shows mode now: grouped list and details have views of their own.
-    QAbstractItemView* viewShown(int mode);
+    QAbstractItemView* viewShown(ViewMode mode);
     void applyGroupingTo(QAbstractItemView* view);
     /// Gives a details header the column layout of the view state last applied, once.
     void applyColumnsTo(QHeaderView* header);
@@ -178,7 +181,7 @@ private:
     void leaveFolderViewState();
     void enterFolderViewState();
 
-    int m_tag;
+    Pane m_tag;
     bool m_showHidden = true;
     ShellFolder m_root;
     FolderModel* m_model = nullptr;
@@ -187,15 +190,15 @@ private:
     PaneItemDelegate* m_delegate = nullptr;
     QStackedWidget* m_stack = nullptr;
     QLabel* m_message = nullptr;
-    QAbstractItemView* m_views[8] = {};
-    int m_viewMode = -1;
+    QAbstractItemView* m_views[ViewModeCount] = {};
+    std::optional<ViewMode> m_viewMode; // none until the first view is shown
     QByteArray m_pendingSelect;
     ShellFolder::Kind m_columnsKind = ShellFolder::Kind::Invalid; // whose column widths the header has
 
     bool m_grouped = false;
     int m_groupingColumn = 0;
     int m_sortColumn = -1; ///< the focused column; -1 until one is
-    int m_sortDirection = 1;
+    SortDirection m_sortDirection = SortDirection::Ascending;
     QList<ColumnState> m_columns; ///< column layout to give the details header
     bool m_columnsPending = false;
     bool m_perFolderStorage = false;

@@ -34,11 +34,11 @@ void copyColumns(const QHeaderView& from, QHeaderView& to)
 
 } // namespace
 
-QAbstractItemView* BrowserPane::viewShown(int mode)
+QAbstractItemView* BrowserPane::viewShown(ViewMode mode)
 {
     // QListView and QTreeView cannot show groups; grouped, list and details are item grids.
-    if (m_grouped && (mode == PaneView::List || mode == PaneView::Details)) {
-        QAbstractItemView*& grouped = m_groupedViews[mode == PaneView::Details ? 1 : 0];
+    if (m_grouped && (mode == ViewMode::List || mode == ViewMode::Details)) {
+        QAbstractItemView*& grouped = m_groupedViews[mode == ViewMode::Details ? 1 : 0];
         if (!grouped) {
             grouped = createGroupedPaneView(mode, m_stack);
             configureView(grouped);
@@ -46,7 +46,7 @@ QAbstractItemView* BrowserPane::viewShown(int mode)
         }
         return grouped;
     }
-    return m_views[mode];
+    return m_views[int(mode)];
 }
 
 void BrowserPane::takeColumnsInto(QAbstractItemView* view)
@@ -66,7 +66,7 @@ void BrowserPane::applyGroupingTo(QAbstractItemView* view)
     if (!grid)
         return;
     // Groups follow the sort of their own column: descending puts the last group first.
-    const bool reversed = m_sortColumn == m_groupingColumn && m_sortDirection == 2;
+    const bool reversed = m_sortColumn == m_groupingColumn && m_sortDirection == SortDirection::Descending;
     grid->setGrouping(m_grouped && m_groupingColumn >= 0, m_groupingColumn, reversed);
 }
 
@@ -78,10 +78,10 @@ void BrowserPane::setGrouped(bool on)
     const QList<QAbstractItemView*> views = findChildren<QAbstractItemView*>();
     for (QAbstractItemView* v : views)
         applyGroupingTo(v);
-    if (m_viewMode == PaneView::List || m_viewMode == PaneView::Details) {
+    if (m_viewMode == ViewMode::List || m_viewMode == ViewMode::Details) {
         // List and details are shown by other views when grouped.
-        const int mode = m_viewMode;
-        m_viewMode = -1;
+        const ViewMode mode = *m_viewMode;
+        m_viewMode.reset();
         setViewMode(mode);
     }
 }
@@ -123,7 +123,7 @@ int BrowserPane::focusedColumn()
     return m_sortColumn;
 }
 
-void BrowserPane::setSortDirection(int direction)
+void BrowserPane::setSortDirection(SortDirection direction)
 {
     const int column = focusedColumn();
     if (column < 0)
@@ -131,16 +131,16 @@ void BrowserPane::setSortDirection(int direction)
     sortBy(column, direction);
 }
 
-void BrowserPane::sortBy(int column, int direction)
+void BrowserPane::sortBy(int column, SortDirection direction)
 {
-    if (direction < 0 || direction > 2)
+    if (!paneview::sortDirectionFromNumber(int(direction)))
         return;
     m_sortColumn = column;
     m_sortDirection = direction;
-    if (direction == 0)
+    if (direction == SortDirection::None)
         m_proxy->sort(-1); // the listing's own order
     else
-        m_proxy->sort(column, direction == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        m_proxy->sort(column, direction == SortDirection::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     syncSortIndicators();
     for (QAbstractItemView* v : findChildren<QAbstractItemView*>())
         applyGroupingTo(v);
@@ -153,8 +153,9 @@ void BrowserPane::syncSortIndicators()
         if (!header)
             continue;
         const QSignalBlocker block(header);
-        header->setSortIndicatorShown(m_sortDirection != 0);
-        header->setSortIndicator(m_sortColumn, m_sortDirection == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        header->setSortIndicatorShown(m_sortDirection != SortDirection::None);
+        header->setSortIndicator(m_sortColumn, m_sortDirection == SortDirection::Descending ? Qt::DescendingOrder
+                                                                                           : Qt::AscendingOrder);
     }
 }
 
@@ -167,7 +168,7 @@ void BrowserPane::followSortHeader(QAbstractItemView* view)
     // view sorts the proxy); the other details header shows the same indicator.
     connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
         m_sortColumn = column;
-        m_sortDirection = order == Qt::AscendingOrder ? 1 : 2;
+        m_sortDirection = order == Qt::AscendingOrder ? SortDirection::Ascending : SortDirection::Descending;
         syncSortIndicators();
         for (QAbstractItemView* v : findChildren<QAbstractItemView*>())
             applyGroupingTo(v);
@@ -204,7 +205,7 @@ void BrowserPane::applyColumnsTo(QHeaderView* header)
 FolderViewState BrowserPane::viewState() const
 {
     FolderViewState state;
-    state.view = m_viewMode < 0 ? PaneView::List : m_viewMode;
+    state.view = viewMode();
     state.grouped = m_grouped;
     state.groupingColumn = m_groupingColumn;
     state.sortColumn = m_sortColumn;
@@ -232,7 +233,7 @@ void BrowserPane::applyViewState(const FolderViewState& state)
         for (QAbstractItemView* v : findChildren<QAbstractItemView*>())
             applyGroupingTo(v);
     if (!setViewMode(state.view))
-        setViewMode(PaneView::List);
+        setViewMode(ViewMode::List);
 }
 
 void BrowserPane::StoreFolderViewState()

@@ -1,6 +1,8 @@
 #pragma once
 // How a pane presents one folder: the record the per-folder view-state store keeps.
 
+#include "panes/paneview.h"
+
 #include <QList>
 
 /// One column of the pane's header as the folder last showed it.
@@ -15,11 +17,11 @@ struct ColumnState {
 /// View, grouping, sort and columns of one folder. Columns are indexed by their
 /// index in the header, not by their display position.
 struct FolderViewState {
-    int view = 2; ///< 0..7, see PaneView
+    ViewMode view = ViewMode::List;
     bool grouped = false;
     int groupingColumn = 0;
     int sortColumn = 0;
-    int sortDirection = 1; ///< 0 none, 1 ascending, 2 descending
+    SortDirection sortDirection = SortDirection::Ascending;
     QList<ColumnState> columns;
 
     friend bool operator==(const FolderViewState&, const FolderViewState&) = default;

@@ -59,9 +59,9 @@ void ItemGridView::setModel(QAbstractItemModel* model)
     scheduleRelayout(true);
 }
 
-void ItemGridView::setMode(int mode)
+void ItemGridView::setMode(ViewMode mode)
 {
-    if (mode == m_mode || !paneview::isValid(mode))
+    if (mode == m_mode || !paneview::viewModeFromNumber(int(mode)))
         return;
     m_mode = mode;
     if (details()) {
@@ -210,11 +210,11 @@ ItemGridView::Metrics ItemGridView::metrics() const
     Metrics m;
     m.header = lh + 14;
     switch (m_mode) {
-    case PaneView::LargeIcons:
+    case ViewMode::LargeIcons:
         m.image = 48;
         m.cell = QSize(std::max(100, 13 * ch), 48 + 2 * lh + 16);
         break;
-    case PaneView::Details:
+    case ViewMode::Details:
     {
         // One row per item across every column of the header, as high as the
         // delegate's rows of an icon and a line of text in the ungrouped view.
@@ -228,24 +228,24 @@ ItemGridView::Metrics ItemGridView::metrics() const
         m.cell = QSize(std::max(1, m_header ? m_header->length() : 0), std::max(height, lh + 2));
         break;
     }
-    case PaneView::SmallIcons:
-    case PaneView::List:
+    case ViewMode::SmallIcons:
+    case ViewMode::List:
         m.image = 16;
         m.textBeside = true;
         m.cell = QSize(std::max(170, 24 * ch), std::max(20, lh + 6));
-        m.horizontal = m_mode != PaneView::SmallIcons && !m_grouped;
+        m.horizontal = m_mode != ViewMode::SmallIcons && !m_grouped;
         break;
-    case PaneView::Thumbnails:
+    case ViewMode::Thumbnails:
         m.image = 128;
         m.pictures = true;
         m.cell = QSize(128 + 20, 128 + lh + 22);
         break;
-    case PaneView::Tiles:
+    case ViewMode::Tiles:
         m.image = 48;
         m.textBeside = true;
         m.cell = QSize(std::max(250, 32 * ch), std::max(60, 3 * lh + 14));
         break;
-    case PaneView::Filmstrip:
+    case ViewMode::Filmstrip:
         m.image = 96;
         m.pictures = true;
         m.horizontal = true;
@@ -253,7 +253,7 @@ ItemGridView::Metrics ItemGridView::metrics() const
         m.header = std::max(110, 12 * ch);
         m.preview = std::max(0, viewport()->height() - m.cell.height() - 2 * Margin);
         break;
-    case PaneView::Grid:
+    case ViewMode::Grid:
         m.image = 160;
         m.pictures = true;
         m.borders = true;
@@ -273,7 +273,7 @@ int ItemGridView::crossStart() const
 {
     if (details())
         return 0; // rows begin under the header's first column
-    return m_mode == PaneView::Filmstrip ? m_metrics.preview + Margin : Margin;
+    return m_mode == ViewMode::Filmstrip ? m_metrics.preview + Margin : Margin;
 }
 
 int ItemGridView::lineExtent() const
@@ -311,7 +311,7 @@ void ItemGridView::doLayout()
     const int rows = m ? m->rowCount(rootIndex()) : 0;
 
     if (m_metrics.horizontal) {
-        const int cross = m_mode == PaneView::Filmstrip ? m_metrics.cell.height()
+        const int cross = m_mode == ViewMode::Filmstrip ? m_metrics.cell.height()
                                                         : viewport()->height() - 2 * Margin;
         m_perLine = std::max(1, cross / m_metrics.cell.height());
     } else {
@@ -531,7 +531,7 @@ QRect ItemGridView::textRect(const QModelIndex& index) const
     const QRect inner = cell.adjusted(3, 3, -3, -3);
     if (m_metrics.textBeside) {
         const int left = inner.left() + m_metrics.image + 6;
-        if (m_mode == PaneView::Tiles)
+        if (m_mode == ViewMode::Tiles)
             return QRect(left, inner.top() + (inner.height() - 3 * lh) / 2, inner.right() - left, lh);
         return QRect(left, inner.top(), inner.right() - left, inner.height());
     }

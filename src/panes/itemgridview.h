@@ -27,10 +27,10 @@ public:
     void setModel(QAbstractItemModel* model) override;
     using QAbstractItemView::edit;
 
-    int mode() const { return m_mode; }
+    ViewMode mode() const { return m_mode; }
     /// In details mode the view shows one row per item with a cell per column of its
     /// header, above the rows; the pane uses it for details when grouped.
-    void setMode(int mode);
+    void setMode(ViewMode mode);
     /// The column header of details mode; nullptr in the other modes.
     QHeaderView* header() const;
 
@@ -142,7 +142,7 @@ private:
     QModelIndex firstShown() const;
     QModelIndex lastShown() const;
 
-    bool details() const { return m_mode == PaneView::Details; }
+    bool details() const { return m_mode == ViewMode::Details; }
     void makeHeader();
     /// The rows' cells through the pane's delegate, in the header's columns.
     void paintRow(QPainter& p, int row, const QRect& rowRect, const QRect& clip);
@@ -152,7 +152,7 @@ private:
     QImage pictureFor(const QModelIndex& index, bool large);
     Thumbnailer* thumbnailer(bool large);
 
-    int m_mode = PaneView::LargeIcons;
+    ViewMode m_mode = ViewMode::LargeIcons;
     bool m_grouped = false;
     int m_groupColumn = 0;
     bool m_groupsReversed = false;

@@ -256,7 +256,7 @@ QRegion ItemGridView::visualRegionForSelection(const QItemSelection&) const
 void ItemGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QAbstractItemView::currentChanged(current, previous);
-    if (m_mode == PaneView::Filmstrip)
+    if (m_mode == ViewMode::Filmstrip)
         viewport()->update();
 }
 

@@ -191,7 +191,7 @@ void ItemGridView::paintItem(QPainter& p, const QModelIndex& index, const QRect&
         const QRect box(inner.left(), inner.top() + (inner.height() - edge) / 2, edge, edge);
         drawCentered(p, box, iconPixmap(index, edge, this));
         const QRect text = textRect(index);
-        if (m_mode == PaneView::Tiles) {
+        if (m_mode == ViewMode::Tiles) {
             const int lh = fontMetrics().height();
             QRect line = text;
             p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
@@ -220,7 +220,7 @@ void ItemGridView::paintItem(QPainter& p, const QModelIndex& index, const QRect&
     const QRect box(inner.left() + (inner.width() - edge) / 2, inner.top() + 2, edge, edge);
     QImage picture;
     if (m_metrics.pictures)
-        picture = pictureFor(index, m_mode == PaneView::Grid);
+        picture = pictureFor(index, m_mode == ViewMode::Grid);
     if (!picture.isNull()) {
         const QImage scaled = picture.width() > edge || picture.height() > edge
                                   ? picture.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation)
@@ -319,7 +319,7 @@ void ItemGridView::paintEvent(QPaintEvent* event)
     p.fillRect(event->rect(), palette().color(QPalette::Base));
     if (!model() || m_sections.isEmpty())
         return;
-    if (m_mode == PaneView::Filmstrip)
+    if (m_mode == ViewMode::Filmstrip)
         paintPreview(p);
 
     const QPoint offset = contentOffset();

@@ -2,31 +2,31 @@
 
 namespace paneview {
 
-QString caption(int view)
+QString caption(ViewMode view)
 {
     switch (view) {
-    case PaneView::LargeIcons: return QStringLiteral("大图标");
-    case PaneView::SmallIcons: return QStringLiteral("小图标");
-    case PaneView::List: return QStringLiteral("列表");
-    case PaneView::Details: return QStringLiteral("详细信息");
-    case PaneView::Thumbnails: return QStringLiteral("缩略图");
-    case PaneView::Tiles: return QStringLiteral("平铺");
-    case PaneView::Filmstrip: return QStringLiteral("幻灯");
-    case PaneView::Grid: return QStringLiteral("网格");
+    case ViewMode::LargeIcons: return QStringLiteral("大图标");
+    case ViewMode::SmallIcons: return QStringLiteral("小图标");
+    case ViewMode::List: return QStringLiteral("列表");
+    case ViewMode::Details: return QStringLiteral("详细信息");
+    case ViewMode::Thumbnails: return QStringLiteral("缩略图");
+    case ViewMode::Tiles: return QStringLiteral("平铺");
+    case ViewMode::Filmstrip: return QStringLiteral("幻灯");
+    case ViewMode::Grid: return QStringLiteral("网格");
     }
     return {};
 }
 
-int next(int view)
+ViewMode next(ViewMode view)
 {
-    if (view == PaneView::Filmstrip || view == PaneView::Grid || !isValid(view))
-        return PaneView::LargeIcons;
-    return view + 1;
+    if (view == ViewMode::Filmstrip || view == ViewMode::Grid || !viewModeFromNumber(int(view)))
+        return ViewMode::LargeIcons;
+    return ViewMode(int(view) + 1);
 }
 
-int nextSortDirection(int direction)
+SortDirection nextSortDirection(SortDirection direction)
 {
-    return direction == SortAscending ? SortDescending : SortAscending;
+    return direction == SortDirection::Ascending ? SortDirection::Descending : SortDirection::Ascending;
 }
 
 int nextFontSize(int points)

@@ -3,33 +3,45 @@
 // step through views, sort directions and font sizes.
 
 #include <QString>
+#include <optional>
 
-/// The view modes, numbered as the menus' tags and the view-state records number them.
-namespace PaneView {
-enum : int { LargeIcons, SmallIcons, List, Details, Thumbnails, Tiles, Filmstrip, Grid, Count };
-}
+/// The view modes; their numbers are the menus' tags and what the view-state records keep.
+enum class ViewMode { LargeIcons, SmallIcons, List, Details, Thumbnails, Tiles, Filmstrip, Grid };
+inline constexpr int ViewModeCount = 8;
+
+/// Sort directions of a column; their numbers are the sort menu's tags and what the
+/// view-state records keep.
+enum class SortDirection { None, Ascending, Descending };
 
 namespace paneview {
 
-inline bool isValid(int view)
+/// The view mode numbered number; nothing for a number no mode has.
+inline std::optional<ViewMode> viewModeFromNumber(int number)
 {
-    return view >= 0 && view < PaneView::Count;
+    if (number < 0 || number >= ViewModeCount)
+        return std::nullopt;
+    return ViewMode(number);
+}
+
+/// The sort direction numbered number; nothing for a number no direction has.
+inline std::optional<SortDirection> sortDirectionFromNumber(int number)
+{
+    if (number < 0 || number > int(SortDirection::Descending))
+        return std::nullopt;
+    return SortDirection(number);
 }
 
 /// The caption of the menu items that choose the view ("大图标", ...).
-QString caption(int view);
+QString caption(ViewMode view);
 
 /// The view after view in the cycle of CycleView: large icons, small icons, list,
 /// details, thumbnails, tiles, filmstrip and back to large icons; grid, reached only
 /// through the menus, also leads to large icons.
-int next(int view);
-
-/// Sort directions of a column.
-enum SortDirection : int { SortNone = 0, SortAscending = 1, SortDescending = 2 };
+ViewMode next(ViewMode view);
 
 /// The direction after direction for CycleSortOrder: none and descending become
 /// ascending, ascending becomes descending. It never leads back to none.
-int nextSortDirection(int direction);
+SortDirection nextSortDirection(SortDirection direction);
 
 /// Font sizes in points CycleFontSize steps through.
 inline constexpr int MinFontSize = 4;

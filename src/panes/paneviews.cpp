@@ -78,12 +78,12 @@ QAbstractItemView* makeDetailsView(QWidget* parent)
 
 /// Large icons, small icons, thumbnails, tiles, filmstrip and grid; also the list and
 /// details when grouped, which QListView and QTreeView cannot show.
-QAbstractItemView* makeGridView(int mode, QWidget* parent)
+QAbstractItemView* makeGridView(ViewMode mode, QWidget* parent)
 {
     static const char* const names[] = {"LargeIconsView", "SmallIconsView", "GroupedListView", "GroupedDetailsView",
                                         "ThumbnailsView", "TilesView", "FilmstripView", "GridView"};
     auto* view = new ItemGridView(parent);
-    view->setObjectName(QString::fromLatin1(names[mode]));
+    view->setObjectName(QString::fromLatin1(names[int(mode)]));
     view->setMode(mode);
     view->setTextElideMode(Qt::ElideMiddle);
     if (QHeaderView* header = view->header())
@@ -93,24 +93,24 @@ QAbstractItemView* makeGridView(int mode, QWidget* parent)
 
 } // namespace
 
-QAbstractItemView* createPaneView(int mode, QWidget* parent)
+QAbstractItemView* createPaneView(ViewMode mode, QWidget* parent)
 {
     switch (mode) {
-    case PaneView::List: return makeListView(parent);
-    case PaneView::Details: return makeDetailsView(parent);
-    case PaneView::LargeIcons:
-    case PaneView::SmallIcons:
-    case PaneView::Thumbnails:
-    case PaneView::Tiles:
-    case PaneView::Filmstrip:
-    case PaneView::Grid: return makeGridView(mode, parent);
+    case ViewMode::List: return makeListView(parent);
+    case ViewMode::Details: return makeDetailsView(parent);
+    case ViewMode::LargeIcons:
+    case ViewMode::SmallIcons:
+    case ViewMode::Thumbnails:
+    case ViewMode::Tiles:
+    case ViewMode::Filmstrip:
+    case ViewMode::Grid: return makeGridView(mode, parent);
     default: return nullptr;
     }
 }
 
-QAbstractItemView* createGroupedPaneView(int mode, QWidget* parent)
+QAbstractItemView* createGroupedPaneView(ViewMode mode, QWidget* parent)
 {
-    if (mode != PaneView::List && mode != PaneView::Details)
+    if (mode != ViewMode::List && mode != ViewMode::Details)
         return nullptr;
     return makeGridView(mode, parent);
 }

@@ -16,11 +16,11 @@ class QWidget;
 
 /// Makes the view of a mode, not yet attached to a model; nullptr for a mode no view
 /// is built for. The pane calls this once per mode and keeps the view.
-QAbstractItemView* createPaneView(int mode, QWidget* parent);
+QAbstractItemView* createPaneView(ViewMode mode, QWidget* parent);
 
 /// Makes the view that shows a mode while the pane is grouped, for the modes whose
 /// own view has no groups (list and details); nullptr for the others.
-QAbstractItemView* createGroupedPaneView(int mode, QWidget* parent);
+QAbstractItemView* createGroupedPaneView(ViewMode mode, QWidget* parent);
 
 /// The column header of a details view, grouped or not; nullptr for other views.
 QHeaderView* columnHeader(const QAbstractItemView* view);

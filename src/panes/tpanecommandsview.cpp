@@ -42,7 +42,8 @@ void TPaneCommands::connectMenus()
 void TPaneCommands::ChangeViewExecute(QObject* sender)
 {
     if (BrowserPane* pane = activePane())
-        pane->setViewMode(sender ? TViewMenus::tag(sender) : PaneView::LargeIcons);
+        if (const auto mode = sender ? paneview::viewModeFromNumber(TViewMenus::tag(sender)) : ViewMode::LargeIcons)
+            pane->setViewMode(*mode);
 }
 
 void TPaneCommands::CycleViewExecute()
@@ -55,7 +56,7 @@ void TPaneCommands::ViewBitBtnContextPopup()
 {
     BrowserPane* pane = activePane();
     for (QAction* item : menus()->ViewDDOptions)
-        item->setChecked(pane && TViewMenus::tag(item) == pane->viewMode());
+        item->setChecked(pane && TViewMenus::tag(item) == int(pane->viewMode()));
 }
 
 void TPaneCommands::GroupingArrangeBy(QObject* sender)
@@ -124,7 +125,8 @@ void TPaneCommands::GroupingCollapseAllExecute()
 void TPaneCommands::SortOrderClick(QObject* sender)
 {
     if (BrowserPane* pane = activePane(); pane && sender)
-        pane->setSortDirection(TViewMenus::tag(sender));
+        if (const auto direction = paneview::sortDirectionFromNumber(TViewMenus::tag(sender)))
+            pane->setSortDirection(*direction);
 }
 
 void TPaneCommands::CycleSortOrderExecute()
@@ -144,7 +146,7 @@ void TPaneCommands::PrepareBrowserPopup(BrowserPane* sender)
     TViewMenus* m = menus();
     FillGroupByMenu();
     if (sender)
-        emit focusRequested(sender->tag() == 2 ? Pane::Two : Pane::One);
+        emit focusRequested(sender->tag());
     BrowserPane* pane = activePane();
     if (!pane)
         return;
@@ -153,12 +155,12 @@ void TPaneCommands::PrepareBrowserPopup(BrowserPane* sender)
     m->ExpandAll->setEnabled(grouped);
     m->CollapseAll->setEnabled(grouped);
     for (QAction* item : m->ViewOptions)
-        if (TViewMenus::tag(item) == pane->viewMode())
+        if (TViewMenus::tag(item) == int(pane->viewMode()))
             item->setChecked(true);
     switch (pane->sortDirection()) {
-    case 0: m->SortNoneMenuItem->setChecked(true); break;
-    case 1: m->SortAscendingMenuItem->setChecked(true); break;
-    default: m->SortDescendingMenuItem->setChecked(true); break;
+    case SortDirection::None: m->SortNoneMenuItem->setChecked(true); break;
+    case SortDirection::Ascending: m->SortAscendingMenuItem->setChecked(true); break;
+    case SortDirection::Descending: m->SortDescendingMenuItem->setChecked(true); break;
     }
 }
 

@@ -40,9 +40,10 @@ TViewMenus::TViewMenus(QWidget* parent) : QObject(parent), m_owner(parent)
     ViewPopup->setObjectName(QStringLiteral("ViewPopup"));
     auto* paneViews = new QActionGroup(this);
     auto* buttonViews = new QActionGroup(this);
-    for (int v = 0; v < PaneView::Count; ++v) {
-        ViewOptions << radioItem(ViewMenu, paneViews, paneNames[v], paneview::caption(v), v);
-        ViewDDOptions << radioItem(ViewPopup, buttonViews, buttonNames[v], paneview::caption(v), v);
+    for (int v = 0; v < ViewModeCount; ++v) {
+        const QString caption = paneview::caption(ViewMode(v));
+        ViewOptions << radioItem(ViewMenu, paneViews, paneNames[v], caption, v);
+        ViewDDOptions << radioItem(ViewPopup, buttonViews, buttonNames[v], caption, v);
     }
     ViewMenu->addSeparator();
 
@@ -51,9 +52,12 @@ TViewMenus::TViewMenus(QWidget* parent) : QObject(parent), m_owner(parent)
     SortOrderMenu->setObjectName(QStringLiteral("SortOrderMenuItem"));
     SortOrderMenu->menuAction()->setObjectName(QStringLiteral("SortOrderMenuItem"));
     auto* sortGroup = new QActionGroup(this);
-    SortAscendingMenuItem = radioItem(SortOrderMenu, sortGroup, "SortAscendingMenuItem", QStringLiteral("顺序"), 1);
-    SortDescendingMenuItem = radioItem(SortOrderMenu, sortGroup, "SortDescendingMenuItem", QStringLiteral("倒序"), 2);
-    SortNoneMenuItem = radioItem(SortOrderMenu, sortGroup, "SortNoneMenuItem", QStringLiteral("无"), 0);
+    SortAscendingMenuItem = radioItem(SortOrderMenu, sortGroup, "SortAscendingMenuItem", QStringLiteral("顺序"),
+                                      int(SortDirection::Ascending));
+    SortDescendingMenuItem = radioItem(SortOrderMenu, sortGroup, "SortDescendingMenuItem", QStringLiteral("倒序"),
+                                       int(SortDirection::Descending));
+    SortNoneMenuItem = radioItem(SortOrderMenu, sortGroup, "SortNoneMenuItem", QStringLiteral("无"),
+                                 int(SortDirection::None));
 
     // "按组排列": ten column entries and "无" in one radio group, then expand and collapse.
     GroupingMenu = BrowserPopup->addMenu(QStringLiteral("按组排列"));

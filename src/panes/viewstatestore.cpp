@@ -21,7 +21,6 @@ constexpr int ColumnSize = 1 + 4 + 4;
 constexpr quint32 MaxKeyLength = 64 * 1024;
 constexpr int MaxColumns = 256;
 constexpr int MaxWidth = 100000;
-constexpr int ViewCount = 8;
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
 class Writer {
@@ -87,13 +86,13 @@ bool readRecord(Reader& in, QByteArray& key, FolderViewState& s)
     s.sortColumn = in.i32();
     const quint8 direction = in.u8();
     const int columns = in.u16();
-    if (!in.ok() || view >= ViewCount || grouped > 1 || direction > 2 || columns > MaxColumns
-        || s.groupingColumn < -1 || s.groupingColumn >= MaxColumns || s.sortColumn < -1
+    if (!in.ok() || !paneview::viewModeFromNumber(view) || grouped > 1
+        || !paneview::sortDirectionFromNumber(direction) || columns > MaxColumns || s.groupingColumn < -1 || s.groupingColumn >= MaxColumns || s.sortColumn < -1
         || s.sortColumn >= MaxColumns || qsizetype(columns) * ColumnSize > in.left())
         return false;
-    s.view = view;
+    s.view = ViewMode(view);
     s.grouped = grouped;
-    s.sortDirection = direction;
+    s.sortDirection = SortDirection(direction);
     s.columns.clear();
     s.columns.reserve(columns);
     for (int c = 0; c < columns; ++c) {

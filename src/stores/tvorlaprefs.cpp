@@ -27,23 +27,31 @@ int prefInt(const TPrefValue& value, bool* ok)
 
 namespace {
 
+// The names of the PrefKey values, in their order.
+const char* const Names[] = {"InactiveBrowserColor", "NewTabDefaultFolder", "DefaultLayout", "TabAlignment"};
+
 std::vector<TVorlaPref> defaultTable()
 {
     const TPrefValue none;
     return {
-        {"InactiveBrowserColor", "Inactive Browser Color", 15658734, none, {}, {},
+        {Names[0], "Inactive Browser Color", 15658734, none, {}, {},
          "Set the color of the inactive browser."},
-        {"NewTabDefaultFolder", "New Tab Default Folder", QStringLiteral("我的电脑"),
+        {Names[1], "New Tab Default Folder", QStringLiteral("我的电脑"),
          QString::fromLatin1(ComputerFolderPath), {}, {},
          "Set the directory that new tabs will point to."},
-        {"DefaultLayout", "Default Layout", QString(), none, {}, {},
+        {Names[2], "Default Layout", QString(), none, {}, {},
          "Set the default layout to be loaded when vorlaFile is started."},
-        {"TabAlignment", "Tab Alignment", 0, none, {}, {},
+        {Names[3], "Tab Alignment", 0, none, {}, {},
          "Set the default tab alignment when vorlaFile is started."},
     };
 }
 
 } // namespace
+
+QString TVorlaPrefs::keyName(PrefKey key)
+{
+    return QString::fromLatin1(Names[size_t(key)]);
+}
 
 int TVorlaPrefs::findEntry(const QString& key) const
 {
@@ -104,7 +112,7 @@ void TVorlaPrefs::Save(const QString& path) const
 void TVorlaPrefs::Apply() const
 {
     if (m_host)
-        m_host->applyInactiveColor(GetInt(QStringLiteral("InactiveBrowserColor")));
+        m_host->applyInactiveColor(GetInt(PrefKey::InactiveBrowserColor));
 }
 
 TVorlaPref TVorlaPrefs::GetPref(const QString& key) const

@@ -26,6 +26,10 @@ struct TVorlaPref {
     QString Description;
 };
 
+/// The four preferences, in the order of their entries. Each is stored under its own
+/// name ("InactiveBrowserColor", ...) in lower case.
+enum class PrefKey { InactiveBrowserColor, NewTabDefaultFolder, DefaultLayout, TabAlignment };
+
 /// What the preferences store pushes into the user interface.
 class TPrefsHost {
 public:
@@ -53,6 +57,15 @@ public:
     /// Colours the inactive pane with "InactiveBrowserColor" (the default when it does not convert).
     void Apply() const;
 
+    TVorlaPref GetPref(PrefKey key) const { return GetPref(keyName(key)); }
+    TPrefValue GetValue(PrefKey key) const { return GetValue(keyName(key)); }
+    void SetValue(PrefKey key, const TPrefValue& value) { SetValue(keyName(key), value); }
+    void SetValue2(PrefKey key, const TPrefValue& value) { SetValue2(keyName(key), value); }
+    int GetInt(PrefKey key) const { return GetInt(keyName(key)); }
+    /// The name a preference is known by, in the file and to the lookups by name.
+    static QString keyName(PrefKey key);
+
+    // Lookups by name, as the preferences are named in the file; any letter case.
     /// A copy of the entry; one named "not found" for an unknown key.
     TVorlaPref GetPref(const QString& key) const;
     /// A copy of Value; empty text for an unknown key.

@@ -22,6 +22,8 @@ const TVorlaSetting Table[] = {
     {"DualPanes", "使用双窗口模式", true, true, "在左右显示为两个浏览窗口。"},
 };
 
+static_assert(std::size(Table) == size_t(SettingKey::DualPanes) + 1, "one row per SettingKey, in order");
+
 // The "screenpos" attributes, in file order, with the window values they carry.
 const struct {
     const char* attribute;
@@ -48,6 +50,11 @@ TVorlaSetting notFound()
 }
 
 } // namespace
+
+QString TVorlaSettings::keyName(SettingKey key)
+{
+    return Table[size_t(key)].Name;
+}
 
 int TVorlaSettings::findRow(const QString& key) const
 {
@@ -139,11 +146,11 @@ void TVorlaSettings::Apply() const
 {
     if (!m_host)
         return;
-    m_host->applyShowLongPaths(GetValue(QStringLiteral("ShowLongPaths")));
-    m_host->applyDualPanes(GetValue(QStringLiteral("DualPanes")));
-    m_host->applyShowTaskBarButton(GetValue(QStringLiteral("ShowTaskBarButton")));
-    m_host->applyShowHiddenFiles(GetValue(QStringLiteral("ShowHiddenFiles")));
-    m_host->applyAlwaysOnTop(GetValue(QStringLiteral("AlwaysOnTop")));
+    m_host->applyShowLongPaths(GetValue(SettingKey::ShowLongPaths));
+    m_host->applyDualPanes(GetValue(SettingKey::DualPanes));
+    m_host->applyShowTaskBarButton(GetValue(SettingKey::ShowTaskBarButton));
+    m_host->applyShowHiddenFiles(GetValue(SettingKey::ShowHiddenFiles));
+    m_host->applyAlwaysOnTop(GetValue(SettingKey::AlwaysOnTop));
 }
 
 bool TVorlaSettings::GetValue(const QString& key) const
@@ -191,12 +198,12 @@ void TVorlaSettings::SetValueAt(int row, bool value)
 
 bool TVorlaSettings::ToggleShowLongPaths()
 {
-    const bool value = !GetValue(QStringLiteral("ShowLongPaths"));
-    SetValue(QStringLiteral("ShowLongPaths"), value);
+    const bool value = !GetValue(SettingKey::ShowLongPaths);
+    SetValue(SettingKey::ShowLongPaths, value);
     return value;
 }
 
 bool TVorlaSettings::ShowTaskBarButton() const
 {
-    return GetValue(QStringLiteral("ShowTaskBarButton"));
+    return GetValue(SettingKey::ShowTaskBarButton);
 }

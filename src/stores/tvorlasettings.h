@@ -15,6 +15,13 @@ struct TVorlaSetting {
     QString Description;
 };
 
+/// The ten settings, in the order of their rows. Each is stored under its own name
+/// ("AlwaysOnTop", ...) in lower case.
+enum class SettingKey {
+    AlwaysOnTop, CloseToTray, ConfirmDelete, OneInstance, ShowHiddenFiles, ShowLongPaths,
+    ShowTaskBarButton, StartMinimized, SwitchTabsOnDrag, DualPanes
+};
+
 /// The window values settings.xml holds, in the order of its "screenpos" and "fonts".
 enum class TWindowValue {
     Left, Top, Width, Height, Splitter, PathToolbar, FilterBar, LayoutsBar, FavoritesBar,
@@ -56,6 +63,12 @@ public:
     /// Pushes long paths, dual panes, taskbar button, hidden files and topmost into the host.
     void Apply() const;
 
+    bool GetValue(SettingKey key) const { return GetValue(keyName(key)); }
+    void SetValue(SettingKey key, bool value) { SetValue(keyName(key), value); }
+    /// The name a setting is known by, in the file and to the lookups by name.
+    static QString keyName(SettingKey key);
+
+    // Lookups by name, as the settings are named in the file; any letter case.
     /// Shows "invalid setting!" and answers false for an unknown key.
     bool GetValue(const QString& key) const;
     /// Does nothing for an unknown key.

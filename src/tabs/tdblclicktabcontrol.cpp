@@ -42,8 +42,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         const QPoint point = event->position().toPoint();
-        if (m_control->OnMouseDown)
-            m_control->OnMouseDown(event->button(), point);
+        emit m_control->MouseDown(event->button(), point);
         if (event->button() == Qt::LeftButton && m_control->DragAutomatic()) {
             // Reorder mode: the press starts a drag of the tab, it does not select it.
             m_pressPoint = point;
@@ -77,8 +76,7 @@ protected:
         if (!armed)
             QTabBar::mouseReleaseEvent(event);
         const QPoint point = event->position().toPoint();
-        if (m_control->OnMouseUp)
-            m_control->OnMouseUp(event->button(), point);
+        emit m_control->MouseUp(event->button(), point);
         if (event->button() == Qt::LeftButton && rect().contains(point))
             m_control->Click();
     }
@@ -115,7 +113,8 @@ protected:
         const QPoint point = event->position().toPoint();
         const QMimeData* data = event->mimeData();
         if (m_control->IsOwnTabDrag(data)) {
-            const bool accept = m_control->OnDragOver && m_control->OnDragOver(point, true);
+            bool accept = false;
+            emit m_control->TabDragOver(point, true, &accept);
             if (accept)
                 event->acceptProposedAction();
             else
@@ -142,8 +141,7 @@ protected:
             event->ignore();
             return;
         }
-        if (m_control->OnDragDrop)
-            m_control->OnDragDrop(event->position().toPoint());
+        emit m_control->TabDragDropped(event->position().toPoint());
         event->acceptProposedAction();
     }
 
@@ -182,10 +180,7 @@ TDblClickTabControl::TDblClickTabControl(QWidget* parent)
 
     // A drag that rests sends no more moves; the repeat stands in for them.
     m_fileDragRepeat->setInterval(DragRepeatInterval);
-    connect(m_fileDragRepeat, &QTimer::timeout, this, [this] {
-        if (OnFileDragOver)
-            OnFileDragOver(m_fileDragPoint);
-    });
+    connect(m_fileDragRepeat, &QTimer::timeout, this, [this] { emit FileDragOver(m_fileDragPoint); });
 }
 
 TDblClickTabControl::~TDblClickTabControl()
@@ -201,18 +196,18 @@ QTabBar* TDblClickTabControl::tabBar() const
     return m_bar;
 }
 
-void TDblClickTabControl::SetTabPosition(int position)
+void TDblClickTabControl::SetTabPosition(TabSide side)
 {
     static const QTabBar::Shape shapes[] = {QTabBar::RoundedNorth, QTabBar::RoundedSouth,
                                             QTabBar::RoundedWest, QTabBar::RoundedEast};
     static const QBoxLayout::Direction directions[] = {
         QBoxLayout::TopToBottom, QBoxLayout::BottomToTop, QBoxLayout::LeftToRight,
         QBoxLayout::RightToLeft};
-    if (position < 0 || position > 3)
+    if (!tabSideFromNumber(int(side)))
         return;
-    m_position = position;
-    m_bar->setShape(shapes[position]);
-    m_layout->setDirection(directions[position]);
+    m_position = side;
+    m_bar->setShape(shapes[int(side)]);
+    m_layout->setDirection(directions[int(side)]);
 }
 
 int TDblClickTabControl::HitTest(const QPoint& point) const
@@ -252,35 +247,33 @@ bool TDblClickTabControl::IsOwnTabDrag(const QMimeData* data) const
 
 void TDblClickTabControl::Click()
 {
-    if (OnClick)
-        OnClick();
+    emit Clicked();
 }
 
 void TDblClickTabControl::DblClick()
 {
-    if (OnDblClick)
-        OnDblClick();
+    emit DblClicked();
 }
 
 void TDblClickTabControl::Change()
 {
-    if (OnChange)
-        OnChange();
+    emit Changed();
 }
 
 void TDblClickTabControl::userSelected(int index)
 {
     if (index == TabIndex())
         return;
-    if (OnChanging)
-        OnChanging();
+    emit Changing();
     SetTabIndex(index);
     Change();
 }
 
 void TDblClickTabControl::beginTabDrag(const QPoint& pressPoint)
 {
-    if (OnStartDrag && !OnStartDrag(pressPoint))
+    bool allowed = false;
+    emit TabDragStarting(pressPoint, &allowed);
+    if (!allowed)
         return;
     auto* drag = new QDrag(m_bar);
     drag->setMimeData(TabDragData());
@@ -292,8 +285,7 @@ void TDblClickTabControl::fileDragOver(const QPoint& point)
     m_fileDragPoint = point;
     if (!m_fileDragRepeat->isActive())
         m_fileDragRepeat->start();
-    if (OnFileDragOver)
-        OnFileDragOver(point);
+    emit FileDragOver(point);
 }
 
 void TDblClickTabControl::fileDragEnded()

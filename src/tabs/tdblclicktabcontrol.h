@@ -2,16 +2,16 @@
 // The tab bar: a strip of tabs, one folder per tab, whose client area frames both
 // panes. The tab model (TTabModel) keeps the four lists; this widget shows them on a
 // Qt tab bar and reports the pointer, click, double-click and drag events that the
-// tab commands handle. A selection made by the user is reported as OnChanging (the
-// old tab still current) and OnChange (the new tab current); selections made by
-// code send neither.
+// tab commands handle, as signals. A selection made by the user is reported as
+// Changing (the old tab still current) and Changed (the new tab current); selections
+// made by code send neither.
 
+#include "tabs/tabside.h"
 #include "tabs/ttabmodel.h"
 
 #include <QPoint>
 #include <QTabBar>
 #include <QWidget>
-#include <functional>
 
 class QBoxLayout;
 class QMenu;
@@ -30,9 +30,8 @@ public:
     /// The area inside the tabs that holds the panes.
     QWidget* clientArea() const { return m_client; }
 
-    /// 0 top, 1 bottom, 2 left, 3 right; other values leave the position alone.
-    void SetTabPosition(int position);
-    int TabPosition() const { return m_position; }
+    void SetTabPosition(TabSide side);
+    TabSide TabPosition() const { return m_position; }
 
     /// The tab at a point of the strip, -1 on no tab.
     int HitTest(const QPoint& point) const;
@@ -57,27 +56,29 @@ public:
     /// How often a file drag resting over the strip is reported again, in ms.
     static constexpr int DragRepeatInterval = 50;
 
-    // Events of the strip, assigned by whoever handles them.
-    std::function<void()> OnClick;
-    std::function<void()> OnDblClick;
-    std::function<void()> OnChanging;
-    std::function<void()> OnChange;
-    std::function<void(Qt::MouseButton, const QPoint&)> OnMouseDown;
-    std::function<void(Qt::MouseButton, const QPoint&)> OnMouseUp;
-    /// A tab drag begins at the press point; false cancels it.
-    std::function<bool(const QPoint&)> OnStartDrag;
-    /// A tab drag moves over the strip; answers whether a drop is accepted there.
-    std::function<bool(const QPoint&, bool fromThisBar)> OnDragOver;
-    std::function<void(const QPoint&)> OnDragDrop;
-    /// Files are dragged over the strip, reported on every move and again every
-    /// DragRepeatInterval while they rest. Files are never dropped on the strip.
-    std::function<void(const QPoint&)> OnFileDragOver;
-
     void Click();
     void DblClick();
     void Change();
 
 signals:
+    // Events of the strip, for whoever handles them.
+    void Clicked();
+    void DblClicked();
+    void Changing();
+    void Changed();
+    void MouseDown(Qt::MouseButton button, const QPoint& point);
+    void MouseUp(Qt::MouseButton button, const QPoint& point);
+    /// A tab drag begins at the press point; it goes on only when a receiver sets
+    /// *allowed (false when it comes).
+    void TabDragStarting(const QPoint& point, bool* allowed);
+    /// A tab drag moves over the strip; a receiver that takes a drop there sets
+    /// *accepted (false when it comes).
+    void TabDragOver(const QPoint& point, bool fromThisBar, bool* accepted);
+    void TabDragDropped(const QPoint& point);
+    /// Files are dragged over the strip, reported on every move and again every
+    /// DragRepeatInterval while they rest. Files are never dropped on the strip.
+    void FileDragOver(const QPoint& point);
+
     /// The path box is to show this folder (ActivateTab).
     void PathRequested(const QString& fullPath);
     /// The current tab left this folder for another (ChangeCurrentTab).
@@ -110,7 +111,7 @@ private:
     QMenu* m_popupMenu = nullptr;
     QTimer* m_fileDragRepeat;
     QPoint m_fileDragPoint;
-    int m_position = 0;
+    TabSide m_position = TabSide::Top;
     int m_syncing = 0; // selections made by code, not reported as the user's
     bool m_dragAutomatic = false;
     bool m_stateTracePending = false;

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPointer>
 
 TTabCommands::TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox, TVorlaSettings& settings,
                            TVorlaPrefs& prefs)
@@ -29,38 +28,17 @@ TTabCommands::TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox, TVorlaS
         if (m_pathBox)
             m_pathBox->SetPath(fullPath);
     });
-    // The handlers do nothing once the commands are gone.
-    const QPointer<TTabCommands> self(this);
-    m_tabs->OnMouseDown = [self](Qt::MouseButton b, const QPoint& p) {
-        if (self)
-            self->TabSetMouseDown(b, p);
-    };
-    m_tabs->OnMouseUp = [self](Qt::MouseButton b, const QPoint& p) {
-        if (self)
-            self->TabSetMouseUp(b, p);
-    };
-    m_tabs->OnDblClick = [self] {
-        if (self)
-            self->TabSetDblClick();
-    };
-    m_tabs->OnChanging = [self] {
-        if (self)
-            self->TabSetChanging();
-    };
-    m_tabs->OnChange = [self] {
-        if (self)
-            self->TabSetChange();
-    };
-    m_tabs->OnStartDrag = [self](const QPoint& p) { return self && self->TabSetStartDrag(p); };
-    m_tabs->OnDragOver = [self](const QPoint& p, bool own) { return self && self->TabSetDragOver(p, own); };
-    m_tabs->OnDragDrop = [self](const QPoint& p) {
-        if (self)
-            self->TabSetDragDrop(p);
-    };
-    m_tabs->OnFileDragOver = [self](const QPoint& p) {
-        if (self)
-            self->DropFileTargetDragOver(p);
-    };
+    connect(m_tabs, &TDblClickTabControl::MouseDown, this, &TTabCommands::TabSetMouseDown);
+    connect(m_tabs, &TDblClickTabControl::MouseUp, this, &TTabCommands::TabSetMouseUp);
+    connect(m_tabs, &TDblClickTabControl::DblClicked, this, &TTabCommands::TabSetDblClick);
+    connect(m_tabs, &TDblClickTabControl::Changing, this, &TTabCommands::TabSetChanging);
+    connect(m_tabs, &TDblClickTabControl::Changed, this, &TTabCommands::TabSetChange);
+    connect(m_tabs, &TDblClickTabControl::TabDragStarting, this,
+            [this](const QPoint& p, bool* allowed) { *allowed = TabSetStartDrag(p); });
+    connect(m_tabs, &TDblClickTabControl::TabDragOver, this,
+            [this](const QPoint& p, bool own, bool* accepted) { *accepted = TabSetDragOver(p, own); });
+    connect(m_tabs, &TDblClickTabControl::TabDragDropped, this, &TTabCommands::TabSetDragDrop);
+    connect(m_tabs, &TDblClickTabControl::FileDragOver, this, &TTabCommands::DropFileTargetDragOver);
 }
 
 void TTabCommands::BuildPopupMenu(QObject* commandOwner)
@@ -83,7 +61,7 @@ void TTabCommands::BuildPopupMenu(QObject* commandOwner)
 
 void TTabCommands::addDefaultFolderTab()
 {
-    const TVorlaPref pref = m_prefs.GetPref(QStringLiteral("NewTabDefaultFolder"));
+    const TVorlaPref pref = m_prefs.GetPref(PrefKey::NewTabDefaultFolder);
     const QString fullPath = prefText(pref.Value2);
     m_tabs->AddTab(prefText(pref.Value), fullPath, parseDisplayName(fullPath));
 }
@@ -143,7 +121,7 @@ void TTabCommands::RenameTabExecute()
 
 void TTabCommands::CycleTabOrientationExecute()
 {
-    m_tabs->SetTabPosition((m_tabs->TabPosition() + 1) % 4);
+    m_tabs->SetTabPosition(nextTabSide(m_tabs->TabPosition()));
 }
 
 void TTabCommands::ArrangeTabsClick()
@@ -222,7 +200,7 @@ void TTabCommands::TabSetDragDrop(const QPoint& point)
 
 void TTabCommands::DropFileTargetDragOver(const QPoint& point)
 {
-    if (!m_settings.GetValue(QStringLiteral("SwitchTabsOnDrag")))
+    if (!m_settings.GetValue(SettingKey::SwitchTabsOnDrag))
         return;
     m_tabs->DragSwitchOver(m_tabs->HitTest(point));
 }

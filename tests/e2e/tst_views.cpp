@@ -72,8 +72,8 @@ void TestViewsE2E::keysCycleViewSortAndFontAcrossRestarts()
     QVERIFY(closed(app));
     auto state = computerState(app);
     QVERIFY(state);
-    QCOMPARE(state->view, 3);
-    QCOMPARE(state->sortDirection, 2);
+    QCOMPARE(int(state->view), 3);
+    QCOMPARE(state->sortDirection, SortDirection::Descending);
     QCOMPARE(fontSize1(app), 9);
 
     // The next run shows the folder as it was left and goes on from there.
@@ -89,8 +89,8 @@ void TestViewsE2E::keysCycleViewSortAndFontAcrossRestarts()
     QVERIFY(closed(app));
     state = computerState(app);
     QVERIFY(state);
-    QCOMPARE(state->view, 1);
-    QCOMPARE(state->sortDirection, 1);
+    QCOMPARE(int(state->view), 1);
+    QCOMPARE(state->sortDirection, SortDirection::Ascending);
     QCOMPARE(fontSize1(app), 10);
 }
 
@@ -136,7 +136,7 @@ void TestViewsE2E::groupedDetailsComesBackAfterARestart()
     QVERIFY(closed(app));
     auto state = folderState(app, folder.path());
     QVERIFY(state);
-    QCOMPARE(state->view, 3);
+    QCOMPARE(int(state->view), 3);
     QVERIFY(state->grouped);
     QCOMPARE(state->groupingColumn, 3);
 
@@ -156,7 +156,7 @@ void TestViewsE2E::groupedDetailsComesBackAfterARestart()
     QVERIFY(closed(app));
     state = folderState(app, folder.path());
     QVERIFY(state);
-    QCOMPARE(state->view, 3);
+    QCOMPARE(int(state->view), 3);
     QVERIFY(state->grouped);
     QCOMPARE(state->groupingColumn, 3);
 }

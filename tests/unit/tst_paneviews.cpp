@@ -55,18 +55,18 @@ void TestPaneViews::cycleView()
 {
     QFETCH(int, from);
     QFETCH(int, to);
-    QCOMPARE(paneview::next(from), to);
+    QCOMPARE(paneview::next(ViewMode(from)), ViewMode(to));
 }
 
 void TestPaneViews::cycleViewRunsTheWholeRound()
 {
     // From list: details, thumbnails, tiles, filmstrip, large icons, small icons, list;
     // grid is never reached.
-    int v = PaneView::List;
+    ViewMode v = ViewMode::List;
     QList<int> seen;
     for (int i = 0; i < 7; ++i) {
         v = paneview::next(v);
-        seen << v;
+        seen << int(v);
     }
     QCOMPARE(seen, (QList<int>{3, 4, 5, 6, 0, 1, 2}));
 }
@@ -84,7 +84,7 @@ void TestPaneViews::cycleSortOrder()
 {
     QFETCH(int, from);
     QFETCH(int, to);
-    QCOMPARE(paneview::nextSortDirection(from), to);
+    QCOMPARE(paneview::nextSortDirection(SortDirection(from)), SortDirection(to));
 }
 
 void TestPaneViews::cycleFontSize_data()

@@ -41,6 +41,7 @@ private slots:
     void settingsApplyOrder();
     void prefsFirstFileAndLookups();
     void prefsLoad();
+    void keysNameTheStoredEntries();
 
 private:
     QTemporaryDir m_dir;
@@ -195,6 +196,37 @@ void TestStores::prefsLoad()
     writeFile(path, "<settings><tabalignment value=\"3\"/></settings>");
     prefs.Load(path);
     QCOMPARE(prefs.GetInt("TabAlignment"), 2);
+}
+
+void TestStores::keysNameTheStoredEntries()
+{
+    // The typed keys reach the entries of their names, whose lower case is the file's.
+    const QStringList settingNames{"AlwaysOnTop",     "CloseToTray",      "ConfirmDelete",
+                                   "OneInstance",     "ShowHiddenFiles",  "ShowLongPaths",
+                                   "ShowTaskBarButton", "StartMinimized", "SwitchTabsOnDrag",
+                                   "DualPanes"};
+    TVorlaSettings settings;
+    settings.Init(m_dir.filePath("settings.xml"));
+    QCOMPARE(settings.Count, settingNames.size());
+    for (int row = 0; row < settings.Count; ++row) {
+        const auto key = SettingKey(row);
+        QCOMPARE(TVorlaSettings::keyName(key), settingNames[row]);
+        QCOMPARE(settings.GetSettingAt(row).Name, settingNames[row]);
+        settings.SetValue(key, !settings.GetValueAt(row));
+        QCOMPARE(settings.GetValue(key), settings.GetValueAt(row));
+    }
+    const QStringList prefNames{"InactiveBrowserColor", "NewTabDefaultFolder", "DefaultLayout", "TabAlignment"};
+    TVorlaPrefs prefs;
+    prefs.Init(m_dir.filePath("prefs.xml"));
+    QCOMPARE(prefs.Count, prefNames.size());
+    for (int entry = 0; entry < prefs.Count; ++entry) {
+        const auto key = PrefKey(entry);
+        QCOMPARE(TVorlaPrefs::keyName(key), prefNames[entry]);
+        prefs.SetValue(key, QStringLiteral("v%1").arg(entry));
+        QCOMPARE(prefs.Prefs[size_t(entry)].Value, TPrefValue(QStringLiteral("v%1").arg(entry)));
+    }
+    prefs.Save(m_dir.filePath("prefs.xml"));
+    QVERIFY(readFile(m_dir.filePath("prefs.xml")).contains("<tabalignment value=\"v3\" value2=\"\" />"));
 }
 
 QTEST_GUILESS_MAIN(TestStores)

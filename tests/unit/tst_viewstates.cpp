@@ -23,11 +23,11 @@ namespace {
 FolderViewState sample(int n)
 {
     FolderViewState s;
-    s.view = n % 8;
+    s.view = ViewMode(n % 8);
     s.grouped = n % 2;
     s.groupingColumn = n % 2 ? 3 : -1;
     s.sortColumn = n % 5;
-    s.sortDirection = n % 3;
+    s.sortDirection = SortDirection(n % 3);
     for (int c = 0; c < 5; ++c)
         s.columns.append({c != 4, 80 + 10 * c + n, (c + n) % 5});
     return s;

@@ -78,9 +78,9 @@ void TestBrowserPane::startsInListView()
     FolderFixture dir;
     dir.addFile("a.txt");
     dir.addFolder("sub");
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     QVERIFY(pane.rootFolder() == ShellFolder::computer());
-    QCOMPARE(pane.viewMode(), int(PaneView::List));
+    QCOMPARE(pane.viewMode(), ViewMode::List);
     auto* list = qobject_cast<QListView*>(pane.currentView());
     QVERIFY(list);
     QCOMPARE(list->flow(), QListView::TopToBottom);
@@ -100,13 +100,13 @@ void TestBrowserPane::detailsViewKeepsSelection()
     FolderFixture dir;
     for (const char* name : {"file10", "file2", "File1", "file3"})
         dir.addFile(name);
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     QVERIFY(browseAndWait(pane, dir));
     QCOMPARE(shownNames(pane), QStringList({"File1", "file2", "file3", "file10"}));
     pane.selectItem(pane.proxyModel()->index(1, 0), true);
     pane.selectItem(pane.proxyModel()->index(3, 0), false);
 
-    QVERIFY(pane.setViewMode(PaneView::Details));
+    QVERIFY(pane.setViewMode(ViewMode::Details));
     auto* details = qobject_cast<QTreeView*>(pane.currentView());
     QVERIFY(details);
     QVERIFY(!details->rootIsDecorated());
@@ -124,7 +124,7 @@ void TestBrowserPane::detailsViewKeepsSelection()
     details->sortByColumn(0, Qt::DescendingOrder);
     QCOMPARE(shownNames(pane), QStringList({"file10", "file3", "file2", "File1"}));
     QCOMPARE(selectedNames(pane), QStringList({"file10", "file2"}));
-    QVERIFY(pane.setViewMode(PaneView::List));
+    QVERIFY(pane.setViewMode(ViewMode::List));
     QCOMPARE(selectedNames(pane), QStringList({"file10", "file2"}));
 }
 
@@ -133,7 +133,7 @@ void TestBrowserPane::selectionKeptAcrossListingChanges()
     FolderFixture dir;
     for (const char* name : {"b", "c", "d"})
         dir.addFile(name);
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     QVERIFY(browseAndWait(pane, dir));
     pane.selectItem(pane.findItem(dir.itemPath("c")), true);
 
@@ -151,10 +151,10 @@ void TestBrowserPane::selectionKeptAcrossListingChanges()
 
 void TestBrowserPane::unknownModeChangesNothing()
 {
-    BrowserPane pane(2);
-    QVERIFY(!pane.setViewMode(42));
-    QVERIFY(!pane.setViewMode(-1));
-    QCOMPARE(pane.viewMode(), int(PaneView::List));
+    BrowserPane pane(Pane::Two);
+    QVERIFY(!pane.setViewMode(ViewMode(42)));
+    QVERIFY(!pane.setViewMode(ViewMode(-1)));
+    QCOMPARE(pane.viewMode(), ViewMode::List);
 }
 
 void TestBrowserPane::openFolderBrowsesIt()
@@ -162,7 +162,7 @@ void TestBrowserPane::openFolderBrowsesIt()
     FolderFixture dir;
     dir.addFolder("sub");
     dir.addFile("sub/inner");
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     QVERIFY(browseAndWait(pane, dir));
     QSignalSpy finished(&pane, &BrowserPane::EnumFinished);
     pane.openItem(pane.proxyModel()->index(0, 0));
@@ -175,18 +175,18 @@ void TestBrowserPane::openFolderBrowsesIt()
 
 void TestBrowserPane::enterOpensTheCurrentFolder_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("list") << int(PaneView::List);
-    QTest::newRow("details") << int(PaneView::Details);
+    QTest::addColumn<ViewMode>("mode");
+    QTest::newRow("list") << ViewMode::List;
+    QTest::newRow("details") << ViewMode::Details;
 }
 
 void TestBrowserPane::enterOpensTheCurrentFolder()
 {
-    QFETCH(int, mode);
+    QFETCH(ViewMode, mode);
     FolderFixture dir;
     dir.addFolder("a");
     dir.addFolder("b");
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     pane.setViewMode(mode);
     pane.resize(400, 300);
     pane.show();
@@ -211,10 +211,10 @@ void TestBrowserPane::headerMenuHidesColumns_data()
 void TestBrowserPane::headerMenuHidesColumns()
 {
     QFETCH(bool, grouped);
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     pane.setGroupingColumn(FolderColumn::Type);
     pane.setGrouped(grouped);
-    pane.setViewMode(PaneView::Details);
+    pane.setViewMode(ViewMode::Details);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     QTRY_COMPARE(pane.proxyModel()->columnCount(), 5);
@@ -255,7 +255,7 @@ void TestBrowserPane::unlistableFolderKeepsThePane()
     QFETCH(QByteArray, target);
     FolderFixture dir;
     dir.addFile("file");
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     QVERIFY(browseAndWait(pane, dir));
     QSignalSpy rebuilt(&pane, &BrowserPane::RootRebuild);
     pane.BrowseTo(ShellFolder::fromPath(dir.pathBytes() + '/' + target));
@@ -274,7 +274,7 @@ void TestBrowserPane::hiddenItemsFollowTheSetting()
     FolderFixture dir;
     dir.addFile(".dot");
     dir.addFile("plain");
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     QVERIFY(browseAndWait(pane, dir));
     QCOMPARE(shownNames(pane), QStringList({".dot", "plain"}));
     QSignalSpy finished(&pane, &BrowserPane::EnumFinished);
@@ -288,7 +288,7 @@ void TestBrowserPane::renameThroughEditor()
     FolderFixture dir;
     dir.addFile("notes.txt", "keep me");
     dir.addFile("other");
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     pane.resize(400, 300);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -312,7 +312,7 @@ void TestBrowserPane::renameKeepsStrayBytes()
 {
     FolderFixture dir;
     dir.addFile("caf\xe9", "bytes");
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     QVERIFY(browseAndWait(pane, dir));
     const QModelIndex item = pane.proxyModel()->index(0, 0);
     QCOMPARE(item.data(FolderRole::NameBytes).toByteArray(), QByteArray("caf\xe9"));
@@ -327,7 +327,7 @@ void TestBrowserPane::failedRenameIsTold()
     FolderFixture dir;
     dir.addFile("a", "first");
     dir.addFile("b", "second");
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     QVERIFY(browseAndWait(pane, dir));
     QSignalSpy told(&pane, &BrowserPane::userMessage);
     QVERIFY(!pane.renameItem(pane.findItem(dir.itemPath("a")), QStringLiteral("b")));
@@ -343,7 +343,7 @@ void TestBrowserPane::selectWhenListed()
     dir.addFolder("sub");
     dir.addFile("sub/target");
     dir.addFile("target"); // the same name in the folder being left must not match
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     QVERIFY(browseAndWait(pane, dir));
     QSignalSpy finished(&pane, &BrowserPane::EnumFinished);
     pane.BrowseTo(ShellFolder::fromPath(dir.pathBytes() + "/sub"));
@@ -357,11 +357,11 @@ void TestBrowserPane::selectWhenListed()
 
 void TestBrowserPane::coloursReachTheViews()
 {
-    BrowserPane pane(2);
+    BrowserPane pane(Pane::Two);
     pane.setColorNumber(0x00CCBBAA);
     QCOMPARE(pane.backgroundColor(), QColor(0xAA, 0xBB, 0xCC));
     QCOMPARE(pane.currentView()->viewport()->palette().color(QPalette::Base), QColor(0xAA, 0xBB, 0xCC));
-    pane.setViewMode(PaneView::Details);
+    pane.setViewMode(ViewMode::Details);
     QCOMPARE(pane.currentView()->viewport()->palette().color(QPalette::Base), QColor(0xAA, 0xBB, 0xCC));
 }
 
@@ -369,7 +369,7 @@ void TestBrowserPane::pressReportsBeforeHandling()
 {
     FolderFixture dir;
     dir.addFile("a");
-    BrowserPane pane(2);
+    BrowserPane pane(Pane::Two);
     pane.resize(300, 200);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));

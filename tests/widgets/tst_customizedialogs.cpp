@@ -155,7 +155,7 @@ void TestCustomizeDialogs::settingsClickGoesToStoreOkApplies()
     QVERIFY(f.on()->isChecked() && f.on()->glow());
     f.dialog.show();
     QTest::mouseClick(f.off(), Qt::LeftButton, {}, QPoint(5, f.off()->height() / 2));
-    QCOMPARE(f.settings.GetValue(QStringLiteral("DualPanes")), false); // in the store at once
+    QCOMPARE(f.settings.GetValue(SettingKey::DualPanes), false); // in the store at once
     QVERIFY(f.host.applied.isEmpty());                                   // nothing else until OK
     QTest::mouseClick(child<QPushButton>(&f.dialog, "SettingsOkButton"), Qt::LeftButton);
     QCOMPARE(f.host.applied,
@@ -207,7 +207,7 @@ void TestCustomizeDialogs::prefsFactoryValues()
     auto* folder = child<TShellFolderBox>(dialog.get(), "NewTabDefaultPath");
     QCOMPARE(folder->folder(), ShellFolder::computer());
     QCOMPARE(folder->currentText(), QStringLiteral("我的电脑"));
-    const TVorlaPref entry = f.prefs.GetPref(QStringLiteral("NewTabDefaultFolder"));
+    const TVorlaPref entry = f.prefs.GetPref(PrefKey::NewTabDefaultFolder);
     QCOMPARE(prefText(entry.Value), QStringLiteral("我的电脑"));
     QCOMPARE(prefText(entry.Value2), QStringLiteral("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"));
     auto* layouts = child<QComboBox>(dialog.get(), "DefaultLayout");
@@ -228,15 +228,15 @@ void TestCustomizeDialogs::prefsColourPicker()
     QTest::mousePress(swatch, Qt::RightButton); // any button
     QCOMPARE(f.pickerStarts.last(), QColor(221, 221, 221)); // 14540253, not the current colour
     QCOMPARE(swatch->color(), QColor(0x12, 0x34, 0x56));
-    QCOMPARE(f.prefs.GetValue(QStringLiteral("InactiveBrowserColor")), TPrefValue(0x563412));
+    QCOMPARE(f.prefs.GetValue(PrefKey::InactiveBrowserColor), TPrefValue(0x563412));
     QVERIFY(f.host.applied.isEmpty()); // the pane takes it at OK
 
     // Cancelled: the swatch's colour is written all the same.
-    f.prefs.SetValue(QStringLiteral("InactiveBrowserColor"), QStringLiteral("junk"));
+    f.prefs.SetValue(PrefKey::InactiveBrowserColor, QStringLiteral("junk"));
     f.pickerAnswer.reset();
     QTest::mousePress(swatch, Qt::LeftButton);
     QCOMPARE(f.pickerStarts.last(), QColor(0x12, 0x34, 0x56)); // the last colour chosen
-    QCOMPARE(f.prefs.GetValue(QStringLiteral("InactiveBrowserColor")), TPrefValue(0x563412));
+    QCOMPARE(f.prefs.GetValue(PrefKey::InactiveBrowserColor), TPrefValue(0x563412));
 
     QTest::mouseClick(child<QPushButton>(dialog.get(), "SettingsOkButton"), Qt::LeftButton);
     QCOMPARE(f.host.applied, QStringList{QStringLiteral("colour=%1").arg(0x563412)});
@@ -245,14 +245,14 @@ void TestCustomizeDialogs::prefsColourPicker()
 void TestCustomizeDialogs::prefsColourReset()
 {
     PrefsFixture f;
-    f.prefs.SetValue(QStringLiteral("InactiveBrowserColor"), 255);
+    f.prefs.SetValue(PrefKey::InactiveBrowserColor, 255);
     auto dialog = f.open();
     auto* swatch = child<TColorSwatch>(dialog.get(), "InactiveBrowserColorShape");
     QCOMPARE(swatch->color(), QColor(255, 0, 0));
     dialog->show();
     QTest::mousePress(child<TColorSwatch>(dialog.get(), "InactiveBrowserDefault"), Qt::MiddleButton);
     QCOMPARE(swatch->color(), QColor(238, 238, 238));
-    QCOMPARE(f.prefs.GetValue(QStringLiteral("InactiveBrowserColor")), TPrefValue(15658734));
+    QCOMPARE(f.prefs.GetValue(PrefKey::InactiveBrowserColor), TPrefValue(15658734));
     QVERIFY(f.pickerStarts.isEmpty());
 }
 
@@ -274,25 +274,25 @@ void TestCustomizeDialogs::prefsLayoutChoice()
     QFETCH(QString, stored);
     QFETCH(int, selected);
     PrefsFixture f;
-    f.prefs.SetValue(QStringLiteral("DefaultLayout"), stored);
+    f.prefs.SetValue(PrefKey::DefaultLayout, stored);
     auto dialog = f.open(layouts);
     QCOMPARE(child<QComboBox>(dialog.get(), "DefaultLayout")->currentIndex(), selected);
     // Showing a choice changes nothing: a vanished layout's name stays in the store.
-    QCOMPARE(prefText(f.prefs.GetValue(QStringLiteral("DefaultLayout"))), stored);
+    QCOMPARE(prefText(f.prefs.GetValue(PrefKey::DefaultLayout)), stored);
 }
 
 void TestCustomizeDialogs::prefsNoLayoutStoresEmpty()
 {
     PrefsFixture f;
-    f.prefs.SetValue(QStringLiteral("DefaultLayout"), QStringLiteral("b"));
+    f.prefs.SetValue(PrefKey::DefaultLayout, QStringLiteral("b"));
     auto dialog = f.open({QStringLiteral("a"), QStringLiteral("b")});
     auto* box = child<QComboBox>(dialog.get(), "DefaultLayout");
     box->setCurrentIndex(1);
     emit box->activated(1);
-    QCOMPARE(prefText(f.prefs.GetValue(QStringLiteral("DefaultLayout"))), QStringLiteral("a"));
+    QCOMPARE(prefText(f.prefs.GetValue(PrefKey::DefaultLayout)), QStringLiteral("a"));
     box->setCurrentIndex(0);
     emit box->activated(0);
-    QCOMPARE(f.prefs.GetValue(QStringLiteral("DefaultLayout")), TPrefValue(QString()));
+    QCOMPARE(f.prefs.GetValue(PrefKey::DefaultLayout), TPrefValue(QString()));
 }
 
 void TestCustomizeDialogs::prefsTabSide_data()
@@ -313,7 +313,7 @@ void TestCustomizeDialogs::prefsTabSide()
     QFETCH(QString, click);
     QFETCH(int, side);
     PrefsFixture f;
-    f.prefs.SetValue(QStringLiteral("TabAlignment"), stored);
+    f.prefs.SetValue(PrefKey::TabAlignment, stored);
     auto dialog = f.open();
     for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
         QCOMPARE(radio->isChecked(), radio->objectName() == checked);
@@ -321,8 +321,8 @@ void TestCustomizeDialogs::prefsTabSide()
     auto* radio = dialog->findChild<QRadioButton*>(click);
     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(5, radio->height() / 2));
     // Before the dialog is closed: the store and the tab bar both have it.
-    QCOMPARE(f.prefs.GetValue(QStringLiteral("TabAlignment")), TPrefValue(side));
-    QCOMPARE(f.tabs.TabPosition(), side);
+    QCOMPARE(f.prefs.GetValue(PrefKey::TabAlignment), TPrefValue(side));
+    QCOMPARE(int(f.tabs.TabPosition()), side);
 }
 
 void TestCustomizeDialogs::prefsFolder_data()
@@ -348,11 +348,11 @@ void TestCustomizeDialogs::prefsFolder()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     stored.replace(QStringLiteral("<tmp>"), f.dir.path());
-    f.prefs.SetValue(QStringLiteral("NewTabDefaultFolder"), QStringLiteral("old name"));
-    f.prefs.SetValue2(QStringLiteral("NewTabDefaultFolder"), stored);
+    f.prefs.SetValue(PrefKey::NewTabDefaultFolder, QStringLiteral("old name"));
+    f.prefs.SetValue2(PrefKey::NewTabDefaultFolder, stored);
     auto dialog = f.open();
     auto* box = child<TShellFolderBox>(dialog.get(), "NewTabDefaultPath");
-    const TVorlaPref entry = f.prefs.GetPref(QStringLiteral("NewTabDefaultFolder"));
+    const TVorlaPref entry = f.prefs.GetPref(PrefKey::NewTabDefaultFolder);
     if (taken) {
         const ShellFolder folder = ShellFolder::fromParsingName(stored);
         QCOMPARE(box->folder(), folder);
@@ -372,7 +372,7 @@ void TestCustomizeDialogs::prefsFolderChosenFromTree()
     PrefsFixture f;
     QDir dir(f.dir.path());
     QVERIFY(dir.mkdir(QStringLiteral("a")) && dir.mkdir(QStringLiteral("b")));
-    f.prefs.SetValue2(QStringLiteral("NewTabDefaultFolder"), f.dir.path());
+    f.prefs.SetValue2(PrefKey::NewTabDefaultFolder, f.dir.path());
     auto dialog = f.open();
     dialog->show();
     auto* box = child<TShellFolderBox>(dialog.get(), "NewTabDefaultPath");
@@ -390,7 +390,7 @@ void TestCustomizeDialogs::prefsFolderChosenFromTree()
     QCOMPARE(names, (QStringList{"a", "b"}));
     emit tree->itemActivated(shown->child(1), 0);
     QTRY_VERIFY(!box->findChild<QTreeWidget*>(QStringLiteral("FolderTree")));
-    const TVorlaPref entry = f.prefs.GetPref(QStringLiteral("NewTabDefaultFolder"));
+    const TVorlaPref entry = f.prefs.GetPref(PrefKey::NewTabDefaultFolder);
     QCOMPARE(prefText(entry.Value), QStringLiteral("b"));
     QCOMPARE(prefText(entry.Value2), dir.filePath(QStringLiteral("b")));
     QCOMPARE(box->currentText(), dir.filePath(QStringLiteral("b")));

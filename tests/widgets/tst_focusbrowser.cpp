@@ -93,7 +93,7 @@ void TestFocusBrowser::switches()
     QFETCH(bool, force);
     QFETCH(int, expectedActive);
     QFETCH(bool, changes);
-    const int inactive = manager()->VorlaPrefs().GetInt(QStringLiteral("InactiveBrowserColor"));
+    const int inactive = manager()->VorlaPrefs().GetInt(PrefKey::InactiveBrowserColor);
     BrowserPane* one = m_form->browser(Pane::One);
     BrowserPane* two = m_form->browser(Pane::Two);
     TPathBox* box = m_form->pathBox();
@@ -121,10 +121,10 @@ void TestFocusBrowser::switches()
 
 void TestFocusBrowser::colourReadAtEverySwitch()
 {
-    manager()->VorlaPrefs().SetValue(QStringLiteral("InactiveBrowserColor"), QStringLiteral("255"));
+    manager()->VorlaPrefs().SetValue(PrefKey::InactiveBrowserColor, QStringLiteral("255"));
     manager()->FocusBrowser(2, false, true);
     QCOMPARE(m_form->browser(Pane::One)->backgroundColor(), QColor(255, 0, 0));
-    manager()->VorlaPrefs().SetValue(QStringLiteral("InactiveBrowserColor"), QStringLiteral("16711680"));
+    manager()->VorlaPrefs().SetValue(PrefKey::InactiveBrowserColor, QStringLiteral("16711680"));
     manager()->FocusBrowser(1, false, true);
     QCOMPARE(m_form->browser(Pane::Two)->backgroundColor(), QColor(0, 0, 255));
     QCOMPARE(m_form->browser(Pane::One)->backgroundColor(), windowColour());

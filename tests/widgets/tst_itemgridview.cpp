@@ -103,20 +103,20 @@ void TestItemGridView::cleanup()
 
 void TestItemGridView::everyModeShowsEveryItem_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<ViewMode>("mode");
     QTest::addColumn<bool>("sideways");
-    QTest::newRow("large icons") << int(PaneView::LargeIcons) << false;
-    QTest::newRow("small icons") << int(PaneView::SmallIcons) << false;
-    QTest::newRow("list") << int(PaneView::List) << true;
-    QTest::newRow("thumbnails") << int(PaneView::Thumbnails) << false;
-    QTest::newRow("tiles") << int(PaneView::Tiles) << false;
-    QTest::newRow("filmstrip") << int(PaneView::Filmstrip) << true;
-    QTest::newRow("grid") << int(PaneView::Grid) << false;
+    QTest::newRow("large icons") << ViewMode::LargeIcons << false;
+    QTest::newRow("small icons") << ViewMode::SmallIcons << false;
+    QTest::newRow("list") << ViewMode::List << true;
+    QTest::newRow("thumbnails") << ViewMode::Thumbnails << false;
+    QTest::newRow("tiles") << ViewMode::Tiles << false;
+    QTest::newRow("filmstrip") << ViewMode::Filmstrip << true;
+    QTest::newRow("grid") << ViewMode::Grid << false;
 }
 
 void TestItemGridView::everyModeShowsEveryItem()
 {
-    QFETCH(int, mode);
+    QFETCH(ViewMode, mode);
     QFETCH(bool, sideways);
     m_view->setMode(mode);
     QCOMPARE(m_view->mode(), mode);
@@ -134,7 +134,7 @@ void TestItemGridView::everyModeShowsEveryItem()
                        rect.y() + m_view->verticalScrollBar()->value()});
     }
     QCOMPARE(places.size(), m_model->rowCount()); // no two items on one spot
-    if (mode == PaneView::Filmstrip) {
+    if (mode == ViewMode::Filmstrip) {
         // One row of items below the preview.
         QSet<int> ys;
         for (const auto& p : places)
@@ -152,24 +152,24 @@ void TestItemGridView::everyModeShowsEveryItem()
 
 void TestItemGridView::keyboardNavigation_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<ViewMode>("mode");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("expectedFrom5"); // -1: computed from the layout (one line on)
-    QTest::newRow("large icons right") << int(PaneView::LargeIcons) << int(Qt::Key_Right) << 6;
-    QTest::newRow("large icons left") << int(PaneView::LargeIcons) << int(Qt::Key_Left) << 4;
-    QTest::newRow("large icons down") << int(PaneView::LargeIcons) << int(Qt::Key_Down) << -1;
-    QTest::newRow("small icons down") << int(PaneView::SmallIcons) << int(Qt::Key_Down) << -1;
-    QTest::newRow("tiles right") << int(PaneView::Tiles) << int(Qt::Key_Right) << 6;
-    QTest::newRow("list down") << int(PaneView::List) << int(Qt::Key_Down) << 6;
-    QTest::newRow("filmstrip right") << int(PaneView::Filmstrip) << int(Qt::Key_Right) << 6;
-    QTest::newRow("filmstrip down") << int(PaneView::Filmstrip) << int(Qt::Key_Down) << 6;
-    QTest::newRow("grid home") << int(PaneView::Grid) << int(Qt::Key_Home) << 0;
-    QTest::newRow("grid end") << int(PaneView::Grid) << int(Qt::Key_End) << 19;
+    QTest::newRow("large icons right") << ViewMode::LargeIcons << int(Qt::Key_Right) << 6;
+    QTest::newRow("large icons left") << ViewMode::LargeIcons << int(Qt::Key_Left) << 4;
+    QTest::newRow("large icons down") << ViewMode::LargeIcons << int(Qt::Key_Down) << -1;
+    QTest::newRow("small icons down") << ViewMode::SmallIcons << int(Qt::Key_Down) << -1;
+    QTest::newRow("tiles right") << ViewMode::Tiles << int(Qt::Key_Right) << 6;
+    QTest::newRow("list down") << ViewMode::List << int(Qt::Key_Down) << 6;
+    QTest::newRow("filmstrip right") << ViewMode::Filmstrip << int(Qt::Key_Right) << 6;
+    QTest::newRow("filmstrip down") << ViewMode::Filmstrip << int(Qt::Key_Down) << 6;
+    QTest::newRow("grid home") << ViewMode::Grid << int(Qt::Key_Home) << 0;
+    QTest::newRow("grid end") << ViewMode::Grid << int(Qt::Key_End) << 19;
 }
 
 void TestItemGridView::keyboardNavigation()
 {
-    QFETCH(int, mode);
+    QFETCH(ViewMode, mode);
     QFETCH(int, key);
     QFETCH(int, expectedFrom5);
     m_view->setMode(mode);
@@ -193,7 +193,7 @@ void TestItemGridView::keyboardNavigation()
 
 void TestItemGridView::rubberBandSelects()
 {
-    m_view->setMode(PaneView::LargeIcons);
+    m_view->setMode(ViewMode::LargeIcons);
     const QRect a = m_view->visualRect(m_model->index(0, 0));
     const QRect b = m_view->visualRect(m_model->index(2, 0));
     // A drag from the empty space left of the first item to the middle of the third.
@@ -205,15 +205,14 @@ void TestItemGridView::rubberBandSelects()
 
 void TestItemGridView::groupHeadersAndCounts_data()
 {
-    QTest::addColumn<int>("mode");
-    for (int v : {PaneView::LargeIcons, PaneView::SmallIcons, PaneView::List, PaneView::Details,
-                  PaneView::Thumbnails, PaneView::Tiles, PaneView::Filmstrip, PaneView::Grid})
-        QTest::newRow(qPrintable(QString::number(v))) << v;
+    QTest::addColumn<ViewMode>("mode");
+    for (int v = 0; v < ViewModeCount; ++v)
+        QTest::newRow(qPrintable(QString::number(v))) << ViewMode(v);
 }
 
 void TestItemGridView::groupHeadersAndCounts()
 {
-    QFETCH(int, mode);
+    QFETCH(ViewMode, mode);
     m_view->setMode(mode);
     m_view->setGrouping(true, FolderColumn::Type);
     QCOMPARE(m_view->groupCount(), 3);
@@ -224,7 +223,7 @@ void TestItemGridView::groupHeadersAndCounts()
     QCOMPARE(g.group(2).rows.size(), 6);
     // Each group's header comes before its items along the scrolling axis, and the
     // items of a group follow one another without another group between.
-    const bool sideways = mode == PaneView::Filmstrip;
+    const bool sideways = mode == ViewMode::Filmstrip;
     auto along = [&](const QRect& r) { return sideways ? r.left() : r.top(); };
     int lastEnd = INT_MIN;
     for (int i = 0; i < 3; ++i) {
@@ -246,14 +245,14 @@ void TestItemGridView::groupHeadersAndCounts()
 
 void TestItemGridView::collapseAndExpand_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("large icons") << int(PaneView::LargeIcons);
-    QTest::newRow("details") << int(PaneView::Details);
+    QTest::addColumn<ViewMode>("mode");
+    QTest::newRow("large icons") << ViewMode::LargeIcons;
+    QTest::newRow("details") << ViewMode::Details;
 }
 
 void TestItemGridView::collapseAndExpand()
 {
-    QFETCH(int, mode);
+    QFETCH(ViewMode, mode);
     m_view->setMode(mode);
     m_view->setGrouping(true, FolderColumn::Type);
     const QList<int> pngRows = m_view->grouping().group(0).rows;
@@ -282,7 +281,7 @@ void TestItemGridView::collapseAndExpand()
 
 void TestItemGridView::navigationSkipsCollapsedGroups()
 {
-    m_view->setMode(PaneView::Tiles);
+    m_view->setMode(ViewMode::Tiles);
     m_view->setGrouping(true, FolderColumn::Type);
     const ItemGrouping& g = m_view->grouping();
     m_view->setGroupCollapsed(1, true); // the folders
@@ -309,19 +308,19 @@ void TestItemGridView::regroupsWhenRowsArrive()
 
 void TestItemGridView::renameOpensOverTheName_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<ViewMode>("mode");
     QTest::addColumn<bool>("grouped");
-    QTest::newRow("large icons") << int(PaneView::LargeIcons) << false;
-    QTest::newRow("grouped details") << int(PaneView::Details) << true;
+    QTest::newRow("large icons") << ViewMode::LargeIcons << false;
+    QTest::newRow("grouped details") << ViewMode::Details << true;
 }
 
 void TestItemGridView::renameOpensOverTheName()
 {
-    QFETCH(int, mode);
+    QFETCH(ViewMode, mode);
     QFETCH(bool, grouped);
     m_view->setMode(mode);
     m_view->setGrouping(grouped, FolderColumn::Type);
-    if (mode == PaneView::Details) // the name column elsewhere than first
+    if (mode == ViewMode::Details) // the name column elsewhere than first
         m_view->header()->moveSection(0, 2);
     const QModelIndex index = m_model->index(4, 0);
     m_view->setCurrentIndex(index);
@@ -334,7 +333,7 @@ void TestItemGridView::renameOpensOverTheName()
     const QRect text = m_view->textRect(index);
     const QRect cell = m_view->visualRect(index);
     QVERIFY(editor->geometry().intersects(text));
-    if (mode == PaneView::Details) {
+    if (mode == ViewMode::Details) {
         // Inside the name cell, where the name's text is.
         QVERIFY(cell.contains(editor->geometry().center()));
         QVERIFY(cell.contains(text));
@@ -350,18 +349,18 @@ void TestItemGridView::renameOpensOverTheName()
 
 void TestItemGridView::typeAheadFindsByPrefix_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<ViewMode>("mode");
     QTest::addColumn<int>("column"); // of the current cell
-    QTest::newRow("small icons") << int(PaneView::SmallIcons) << 0;
-    QTest::newRow("details, from the type column") << int(PaneView::Details) << int(FolderColumn::Type);
+    QTest::newRow("small icons") << ViewMode::SmallIcons << 0;
+    QTest::newRow("details, from the type column") << ViewMode::Details << int(FolderColumn::Type);
 }
 
 void TestItemGridView::typeAheadFindsByPrefix()
 {
-    QFETCH(int, mode);
+    QFETCH(ViewMode, mode);
     QFETCH(int, column);
     m_view->setMode(mode);
-    m_view->setGrouping(mode == PaneView::Details, FolderColumn::Type);
+    m_view->setGrouping(mode == ViewMode::Details, FolderColumn::Type);
     m_view->setFocus();
     m_view->setCurrentIndex(m_model->index(0, column));
     QTest::keyClicks(m_view, QStringLiteral("tex"));
@@ -378,7 +377,7 @@ void TestItemGridView::typeAheadGoesInShownOrder()
         {QStringLiteral("a3.png"), 10, Now, QStringLiteral("PNG 图像")},
     }));
     m_view->setModel(model.get());
-    m_view->setMode(PaneView::Details);
+    m_view->setMode(ViewMode::Details);
     m_view->setGrouping(true, FolderColumn::Type);
     m_view->setFocus();
     m_view->setCurrentIndex(model->index(1, 0));
@@ -406,7 +405,7 @@ void TestItemGridView::manyItemsLayOutByArithmetic()
                       i % 3 ? QStringLiteral("文本文档") : QStringLiteral("PNG 图像")});
     std::unique_ptr<QStandardItemModel> big(makeFolderModel(items));
     m_view->setModel(big.get());
-    m_view->setMode(PaneView::Thumbnails);
+    m_view->setMode(ViewMode::Thumbnails);
     m_view->setGrouping(true, FolderColumn::Type);
     QCOMPARE(m_view->groupCount(), 2);
     const QModelIndex last = big->index(19999, 0);
@@ -443,7 +442,7 @@ void TestItemGridView::detailsCellsFollowTheHeader_data()
 void TestItemGridView::detailsCellsFollowTheHeader()
 {
     QFETCH(QString, change);
-    m_view->setMode(PaneView::Details);
+    m_view->setMode(ViewMode::Details);
     m_view->setGrouping(true, FolderColumn::Type);
     QHeaderView* header = m_view->header();
     QVERIFY(header);
@@ -528,7 +527,7 @@ void TestItemGridView::detailsKeysMoveByRowAcrossGroups()
     QFETCH(int, key);
     QFETCH(Place, to);
     QFETCH(bool, collapseSecond);
-    m_view->setMode(PaneView::Details);
+    m_view->setMode(ViewMode::Details);
     m_view->setGrouping(true, FolderColumn::Type);
     const int rowHeight = m_view->cellSize().height();
     m_view->resize(640, m_view->header()->height() + 5 * rowHeight + rowHeight / 2 + 2 * m_view->frameWidth());
@@ -564,7 +563,7 @@ void TestItemGridView::detailsKeysMoveByRowAcrossGroups()
 
 void TestItemGridView::detailsRubberBandFromBesideTheColumns()
 {
-    m_view->setMode(PaneView::Details);
+    m_view->setMode(ViewMode::Details);
     m_view->setGrouping(true, FolderColumn::Type);
     QHeaderView* header = m_view->header();
     QVERIFY(header->length() < m_view->viewport()->width() - 20);
@@ -584,7 +583,7 @@ void TestItemGridView::detailsRubberBandFromBesideTheColumns()
 
 void TestItemGridView::detailsHeaderClickSorts()
 {
-    m_view->setMode(PaneView::Details);
+    m_view->setMode(ViewMode::Details);
     m_view->setGrouping(true, FolderColumn::Type);
     QHeaderView* header = m_view->header();
     const int x = header->sectionViewportPosition(FolderColumn::Name) + header->sectionSize(FolderColumn::Name) / 2;
@@ -623,7 +622,7 @@ void TestItemGridView::detailsPaintsOnlyVisibleRows()
     CountingDelegate delegate;
     m_view->setItemDelegate(&delegate);
     m_view->setModel(big.get());
-    m_view->setMode(PaneView::Details);
+    m_view->setMode(ViewMode::Details);
     m_view->setGrouping(true, FolderColumn::Type);
     QCOMPARE(m_view->groupCount(), 2);
     const int visibleRows = m_view->viewport()->height() / m_view->cellSize().height() + 2;

@@ -87,7 +87,7 @@ void TestPaneCommands::init()
 {
     const ShellFolder folder = makeFolder(QStringLiteral("start"));
     for (int i = 0; i < 2; ++i) {
-        m_panes[i] = new BrowserPane(i + 1);
+        m_panes[i] = new BrowserPane(Pane(i + 1));
         m_panes[i]->resize(500, 400);
         m_panes[i]->show();
         QVERIFY(browse(m_panes[i], folder));
@@ -114,11 +114,11 @@ QAction* TestPaneCommands::groupItemFor(int column)
 
 void TestPaneCommands::cycleViewRunsTheRound()
 {
-    QCOMPARE(active()->viewMode(), int(PaneView::List)); // both panes start in list view
+    QCOMPARE(active()->viewMode(), ViewMode::List); // both panes start in list view
     QList<int> seen;
     for (int i = 0; i < 7; ++i) {
         m_commands->CycleViewExecute();
-        seen << active()->viewMode();
+        seen << int(active()->viewMode());
         QVERIFY(active()->currentView());
         QVERIFY(active()->currentView()->isVisible());
     }
@@ -127,44 +127,44 @@ void TestPaneCommands::cycleViewRunsTheRound()
 
 void TestPaneCommands::gridAndFilmstripLeadToLargeIcons_data()
 {
-    QTest::addColumn<int>("from");
-    QTest::newRow("grid") << int(PaneView::Grid);
-    QTest::newRow("filmstrip") << int(PaneView::Filmstrip);
+    QTest::addColumn<ViewMode>("from");
+    QTest::newRow("grid") << ViewMode::Grid;
+    QTest::newRow("filmstrip") << ViewMode::Filmstrip;
 }
 
 void TestPaneCommands::gridAndFilmstripLeadToLargeIcons()
 {
-    QFETCH(int, from);
-    m_commands->menus()->ViewOptions[from]->trigger();
+    QFETCH(ViewMode, from);
+    m_commands->menus()->ViewOptions[int(from)]->trigger();
     QCOMPARE(active()->viewMode(), from);
     m_commands->CycleViewExecute();
-    QCOMPARE(active()->viewMode(), int(PaneView::LargeIcons));
+    QCOMPARE(active()->viewMode(), ViewMode::LargeIcons);
 }
 
 void TestPaneCommands::changeViewFromMenusAndCommand()
 {
     TViewMenus* menus = m_commands->menus();
     QCOMPARE(menus->ViewMenu->title(), QStringLiteral("查看"));
-    QCOMPARE(menus->ViewOptions[PaneView::Tiles]->text(), QStringLiteral("平铺"));
-    QCOMPARE(menus->ViewDDOptions[PaneView::Filmstrip]->objectName(), QStringLiteral("FilmStripViewDDOption"));
-    menus->ViewDDOptions[PaneView::Thumbnails]->trigger();
-    QCOMPARE(active()->viewMode(), int(PaneView::Thumbnails));
+    QCOMPARE(menus->ViewOptions[int(ViewMode::Tiles)]->text(), QStringLiteral("平铺"));
+    QCOMPARE(menus->ViewDDOptions[int(ViewMode::Filmstrip)]->objectName(), QStringLiteral("FilmStripViewDDOption"));
+    menus->ViewDDOptions[int(ViewMode::Thumbnails)]->trigger();
+    QCOMPARE(active()->viewMode(), ViewMode::Thumbnails);
     QCOMPARE(active()->currentView()->objectName(), QStringLiteral("ThumbnailsView"));
     // The command ChangeView has the Tag 0 of large icons.
     m_commands->ChangeViewExecute();
-    QCOMPARE(active()->viewMode(), int(PaneView::LargeIcons));
+    QCOMPARE(active()->viewMode(), ViewMode::LargeIcons);
 }
 
 void TestPaneCommands::viewButtonPopupChecksTheShownView_data()
 {
-    QTest::addColumn<int>("view");
-    for (int v = 0; v < PaneView::Count; ++v)
-        QTest::newRow(qPrintable(paneview::caption(v))) << v;
+    QTest::addColumn<ViewMode>("view");
+    for (int v = 0; v < ViewModeCount; ++v)
+        QTest::newRow(qPrintable(paneview::caption(ViewMode(v)))) << ViewMode(v);
 }
 
 void TestPaneCommands::viewButtonPopupChecksTheShownView()
 {
-    QFETCH(int, view);
+    QFETCH(ViewMode, view);
     QVERIFY(active()->setViewMode(view));
     m_commands->ViewBitBtnContextPopup();
     QStringList checked;
@@ -219,8 +219,8 @@ void TestPaneCommands::groupingFromTheMenu()
 void TestPaneCommands::groupingShowsHeadersInEveryView()
 {
     groupItemFor(FolderColumn::Type)->trigger();
-    for (int v : {PaneView::LargeIcons, PaneView::SmallIcons, PaneView::List, PaneView::Details,
-                  PaneView::Thumbnails, PaneView::Tiles, PaneView::Filmstrip, PaneView::Grid}) {
+    for (ViewMode v : {ViewMode::LargeIcons, ViewMode::SmallIcons, ViewMode::List, ViewMode::Details,
+                       ViewMode::Thumbnails, ViewMode::Tiles, ViewMode::Filmstrip, ViewMode::Grid}) {
         QVERIFY(active()->setViewMode(v));
         auto* grid = qobject_cast<ItemGridView*>(active()->currentView());
         QVERIFY2(grid, qPrintable(paneview::caption(v)));
@@ -232,7 +232,7 @@ void TestPaneCommands::groupingShowsHeadersInEveryView()
     for (QAction* command : {m_commands->menus()->CollapseAll, m_commands->menus()->ExpandAll}) {
         command->trigger();
         const bool collapsed = command == m_commands->menus()->CollapseAll;
-        for (int v : {PaneView::LargeIcons, PaneView::List, PaneView::Grid}) {
+        for (ViewMode v : {ViewMode::LargeIcons, ViewMode::List, ViewMode::Grid}) {
             QVERIFY(active()->setViewMode(v));
             auto* grid = qobject_cast<ItemGridView*>(active()->currentView());
             for (int g = 0; g < grid->groupCount(); ++g)
@@ -244,7 +244,7 @@ void TestPaneCommands::groupingShowsHeadersInEveryView()
 void TestPaneCommands::groupedDetailsShowsRowsInColumns()
 {
     BrowserPane* pane = active();
-    QVERIFY(pane->setViewMode(PaneView::Details));
+    QVERIFY(pane->setViewMode(ViewMode::Details));
     pane->selectItem(pane->findItem(m_dirs.path() + QStringLiteral("/start/pic2.png")), true);
     groupItemFor(FolderColumn::Type)->trigger();
     auto* grid = qobject_cast<ItemGridView*>(pane->currentView());
@@ -293,7 +293,7 @@ void TestPaneCommands::groupedDetailsShowsRowsInColumns()
 void TestPaneCommands::columnsCarryOverBetweenGroupedAndUngroupedDetails()
 {
     BrowserPane* pane = active();
-    QVERIFY(pane->setViewMode(PaneView::Details));
+    QVERIFY(pane->setViewMode(ViewMode::Details));
     auto* tree = qobject_cast<QTreeView*>(pane->currentView());
     QVERIFY(tree);
     QHeaderView* treeHeader = tree->header();
@@ -334,7 +334,7 @@ void TestPaneCommands::columnsCarryOverBetweenGroupedAndUngroupedDetails()
     gridHeader->resizeSection(FolderColumn::Modified, 90);
     gridHeader->moveSection(gridHeader->visualIndex(FolderColumn::Attributes), 0);
     clickSection(gridHeader, FolderColumn::Size); // descending now
-    QCOMPARE(pane->sortDirection(), 2);
+    QCOMPARE(pane->sortDirection(), SortDirection::Descending);
     QCOMPARE(pane->proxyModel()->sortOrder(), Qt::DescendingOrder);
     const FolderViewState state = pane->viewState();
     QCOMPARE(state.columns[FolderColumn::Type].width, 150);
@@ -367,7 +367,7 @@ void TestPaneCommands::refusedColumnTurnsGroupingOff()
 
 void TestPaneCommands::fillGroupByMenuFollowsVisibleColumns()
 {
-    QVERIFY(active()->setViewMode(PaneView::Details));
+    QVERIFY(active()->setViewMode(ViewMode::Details));
     auto* tree = qobject_cast<QTreeView*>(active()->currentView());
     QVERIFY(tree);
     tree->header()->setSectionHidden(FolderColumn::Attributes, true);
@@ -391,35 +391,35 @@ void TestPaneCommands::sortOrderFromMenuAndCycle()
     FolderSortModel* proxy = active()->proxyModel();
     auto last = [&] { return proxy->index(proxy->rowCount() - 1, 0).data().toString(); };
     menus->SortDescendingMenuItem->trigger();
-    QCOMPARE(active()->sortDirection(), 2);
+    QCOMPARE(active()->sortDirection(), SortDirection::Descending);
     QCOMPARE(proxy->sortColumn(), 0);
     QCOMPARE(proxy->sortOrder(), Qt::DescendingOrder);
     QCOMPARE(last(), QStringLiteral("doc0.txt"));
     m_commands->CycleSortOrderExecute();
-    QCOMPARE(active()->sortDirection(), 1);
+    QCOMPARE(active()->sortDirection(), SortDirection::Ascending);
     QCOMPARE(proxy->sortOrder(), Qt::AscendingOrder);
     QCOMPARE(last(), QStringLiteral("pic4.png"));
     m_commands->CycleSortOrderExecute();
-    QCOMPARE(active()->sortDirection(), 2);
+    QCOMPARE(active()->sortDirection(), SortDirection::Descending);
     menus->SortNoneMenuItem->trigger();
-    QCOMPARE(active()->sortDirection(), 0);
+    QCOMPARE(active()->sortDirection(), SortDirection::None);
     QCOMPARE(proxy->sortColumn(), -1);
     m_commands->CycleSortOrderExecute(); // never back to none, and out of none
-    QCOMPARE(active()->sortDirection(), 1);
+    QCOMPARE(active()->sortDirection(), SortDirection::Ascending);
 }
 
 void TestPaneCommands::sortMenuChecksTheDirection()
 {
     TViewMenus* menus = m_commands->menus();
-    active()->setSortDirection(2);
+    active()->setSortDirection(SortDirection::Descending);
     m_commands->PrepareBrowserPopup(active());
     QVERIFY(menus->SortDescendingMenuItem->isChecked());
-    QVERIFY(menus->ViewOptions[PaneView::List]->isChecked());
-    active()->setSortDirection(0);
-    active()->setViewMode(PaneView::Tiles);
+    QVERIFY(menus->ViewOptions[int(ViewMode::List)]->isChecked());
+    active()->setSortDirection(SortDirection::None);
+    active()->setViewMode(ViewMode::Tiles);
     m_commands->PrepareBrowserPopup(active());
     QVERIFY(menus->SortNoneMenuItem->isChecked());
-    QVERIFY(menus->ViewOptions[PaneView::Tiles]->isChecked());
+    QVERIFY(menus->ViewOptions[int(ViewMode::Tiles)]->isChecked());
     QVERIFY(!menus->ToggleGroups->isChecked());
 }
 
@@ -434,7 +434,7 @@ void TestPaneCommands::cycleFontSizeWrapsPerPane()
     QCOMPARE(seen, (QList<int>{9, 10, 11, 12, 13, 14, 15, 16, 17, 4, 5, 6, 7, 8}));
     QCOMPARE(m_panes[1]->fontSize(), 8);
     // The views take the pane's font.
-    active()->setViewMode(PaneView::LargeIcons);
+    active()->setViewMode(ViewMode::LargeIcons);
     m_commands->CycleFontSizeExecute();
     QCOMPARE(active()->currentView()->font().pointSize(), 9);
 }
@@ -445,12 +445,12 @@ void TestPaneCommands::commandsFollowTheActivePane()
     m_commands->CycleViewExecute();
     m_commands->CycleFontSizeExecute();
     m_commands->CycleSortOrderExecute();
-    QCOMPARE(m_panes[1]->viewMode(), int(PaneView::Details));
+    QCOMPARE(m_panes[1]->viewMode(), ViewMode::Details);
     QCOMPARE(m_panes[1]->fontSize(), 9);
-    QCOMPARE(m_panes[1]->sortDirection(), 2);
-    QCOMPARE(m_panes[0]->viewMode(), int(PaneView::List));
+    QCOMPARE(m_panes[1]->sortDirection(), SortDirection::Descending);
+    QCOMPARE(m_panes[0]->viewMode(), ViewMode::List);
     QCOMPARE(m_panes[0]->fontSize(), 8);
-    QCOMPARE(m_panes[0]->sortDirection(), 1);
+    QCOMPARE(m_panes[0]->sortDirection(), SortDirection::Ascending);
 }
 
 void TestPaneCommands::folderViewStateComesBack()
@@ -460,27 +460,27 @@ void TestPaneCommands::folderViewStateComesBack()
     BrowserPane* pane = active();
     pane->setPerFolderStorage(true);
     QVERIFY(browse(pane, a));
-    m_commands->menus()->ViewOptions[PaneView::Thumbnails]->trigger();
+    m_commands->menus()->ViewOptions[int(ViewMode::Thumbnails)]->trigger();
     groupItemFor(FolderColumn::Type)->trigger();
     m_commands->menus()->SortDescendingMenuItem->trigger();
 
     QVERIFY(browse(pane, b)); // no record yet: the pane keeps what it shows
-    QCOMPARE(pane->viewMode(), int(PaneView::Thumbnails));
-    m_commands->menus()->ViewOptions[PaneView::Details]->trigger();
+    QCOMPARE(pane->viewMode(), ViewMode::Thumbnails);
+    m_commands->menus()->ViewOptions[int(ViewMode::Details)]->trigger();
     m_commands->menus()->GroupByNone->trigger();
     m_commands->menus()->SortAscendingMenuItem->trigger();
 
     QVERIFY(browse(pane, a));
-    QCOMPARE(pane->viewMode(), int(PaneView::Thumbnails));
+    QCOMPARE(pane->viewMode(), ViewMode::Thumbnails);
     QVERIFY(pane->isGrouped());
     QCOMPARE(pane->groupingColumn(), int(FolderColumn::Type));
-    QCOMPARE(pane->sortDirection(), 2);
+    QCOMPARE(pane->sortDirection(), SortDirection::Descending);
     QCOMPARE(qobject_cast<ItemGridView*>(pane->currentView())->groupCount(), 3);
 
     QVERIFY(browse(pane, b));
-    QCOMPARE(pane->viewMode(), int(PaneView::Details));
+    QCOMPARE(pane->viewMode(), ViewMode::Details);
     QVERIFY(!pane->isGrouped());
-    QCOMPARE(pane->sortDirection(), 1);
+    QCOMPARE(pane->sortDirection(), SortDirection::Ascending);
 }
 
 void TestPaneCommands::folderViewStateSurvivesARestart()
@@ -489,11 +489,11 @@ void TestPaneCommands::folderViewStateSurvivesARestart()
     BrowserPane* pane = active();
     pane->setPerFolderStorage(true);
     QVERIFY(browse(pane, c));
-    pane->setViewMode(PaneView::Details);
+    pane->setViewMode(ViewMode::Details);
     auto* tree = qobject_cast<QTreeView*>(pane->currentView());
     tree->header()->resizeSection(FolderColumn::Size, 177);
     tree->header()->setSectionHidden(FolderColumn::Modified, true);
-    pane->setViewMode(PaneView::Tiles);
+    pane->setViewMode(ViewMode::Tiles);
     pane->setGroupingColumn(FolderColumn::Size);
     pane->setGrouped(true);
     // Shut-down: the pane stores the folder it shows, then the file is written.
@@ -502,15 +502,15 @@ void TestPaneCommands::folderViewStateSurvivesARestart()
     pane->viewStates().save(file);
 
     // The next run: a fresh pane loads the file and browses to the folder.
-    BrowserPane next(1);
+    BrowserPane next(Pane::One);
     next.setPerFolderStorage(true);
     QVERIFY(next.viewStates().load(file));
     QVERIFY(browse(&next, c));
-    QCOMPARE(next.viewMode(), int(PaneView::Tiles));
+    QCOMPARE(next.viewMode(), ViewMode::Tiles);
     QVERIFY(next.isGrouped());
     QCOMPARE(next.groupingColumn(), int(FolderColumn::Size));
     // Grouped, details is the grouped view, with the columns as they were.
-    next.setViewMode(PaneView::Details);
+    next.setViewMode(ViewMode::Details);
     QVERIFY(qobject_cast<ItemGridView*>(next.currentView()));
     QHeaderView* header = columnHeader(next.currentView());
     QCOMPARE(header->sectionSize(FolderColumn::Size), 177);
@@ -524,7 +524,7 @@ void TestPaneCommands::groupedDetailsComesBackWithItsColumns()
     BrowserPane* pane = active();
     pane->setPerFolderStorage(true);
     QVERIFY(browse(pane, a));
-    m_commands->menus()->ViewOptions[PaneView::Details]->trigger();
+    m_commands->menus()->ViewOptions[int(ViewMode::Details)]->trigger();
     groupItemFor(FolderColumn::Type)->trigger();
     QHeaderView* header = columnHeader(pane->currentView());
     QVERIFY(qobject_cast<ItemGridView*>(pane->currentView()));
@@ -536,7 +536,7 @@ void TestPaneCommands::groupedDetailsComesBackWithItsColumns()
     columnHeader(pane->currentView())->resizeSection(FolderColumn::Type, 60);
 
     QVERIFY(browse(pane, a));
-    QCOMPARE(pane->viewMode(), int(PaneView::Details));
+    QCOMPARE(pane->viewMode(), ViewMode::Details);
     auto* grid = qobject_cast<ItemGridView*>(pane->currentView());
     QVERIFY(grid);
     QCOMPARE(grid->groupCount(), 3);
@@ -547,11 +547,11 @@ void TestPaneCommands::groupedDetailsComesBackWithItsColumns()
     pane->StoreFolderViewState();
     const QString file = m_dirs.path() + QStringLiteral("/states-grouped.dat");
     pane->viewStates().save(file);
-    BrowserPane next(1);
+    BrowserPane next(Pane::One);
     next.setPerFolderStorage(true);
     QVERIFY(next.viewStates().load(file));
     QVERIFY(browse(&next, a));
-    QCOMPARE(next.viewMode(), int(PaneView::Details));
+    QCOMPARE(next.viewMode(), ViewMode::Details);
     auto* nextGrid = qobject_cast<ItemGridView*>(next.currentView());
     QVERIFY(nextGrid);
     QCOMPARE(nextGrid->groupCount(), 3);

@@ -4,8 +4,8 @@
 #include "folderfixture.h"
 
 #include "panes/browserpane.h"
-#include "shell/folderroles.h"
 #include "panes/tpathbox.h"
+#include "shell/folderroles.h"
 
 #include <QCompleter>
 #include <QLineEdit>
@@ -102,7 +102,7 @@ void TestPathBox::shownText()
     folder.replace(QLatin1Char('@'), dir.path());
     expected.replace(QLatin1Char('@'), dir.path());
 
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     TPathBox box;
     box.setExplorerPane(&pane);
     box.setShowLongPaths(longPaths);
@@ -154,7 +154,7 @@ void TestPathBox::typedEntry()
     typed.replace(QLatin1Char('@'), dir.path());
     expectedRoot.replace(QLatin1Char('@'), dir.path());
 
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     TPathBox box;
     box.setExplorerPane(&pane);
     box.SetPath(dir.path());
@@ -184,7 +184,7 @@ void TestPathBox::typedWithKeys()
 {
     FolderFixture dir;
     dir.addFolder("sub");
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     TPathBox box;
     box.setExplorerPane(&pane);
     box.SetPath(dir.path());
@@ -205,7 +205,7 @@ void TestPathBox::typedWithKeys()
 void TestPathBox::attachShowsPaneWithoutPathChange()
 {
     FolderFixture dir;
-    BrowserPane one(1), two(2);
+    BrowserPane one(Pane::One), two(Pane::Two);
     two.BrowseTo(ShellFolder::fromPath(dir.pathBytes()));
     QTRY_COMPARE(two.rootParsingName(), dir.path());
     TPathBox box;
@@ -235,7 +235,7 @@ void TestPathBox::historyFollowsTheBox()
     dir.addFolder("x");
     dir.addFolder("y");
     const QString x = dir.path() + QStringLiteral("/x"), y = dir.path() + QStringLiteral("/y");
-    BrowserPane one(1), two(2);
+    BrowserPane one(Pane::One), two(Pane::Two);
     TPathBox box;
     box.setExplorerPane(&one);
     box.SetPath(x);
@@ -259,7 +259,7 @@ void TestPathBox::dropDownTreeBrowses()
 {
     FolderFixture dir;
     dir.addFolder("sub");
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     TPathBox box;
     box.setExplorerPane(&pane);
     box.SetPath(dir.path() + QStringLiteral("/sub"));
@@ -343,7 +343,7 @@ void TestPathBox::pickedCompletionIsEntered()
     FolderFixture dir;
     dir.addFolder("alpha");
     dir.addFolder("beta");
-    BrowserPane pane(1);
+    BrowserPane pane(Pane::One);
     TPathBox box;
     box.setExplorerPane(&pane);
     box.SetPath(dir.path());

@@ -155,7 +155,7 @@ void TestShutdown::emptyHistoryLeavesFile()
 void TestShutdown::secondSaveWritesSameBytes()
 {
     m_form->filterBox()->addItem(QStringLiteral("*.png"));
-    manager()->VorlaSettings().SetValue(QStringLiteral("ShowLongPaths"), true);
+    manager()->VorlaSettings().SetValue(SettingKey::ShowLongPaths, true);
     manager()->SaveAll();
     QMap<QString, QByteArray> first;
     for (const QString& name : SavedFiles) {
@@ -301,7 +301,7 @@ void TestShutdown::dialogsStayOnTopWithAlwaysOnTop()
 {
     QFETCH(QString, entry);
     QFETCH(bool, onTop);
-    manager()->VorlaSettings().SetValue(QStringLiteral("AlwaysOnTop"), onTop);
+    manager()->VorlaSettings().SetValue(SettingKey::AlwaysOnTop, onTop);
     bool seen = false;
     Qt::WindowFlags flags;
     QTimer::singleShot(0, this, [&] {
@@ -338,7 +338,7 @@ void TestShutdown::terminationBeforeStartSavesNothing()
     // As a copy refused by the single-instance limit would be: asked to end before
     // its first-time timer ran.
     const QByteArray before = readFile(QStringLiteral("settings.xml"));
-    manager()->VorlaSettings().SetValue(QStringLiteral("DualPanes"), false);
+    manager()->VorlaSettings().SetValue(SettingKey::DualPanes, false);
     m_form->CloseForTermination();
     QCOMPARE(readFile(QStringLiteral("settings.xml")), before);
     QVERIFY(!QFileInfo::exists(dataFolder() + QStringLiteral("launcher.dat")));
@@ -347,7 +347,7 @@ void TestShutdown::terminationBeforeStartSavesNothing()
 void TestShutdown::closeToTrayRefusesWhereTrayExists()
 {
     manager()->TrayIcon().setAvailabilityCheck([] { return true; });
-    manager()->VorlaSettings().SetValue(QStringLiteral("CloseToTray"), true);
+    manager()->VorlaSettings().SetValue(SettingKey::CloseToTray, true);
     QTRY_VERIFY(m_form->isVisible());
     const QByteArray before = readFile(QStringLiteral("settings.xml"));
     QVERIFY(!m_form->close());
@@ -371,7 +371,7 @@ void TestShutdown::closeCloses()
     QFETCH(bool, tray);
     QFETCH(bool, terminate);
     manager()->TrayIcon().setAvailabilityCheck([tray] { return tray; });
-    manager()->VorlaSettings().SetValue(QStringLiteral("CloseToTray"), true);
+    manager()->VorlaSettings().SetValue(SettingKey::CloseToTray, true);
     QTRY_VERIFY(m_form->isVisible());
     if (QByteArray(QTest::currentDataTag()) == "session ending") {
         m_form->SessionCommitData(); // saves now; the close that follows is not refused
@@ -393,8 +393,8 @@ void TestShutdown::closeCloses()
 void TestShutdown::exitCommandSavesDespiteCloseToTray()
 {
     manager()->TrayIcon().setAvailabilityCheck([] { return true; });
-    manager()->VorlaSettings().SetValue(QStringLiteral("CloseToTray"), true);
-    manager()->VorlaSettings().SetValue(QStringLiteral("DualPanes"), false);
+    manager()->VorlaSettings().SetValue(SettingKey::CloseToTray, true);
+    manager()->VorlaSettings().SetValue(SettingKey::DualPanes, false);
     m_form->ApplicationCloseExecute();
     QVERIFY(!m_form->workTimer()->isActive());
     QVERIFY(!m_form->foregroundTimer()->isActive());

@@ -177,7 +177,7 @@ void TestTabBar::valuesAtCreation()
     QCOMPARE(tabs.LastTabIndex, -1);
     QCOMPARE(tabs.TabClicked, -1);
     QCOMPARE(tabs.TabIndex(), -1);
-    QCOMPARE(tabs.TabPosition(), 0);
+    QCOMPARE(tabs.TabPosition(), TabSide::Top);
     QCOMPARE(tabs.tabBar()->focusPolicy(), Qt::NoFocus);
     QVERIFY(!tabs.DragAutomatic());
 }
@@ -348,7 +348,7 @@ void TestTabBar::longPathsCommand()
     f.commands->BuildPopupMenu(&f.window);
     f.setTabs(QStringLiteral("A* PC Bad"));
     f.commands->ShowLongPathsExecute();
-    QVERIFY(f.settings.GetValue(QStringLiteral("ShowLongPaths")));
+    QVERIFY(f.settings.GetValue(SettingKey::ShowLongPaths));
     QVERIFY(command->isChecked());
     QCOMPARE(f.tabs->Tabs(), (QStringList{f.path("A"), "我的电脑", f.path("Bad")}));
     verifyInStep(f);
@@ -359,7 +359,7 @@ void TestTabBar::longPathsCommand()
     f.commands->RenameTabExecute();
     QCOMPARE(f.tabs->Tabs().at(0), QStringLiteral("A"));
     f.commands->ShowLongPathsExecute();
-    QVERIFY(!f.settings.GetValue(QStringLiteral("ShowLongPaths")));
+    QVERIFY(!f.settings.GetValue(SettingKey::ShowLongPaths));
     QVERIFY(!command->isChecked());
     QCOMPARE(f.tabs->Tabs(), f.tabs->ShortPaths());
     verifyInStep(f);
@@ -372,11 +372,11 @@ void TestTabBar::tabPositionCycles()
                                           QTabBar::RoundedEast, QTabBar::RoundedNorth};
     for (int i = 0; i < 4; ++i) {
         f.commands->CycleTabOrientationExecute();
-        QCOMPARE(f.tabs->TabPosition(), (i + 1) % 4);
+        QCOMPARE(int(f.tabs->TabPosition()), (i + 1) % 4);
         QCOMPARE(f.tabs->tabBar()->shape(), shapes.at(i));
     }
     // Cycling is not saved: the preference keeps its value.
-    QCOMPARE(f.prefs.GetInt(QStringLiteral("TabAlignment")), 0);
+    QCOMPARE(f.prefs.GetInt(PrefKey::TabAlignment), 0);
 }
 
 void TestTabBar::reorderByDragging()
@@ -493,7 +493,7 @@ void TestTabBar::hoverSwitch()
     QFETCH(QString, expected);
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    f.settings.SetValue(QStringLiteral("SwitchTabsOnDrag"), setting);
+    f.settings.SetValue(SettingKey::SwitchTabsOnDrag, setting);
     quint32 now = 0xFFFFFF00u; // the count wraps on the way
     f.tabs->SetTickSource([&now] { return now; });
     f.setTabs(QStringLiteral("A* B C"));
