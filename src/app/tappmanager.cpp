@@ -11,17 +11,17 @@
 #include "filter/tmaskinfo.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
-#include "panes/tpanecommands.h"
-#include "panes/tpathbox.h"
-#include "panes/tviewmenus.h"
+#include "panes/panecommandhandler.h"
+#include "panes/pathbox.h"
+#include "panes/viewmenus.h"
 #include "shell/changenotifier.h"
 #include "status/tstatusinfo.h"
 #include "stores/atomicfile.h"
 #include "stores/ttablayout.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
+#include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
-#include "tabs/ttabcommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,11 +75,11 @@ void TAppManager::Start()
     m_trayIcon->Setup();
 
     TDblClickTabControl* tabs = m_form->tabSet();
-    m_tabCommands = std::make_unique<TTabCommands>(tabs, m_form->pathBox(), *m_settings, *m_prefs);
+    m_tabCommandHandler = std::make_unique<TabCommandHandler>(tabs, m_form->pathBox(), *m_settings, *m_prefs);
     connect(tabs, &TDblClickTabControl::PreviousFolderLeft, this, &TAppManager::SetPreviousFolder);
-    m_paneCommands = std::make_unique<TPaneCommands>(*m_activePane, pane(Pane::One), pane(Pane::Two),
+    m_paneCommandHandler = std::make_unique<PaneCommandHandler>(*m_activePane, pane(Pane::One), pane(Pane::Two),
                                                      m_form->pathBox(), m_form);
-    connect(m_paneCommands.get(), &TPaneCommands::focusRequested, this,
+    connect(m_paneCommandHandler.get(), &PaneCommandHandler::focusRequested, this,
             [this](Pane pane) { FocusBrowser(pane, false, false); });
 
     pane(Pane::One)->activate();
@@ -92,9 +92,9 @@ void TAppManager::Start()
         // Each folder keeps its own view, grouping and sort.
         browser->setPerFolderStorage(true);
         browser->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(browser, &QWidget::customContextMenuRequested, m_paneCommands.get(),
+        connect(browser, &QWidget::customContextMenuRequested, m_paneCommandHandler.get(),
                 [this, browser](const QPoint& pos) {
-                    m_paneCommands->BrowserContextPopup(browser, browser->mapToGlobal(pos));
+                    m_paneCommandHandler->BrowserContextPopup(browser, browser->mapToGlobal(pos));
                 });
     }
 
@@ -152,7 +152,7 @@ void TAppManager::LoadAll()
     if (!defaultLayout.isEmpty())
         m_form->layoutsList()->setEditText(defaultLayout);
     if (!m_tabLayout->RestoreLayout(Files.layouts, m_form->layoutsList()->currentText(), m_form->tabSet()))
-        m_tabCommands->SpawnNewTabExecute();
+        m_tabCommandHandler->SpawnNewTabExecute();
     if (QFileInfo::exists(Files.launcher))
         m_form->launcher().load(Files.launcher);
     if (QFileInfo::exists(Files.toolbars))
@@ -163,7 +163,7 @@ template <typename Step> void TAppManager::saveStep(Step step)
 {
     try {
         step();
-    } catch (const TFileError& e) {
+    } catch (const FileError& e) {
         m_saveErrors << e.message();
     }
 }
@@ -234,7 +234,7 @@ void TAppManager::SetButtonImages() {}
 
 void TAppManager::FillGroupByMenu()
 {
-    m_paneCommands->FillGroupByMenu();
+    m_paneCommandHandler->FillGroupByMenu();
 }
 
 bool TAppManager::LimitInstances()
@@ -265,7 +265,7 @@ void TAppManager::FocusBrowser(int index, bool force, bool noSync)
     const Pane next = index == 2 ? Pane::Two : Pane::One;
     // Read afresh at every switch: the preferences dialog may have changed it.
     const int inactiveColour = m_prefs->GetInt(PrefKey::InactiveBrowserColor);
-    TPathBox* pathBox = m_form->pathBox();
+    PathBox* pathBox = m_form->pathBox();
     pane(m_activePane->ActiveIndex())->setColorNumber(inactiveColour);
     pathBox->setExplorerPane(nullptr);
     m_activePane->setActiveIndex(next);

@@ -21,9 +21,9 @@ class BrowserPane;
 class ChangeNotifier;
 class TForm1;
 class TMaskInfo;
-class TPaneCommands;
+class PaneCommandHandler;
 class TStatusInfo;
-class TTabCommands;
+class TabCommandHandler;
 class TTabFavorites;
 class TTabLayout;
 class TTrayIcon;
@@ -50,8 +50,8 @@ public:
     /// Which pane is active; only FocusBrowser changes it once start-up has run.
     ActivePane& activePane() const { return *m_activePane; }
     /// The command handlers, made by Start.
-    TPaneCommands& paneCommands() const { return *m_paneCommands; }
-    TTabCommands& tabCommands() const { return *m_tabCommands; }
+    PaneCommandHandler& paneCommandHandler() const { return *m_paneCommandHandler; }
+    TabCommandHandler& tabCommandHandler() const { return *m_tabCommandHandler; }
 
     void Start();
     void LoadAll();
@@ -128,6 +128,6 @@ private:
     std::unique_ptr<TVorlaPrefs> m_prefs;
     std::unique_ptr<TTabLayout> m_tabLayout;
     std::unique_ptr<TTabFavorites> m_tabFavorites;
-    std::unique_ptr<TTabCommands> m_tabCommands;
-    std::unique_ptr<TPaneCommands> m_paneCommands;
+    std::unique_ptr<TabCommandHandler> m_tabCommandHandler;
+    std::unique_ptr<PaneCommandHandler> m_paneCommandHandler;
 };

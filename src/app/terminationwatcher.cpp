@@ -32,14 +32,14 @@ void onSignal(int number)
 
 } // namespace
 
-TTerminationWatcher::TTerminationWatcher(QObject* parent) : QObject(parent)
+TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent)
 {
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
         trace::error(QStringLiteral("no pipe for termination signals: %1").arg(qt_error_string(errno)));
         return;
     }
     m_notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TTerminationWatcher::readPipe);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationWatcher::readPipe);
 
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -51,7 +51,7 @@ TTerminationWatcher::TTerminationWatcher(QObject* parent) : QObject(parent)
     }
 }
 
-TTerminationWatcher::~TTerminationWatcher()
+TerminationWatcher::~TerminationWatcher()
 {
     if (!m_notifier)
         return;
@@ -63,7 +63,7 @@ TTerminationWatcher::~TTerminationWatcher()
     pipeEnds[0] = pipeEnds[1] = -1;
 }
 
-void TTerminationWatcher::readPipe()
+void TerminationWatcher::readPipe()
 {
     unsigned char byte;
     while (::read(pipeEnds[0], &byte, 1) == 1) {

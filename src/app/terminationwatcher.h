@@ -10,13 +10,13 @@
 
 class QSocketNotifier;
 
-class TTerminationWatcher : public QObject {
+class TerminationWatcher : public QObject {
     Q_OBJECT
 public:
     /// Installs the handlers. Only one watcher can be installed in a process.
-    explicit TTerminationWatcher(QObject* parent = nullptr);
+    explicit TerminationWatcher(QObject* parent = nullptr);
     /// Restores the default actions.
-    ~TTerminationWatcher() override;
+    ~TerminationWatcher() override;
 
 signals:
     /// A signal asked the process to end; signalNumber is its number.

@@ -1,16 +1,16 @@
 #include "app/tform1.h"
 
-#include "app/tapplication.h"
 #include "app/tappmanager.h"
+#include "app/vorlaapplication.h"
 #include "base/trace.h"
 #include "chrome/toolbarpositions.h"
 #include "chrome/ttrayicon.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
-#include "panes/tpathbox.h"
+#include "panes/pathbox.h"
 #include "shell/changenotifier.h"
+#include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
-#include "tabs/ttabcommands.h"
 
 #include "customize/tcustomizepreferences.h"
 #include "customize/tcustomizesettings.h"
@@ -67,7 +67,7 @@ TForm1::TForm1(UserMessages* messages) : m_messages(messages)
     createActions();
     buildToolbars();
     buildPanes();
-    connect(m_pathBox, &TPathBox::PathChange, this, &TForm1::PathBoxPathChange);
+    connect(m_pathBox, &PathBox::PathChange, this, &TForm1::PathBoxPathChange);
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("AppStatusBar"));
     setStatusBar(status);
@@ -152,7 +152,7 @@ void TForm1::buildToolbars()
     auto* caption = new QLabel(path);
     caption->setObjectName(QStringLiteral("PathToolbarCaption"));
     path->addWidget(caption);
-    m_pathBox = new TPathBox(path);
+    m_pathBox = new PathBox(path);
     m_pathBox->setFixedWidth(285);
     path->addWidget(m_pathBox);
 
@@ -367,7 +367,7 @@ void TForm1::ForegroundTimerTimer()
     auto namesItem = [](const QComboBox* box) {
         return box->findText(box->currentText(), Qt::MatchFixedString) >= 0;
     };
-    const TShellHistory& history = m_pathBox->History();
+    const ShellHistory& history = m_pathBox->History();
     setEnabled(0, history.CanGoBack());
     setEnabled(1, history.CanGoForward());
     const BrowserPane* active = browser(m_appManager->activePane().ActiveIndex());
@@ -400,42 +400,42 @@ void TForm1::PreferencesMenuItemClick()
 
 // ---- settings host ------------------------------------------------------
 
-int TForm1::windowValue(TWindowValue which) const
+int TForm1::windowValue(WindowValue which) const
 {
     switch (which) {
-    case TWindowValue::Left: return x();
-    case TWindowValue::Top: return y();
-    case TWindowValue::Width: return width();
-    case TWindowValue::Height: return height();
-    case TWindowValue::Splitter: return m_rightWidth;
-    case TWindowValue::PathToolbar: return m_pathBox->minimumWidth();
-    case TWindowValue::FilterBar: return m_filterBox->minimumWidth();
-    case TWindowValue::LayoutsBar: return m_layoutsList->minimumWidth();
-    case TWindowValue::FavoritesBar: return m_favoritesList->minimumWidth();
-    case TWindowValue::FontSize1: return m_browser1->fontSize();
-    case TWindowValue::FontSize2: return m_browser2->fontSize();
+    case WindowValue::Left: return x();
+    case WindowValue::Top: return y();
+    case WindowValue::Width: return width();
+    case WindowValue::Height: return height();
+    case WindowValue::Splitter: return m_rightWidth;
+    case WindowValue::PathToolbar: return m_pathBox->minimumWidth();
+    case WindowValue::FilterBar: return m_filterBox->minimumWidth();
+    case WindowValue::LayoutsBar: return m_layoutsList->minimumWidth();
+    case WindowValue::FavoritesBar: return m_favoritesList->minimumWidth();
+    case WindowValue::FontSize1: return m_browser1->fontSize();
+    case WindowValue::FontSize2: return m_browser2->fontSize();
     }
     return 0;
 }
 
-void TForm1::setWindowValue(TWindowValue which, int value)
+void TForm1::setWindowValue(WindowValue which, int value)
 {
     // Widths below a sensible floor would make a box or pane vanish for good.
     switch (which) {
-    case TWindowValue::Left: move(value, y()); break;
-    case TWindowValue::Top: move(x(), value); break;
-    case TWindowValue::Width: resize(value, height()); break;
-    case TWindowValue::Height: resize(width(), value); break;
-    case TWindowValue::Splitter:
+    case WindowValue::Left: move(value, y()); break;
+    case WindowValue::Top: move(x(), value); break;
+    case WindowValue::Width: resize(value, height()); break;
+    case WindowValue::Height: resize(width(), value); break;
+    case WindowValue::Splitter:
         m_rightWidth = qMax(50, value);
         layOutRightFrame();
         break;
-    case TWindowValue::PathToolbar: m_pathBox->setFixedWidth(qMax(20, value)); break;
-    case TWindowValue::FilterBar: m_filterBox->setFixedWidth(qMax(20, value)); break;
-    case TWindowValue::LayoutsBar: m_layoutsList->setFixedWidth(qMax(20, value)); break;
-    case TWindowValue::FavoritesBar: m_favoritesList->setFixedWidth(qMax(20, value)); break;
-    case TWindowValue::FontSize1: m_browser1->setFontSize(value); break;
-    case TWindowValue::FontSize2: m_browser2->setFontSize(value); break;
+    case WindowValue::PathToolbar: m_pathBox->setFixedWidth(qMax(20, value)); break;
+    case WindowValue::FilterBar: m_filterBox->setFixedWidth(qMax(20, value)); break;
+    case WindowValue::LayoutsBar: m_layoutsList->setFixedWidth(qMax(20, value)); break;
+    case WindowValue::FavoritesBar: m_favoritesList->setFixedWidth(qMax(20, value)); break;
+    case WindowValue::FontSize1: m_browser1->setFontSize(value); break;
+    case WindowValue::FontSize2: m_browser2->setFontSize(value); break;
     }
 }
 

@@ -20,11 +20,11 @@ class QTimer;
 class QToolBar;
 class BrowserPane;
 class TDblClickTabControl;
-class TPathBox;
+class PathBox;
 class TActionList;
 class TAppManager;
 
-class TForm1 : public QMainWindow, public TSettingsHost, public TPrefsHost, public UserMessages {
+class TForm1 : public QMainWindow, public SettingsHost, public PrefsHost, public UserMessages {
     Q_OBJECT
 public:
     /// messages receives what the program tells the user; without it the window shows
@@ -38,7 +38,7 @@ public:
     TDblClickTabControl* tabSet() const { return m_tabSet; }
     BrowserPane* browser(Pane pane) const { return pane == Pane::Two ? m_browser2 : m_browser1; }
     QWidget* rightFrame() const { return m_rightFrame; }
-    TPathBox* pathBox() const { return m_pathBox; }
+    PathBox* pathBox() const { return m_pathBox; }
     QComboBox* filterBox() const { return m_filterBox; }
     QComboBox* layoutsList() const { return m_layoutsList; }
     QComboBox* favoritesList() const { return m_favoritesList; }
@@ -52,7 +52,7 @@ public:
     /// The path box shows a new folder: the current tab follows.
     void PathBoxPathChange();
     /// The launcher toolbar's buttons.
-    TLauncherStore& launcher() { return m_launcher; }
+    LauncherStore& launcher() { return m_launcher; }
 
     // Shut-down and the periodic timers.
     /// A request to close the window: false refuses it (the window went to the tray).
@@ -97,15 +97,15 @@ public:
     void DeleteFavoriteExecute();
     void CheckForUpdateExecute();
 
-    // TSettingsHost
-    int windowValue(TWindowValue which) const override;
-    void setWindowValue(TWindowValue which, int value) override;
+    // SettingsHost
+    int windowValue(WindowValue which) const override;
+    void setWindowValue(WindowValue which, int value) override;
     void applyShowLongPaths(bool on) override;
     void applyDualPanes(bool on) override;
     void applyShowTaskBarButton(bool on) override;
     void applyShowHiddenFiles(bool on) override;
     void applyAlwaysOnTop(bool on) override;
-    // TPrefsHost
+    // PrefsHost
     void applyInactiveColor(int colour) override;
     // UserMessages
     void showUserMessage(const QString& text) override;
@@ -130,7 +130,7 @@ private:
     QWidget* m_leftFrame = nullptr;
     QWidget* m_rightFrame = nullptr;
     int m_rightWidth = 287; // the "splitter" value: the right pane keeps its width
-    TPathBox* m_pathBox = nullptr;
+    PathBox* m_pathBox = nullptr;
     QComboBox* m_filterBox = nullptr;
     QComboBox* m_layoutsList = nullptr;
     QComboBox* m_favoritesList = nullptr;
@@ -138,7 +138,7 @@ private:
     QTimer* m_workTimer = nullptr;
     QTimer* m_foregroundTimer = nullptr;
     TActionList* m_actions = nullptr;
-    TLauncherStore m_launcher;
+    LauncherStore m_launcher;
     UserMessages* m_messages;
     std::unique_ptr<TAppManager> m_appManager;
     bool m_running = false;        // the first-time timer has run: the program got going

@@ -5,12 +5,12 @@
 #include "app/tappmanager.h"
 #include "app/tform1.h"
 #include "chrome/ttrayicon.h"
+#include "customize/actionshortcuts.h"
 #include "customize/tactionlist.h"
-#include "customize/tactionshortcuts.h"
 #include "customize/tcustomizehotkeys.h"
-#include "panes/tpanecommands.h"
+#include "panes/panecommandhandler.h"
 #include "stores/tvorlasettings.h"
-#include "tabs/ttabcommands.h"
+#include "tabs/tabcommandhandler.h"
 
 #include <QHash>
 #include <functional>
@@ -23,52 +23,52 @@ void TForm1::createActions()
     // The subsystems' command handlers are made during start-up, after the list; each
     // command asks the application manager for its handler when it runs.
     const QHash<QString, std::function<void()>> handlers{
-        {"ChangeView", [this] { m_appManager->paneCommands().ChangeViewExecute(); }},
-        {"CycleFocus", [this] { m_appManager->paneCommands().CycleFocusExecute(); }},
-        {"CycleView", [this] { m_appManager->paneCommands().CycleViewExecute(); }},
-        {"CycleTabs", [this] { m_appManager->tabCommands().CycleTabsExecute(); }},
-        {"DuplicateTab", [this] { m_appManager->tabCommands().DuplicateTabExecute(); }},
-        {"ShowLongPaths", [this] { m_appManager->tabCommands().ShowLongPathsExecute(); }},
-        {"FocusPathBox", [this] { m_appManager->paneCommands().FocusPathBoxExecute(); }},
+        {"ChangeView", [this] { m_appManager->paneCommandHandler().ChangeViewExecute(); }},
+        {"CycleFocus", [this] { m_appManager->paneCommandHandler().CycleFocusExecute(); }},
+        {"CycleView", [this] { m_appManager->paneCommandHandler().CycleViewExecute(); }},
+        {"CycleTabs", [this] { m_appManager->tabCommandHandler().CycleTabsExecute(); }},
+        {"DuplicateTab", [this] { m_appManager->tabCommandHandler().DuplicateTabExecute(); }},
+        {"ShowLongPaths", [this] { m_appManager->tabCommandHandler().ShowLongPathsExecute(); }},
+        {"FocusPathBox", [this] { m_appManager->paneCommandHandler().FocusPathBoxExecute(); }},
         {"FocusFilter", [this] { FocusFilterExecute(); }},
-        {"CloseCurrentTab", [this] { m_appManager->tabCommands().CloseCurrentTabExecute(); }},
+        {"CloseCurrentTab", [this] { m_appManager->tabCommandHandler().CloseCurrentTabExecute(); }},
         {"ApplicationClose", [this] { ApplicationCloseExecute(); }},
-        {"RefreshBrowser", [this] { m_appManager->paneCommands().RefreshBrowserExecute(); }},
+        {"RefreshBrowser", [this] { m_appManager->paneCommandHandler().RefreshBrowserExecute(); }},
         {"MinimizeToTray", [this] { MinimizeToTrayExecute(); }},
         {"PastePathToClipboard", [this] { PastePathToClipboardExecute(); }},
         {"OpenDOSPrompt", [this] { OpenDOSPromptExecute(); }},
-        {"CreateNewFolder", [this] { m_appManager->paneCommands().CreateNewFolderExecute(); }},
-        {"SpawnNewTab", [this] { m_appManager->tabCommands().SpawnNewTabExecute(); }},
-        {"FolderProperties", [this] { m_appManager->paneCommands().FolderPropertiesExecute(); }},
+        {"CreateNewFolder", [this] { m_appManager->paneCommandHandler().CreateNewFolderExecute(); }},
+        {"SpawnNewTab", [this] { m_appManager->tabCommandHandler().SpawnNewTabExecute(); }},
+        {"FolderProperties", [this] { m_appManager->paneCommandHandler().FolderPropertiesExecute(); }},
         {"ClearFilter", [this] { ClearFilterExecute(); }},
         {"ClearFilterList", [this] { ClearFilterListExecute(); }},
-        {"EnableGrouping", [this] { m_appManager->paneCommands().EnableGroupingExecute(); }},
-        {"GroupingExpandAll", [this] { m_appManager->paneCommands().GroupingExpandAllExecute(); }},
-        {"GroupingCollapseAll", [this] { m_appManager->paneCommands().GroupingCollapseAllExecute(); }},
+        {"EnableGrouping", [this] { m_appManager->paneCommandHandler().EnableGroupingExecute(); }},
+        {"GroupingExpandAll", [this] { m_appManager->paneCommandHandler().GroupingExpandAllExecute(); }},
+        {"GroupingCollapseAll", [this] { m_appManager->paneCommandHandler().GroupingCollapseAllExecute(); }},
         {"SaveLayout", [this] { SaveLayoutExecute(); }},
         {"RestoreFromTray", [this] { RestoreFromTrayExecute(); }},
-        {"UpDirectory", [this] { m_appManager->paneCommands().UpDirectoryExecute(); }},
+        {"UpDirectory", [this] { m_appManager->paneCommandHandler().UpDirectoryExecute(); }},
         {"CheckForUpdate", [this] { CheckForUpdateExecute(); }},
-        {"HistoryForward", [this] { m_appManager->paneCommands().HistoryForwardExecute(); }},
-        {"HistoryBack", [this] { m_appManager->paneCommands().HistoryBackExecute(); }},
+        {"HistoryForward", [this] { m_appManager->paneCommandHandler().HistoryForwardExecute(); }},
+        {"HistoryBack", [this] { m_appManager->paneCommandHandler().HistoryBackExecute(); }},
         {"AddToFavorites", [this] { AddToFavoritesExecute(); }},
         {"DeleteFavorite", [this] { DeleteFavoriteExecute(); }},
         {"DeleteLayout", [this] { DeleteLayoutExecute(); }},
         {"AlwaysOnTop", [this] { AlwaysOnTopExecute(); }},
-        {"DuplicateTabFromTabBar", [this] { m_appManager->tabCommands().DuplicateTabFromTabBarExecute(); }},
-        {"CloseTabFromTabBar", [this] { m_appManager->tabCommands().CloseTabFromTabBarExecute(); }},
-        {"CycleFontSize", [this] { m_appManager->paneCommands().CycleFontSizeExecute(); }},
-        {"EmptyRecycle", [this] { m_appManager->paneCommands().EmptyRecycleExecute(); }},
-        {"UpDirBkSp", [this] { m_appManager->paneCommands().UpDirectoryExecute(); }},
-        {"CycleTabOrientation", [this] { m_appManager->tabCommands().CycleTabOrientationExecute(); }},
-        {"CycleSortOrder", [this] { m_appManager->paneCommands().CycleSortOrderExecute(); }},
+        {"DuplicateTabFromTabBar", [this] { m_appManager->tabCommandHandler().DuplicateTabFromTabBarExecute(); }},
+        {"CloseTabFromTabBar", [this] { m_appManager->tabCommandHandler().CloseTabFromTabBarExecute(); }},
+        {"CycleFontSize", [this] { m_appManager->paneCommandHandler().CycleFontSizeExecute(); }},
+        {"EmptyRecycle", [this] { m_appManager->paneCommandHandler().EmptyRecycleExecute(); }},
+        {"UpDirBkSp", [this] { m_appManager->paneCommandHandler().UpDirectoryExecute(); }},
+        {"CycleTabOrientation", [this] { m_appManager->tabCommandHandler().CycleTabOrientationExecute(); }},
+        {"CycleSortOrder", [this] { m_appManager->paneCommandHandler().CycleSortOrderExecute(); }},
     };
     for (TAction* action : m_actions->actions()) {
         const auto handler = handlers.value(action->name());
         Q_ASSERT_X(handler, "createActions", qPrintable(action->name()));
         connect(action, &QAction::triggered, this, [handler] { handler(); });
     }
-    new TActionShortcuts(m_actions, this);
+    new ActionShortcuts(m_actions, this);
 }
 
 void TForm1::HotKeysMenuItemClick()

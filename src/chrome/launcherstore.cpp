@@ -26,7 +26,7 @@ bool readInt(const QByteArray& data, qsizetype& at, qint32& value)
 
 } // namespace
 
-QByteArray TLauncherStore::serialize() const
+QByteArray LauncherStore::serialize() const
 {
     QByteArray out;
     appendInt(out, qint32(Buttons.size()));
@@ -38,7 +38,7 @@ QByteArray TLauncherStore::serialize() const
     return out;
 }
 
-bool TLauncherStore::deserialize(const QByteArray& data)
+bool LauncherStore::deserialize(const QByteArray& data)
 {
     Buttons.clear();
     QList<ItemIdList> read;
@@ -70,7 +70,7 @@ bool TLauncherStore::deserialize(const QByteArray& data)
     return true;
 }
 
-bool TLauncherStore::load(const QString& path)
+bool LauncherStore::load(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || !deserialize(file.readAll())) {
@@ -81,7 +81,7 @@ bool TLauncherStore::load(const QString& path)
     return true;
 }
 
-void TLauncherStore::save(const QString& path) const
+void LauncherStore::save(const QString& path) const
 {
     writeFileAtomically(path, serialize());
 }

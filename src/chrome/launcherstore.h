@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-class TLauncherStore {
+class LauncherStore {
 public:
     /// One entry per button, in bar order; a null list is a button without an item.
     QList<ItemIdList> Buttons;
@@ -21,6 +21,6 @@ public:
 
     /// Reads the file; a file that cannot be read or is damaged gives no buttons.
     bool load(const QString& path);
-    /// Replaces the file atomically. Throws TFileError.
+    /// Replaces the file atomically. Throws FileError.
     void save(const QString& path) const;
 };

@@ -21,7 +21,7 @@ void rememberPlace(QToolBar* bar, const QString& dock, int row, int pos);
 
 /// The file's text for the window's toolbars, in the order of their Tag.
 QByteArray serialize(const QMainWindow* window, const QString& prefix = QString());
-/// Replaces the file atomically. Throws TFileError.
+/// Replaces the file atomically. Throws FileError.
 void save(const QMainWindow* window, const QString& path, const QString& prefix = QString());
 /// Applies the file: a section counts only when its "Rev" is 2000; "Visible" is
 /// applied, and a toolbar with a known "DockedTo" is placed in that dock at its row

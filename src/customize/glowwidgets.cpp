@@ -22,9 +22,9 @@ void paintGlow(QWidget* widget, const QRect& rect, int flags, const QString& tex
 
 } // namespace
 
-TGlowRadioButton::TGlowRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
+GlowRadioButton::GlowRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
 
-void TGlowRadioButton::setGlow(bool on)
+void GlowRadioButton::setGlow(bool on)
 {
     if (m_glow == on)
         return;
@@ -32,7 +32,7 @@ void TGlowRadioButton::setGlow(bool on)
     update();
 }
 
-void TGlowRadioButton::paintEvent(QPaintEvent* event)
+void GlowRadioButton::paintEvent(QPaintEvent* event)
 {
     if (m_glow) {
         QStyleOptionButton option;
@@ -43,9 +43,9 @@ void TGlowRadioButton::paintEvent(QPaintEvent* event)
     QRadioButton::paintEvent(event);
 }
 
-TGlowLabel::TGlowLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+GlowLabel::GlowLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
-void TGlowLabel::setGlow(bool on)
+void GlowLabel::setGlow(bool on)
 {
     if (m_glow == on)
         return;
@@ -53,7 +53,7 @@ void TGlowLabel::setGlow(bool on)
     update();
 }
 
-void TGlowLabel::paintEvent(QPaintEvent* event)
+void GlowLabel::paintEvent(QPaintEvent* event)
 {
     if (m_glow) {
         const QRect rect = contentsRect().adjusted(margin(), margin(), -margin(), -margin());

@@ -8,10 +8,10 @@
 /// The colour of the glow.
 inline constexpr QRgb GlowColor = qRgb(255, 230, 0);
 
-class TGlowRadioButton : public QRadioButton {
+class GlowRadioButton : public QRadioButton {
     Q_OBJECT
 public:
-    explicit TGlowRadioButton(const QString& text, QWidget* parent = nullptr);
+    explicit GlowRadioButton(const QString& text, QWidget* parent = nullptr);
     bool glow() const { return m_glow; }
     void setGlow(bool on);
 
@@ -22,10 +22,10 @@ private:
     bool m_glow = false;
 };
 
-class TGlowLabel : public QLabel {
+class GlowLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit TGlowLabel(const QString& text, QWidget* parent = nullptr);
+    explicit GlowLabel(const QString& text, QWidget* parent = nullptr);
     bool glow() const { return m_glow; }
     void setGlow(bool on);
 

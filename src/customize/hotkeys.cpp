@@ -21,7 +21,7 @@ void LoadHotkeys(const QString& path, TActionList& actions)
         if (entry->name() != QLatin1String("hotkey"))
             continue;
         const QString name = entry->attributeValue(QStringLiteral("name"));
-        const TShortCut shortCut = TextToShortCut(entry->attributeValue(QStringLiteral("hotkey")));
+        const ShortcutWord shortCut = TextToShortCut(entry->attributeValue(QStringLiteral("hotkey")));
         for (TAction* action : actions.actions())
             if (action->caption() == name)
                 action->setShortCut(shortCut);

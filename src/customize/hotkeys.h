@@ -17,5 +17,5 @@ class TActionList;
 void LoadHotkeys(const QString& path, TActionList& actions);
 
 /// Writes one entry per assignable command, in list order, replacing the file
-/// atomically. Throws TFileError when it cannot be written.
+/// atomically. Throws FileError when it cannot be written.
 void SaveHotkeys(const QString& path, const TActionList& actions);

@@ -136,7 +136,7 @@ QString keyName(int virtualKey)
     return table().names[virtualKey];
 }
 
-QString ShortCutToText(TShortCut shortCut)
+QString ShortCutToText(ShortcutWord shortCut)
 {
     const QString name = keyName(shortCut & 0xFF);
     if (name.isEmpty())
@@ -151,10 +151,10 @@ QString ShortCutToText(TShortCut shortCut)
     return text + name;
 }
 
-TShortCut TextToShortCut(const QString& text)
+ShortcutWord TextToShortCut(const QString& text)
 {
     QStringView rest(text);
-    TShortCut modifiers = 0;
+    ShortcutWord modifiers = 0;
     for (;;) {
         if (takeFront(rest, QLatin1StringView("Shift+")))
             modifiers |= scShift;
@@ -170,11 +170,11 @@ TShortCut TextToShortCut(const QString& text)
     const KeyTable& t = table();
     for (int vk = 8; vk <= 255; ++vk)
         if (!t.names[vk].isEmpty() && rest.compare(t.names[vk], Qt::CaseInsensitive) == 0)
-            return TShortCut(modifiers | vk);
+            return ShortcutWord(modifiers | vk);
     return 0;
 }
 
-QList<QKeyCombination> shortCutKeys(TShortCut shortCut)
+QList<QKeyCombination> shortCutKeys(ShortcutWord shortCut)
 {
     const int vk = shortCut & 0xFF;
     const KeyTable& t = table();
@@ -196,7 +196,7 @@ QList<QKeyCombination> shortCutKeys(TShortCut shortCut)
     return keys;
 }
 
-TShortCut keyToShortCut(QKeyCombination key)
+ShortcutWord keyToShortCut(QKeyCombination key)
 {
     const KeyTable& t = table();
     const Qt::KeyboardModifiers modifiers = key.keyboardModifiers();
@@ -215,7 +215,7 @@ TShortCut keyToShortCut(QKeyCombination key)
     }
     if (vk == 0)
         return 0;
-    TShortCut word = TShortCut(vk);
+    ShortcutWord word = ShortcutWord(vk);
     if (modifiers & Qt::ShiftModifier)
         word |= scShift;
     if (modifiers & Qt::ControlModifier)

@@ -8,31 +8,31 @@
 #include <QString>
 #include <QStringList>
 
-using TShortCut = quint16;
+using ShortcutWord = quint16;
 
-constexpr TShortCut scShift = 0x2000;
-constexpr TShortCut scCtrl = 0x4000;
-constexpr TShortCut scAlt = 0x8000;
-constexpr TShortCut scNone = 0;
+constexpr ShortcutWord scShift = 0x2000;
+constexpr ShortcutWord scCtrl = 0x4000;
+constexpr ShortcutWord scAlt = 0x8000;
+constexpr ShortcutWord scNone = 0;
 
 /// The name of a virtual-key code; empty for a code without a name.
 QString keyName(int virtualKey);
 
 /// "Shift+", "Ctrl+", "Alt+" (each when its bit is set) and the key's name. Empty for
 /// 0 and for a key without a name.
-QString ShortCutToText(TShortCut shortCut);
+QString ShortCutToText(ShortcutWord shortCut);
 
 /// Reads leading "Shift+", "Ctrl+" or "^", "Alt+" in any order and letter case, then
 /// the key name without regard to letter case; the first code from 8 upward whose name
 /// matches wins ("5" is the top-row 5). 0 when the text names no key.
-TShortCut TextToShortCut(const QString& text);
+ShortcutWord TextToShortCut(const QString& text);
 
 /// The key combinations a person presses for the word, the main one first; empty for
 /// 0 and for keys Qt has no key for. Numeric-keypad keys carry Qt::KeypadModifier.
-QList<QKeyCombination> shortCutKeys(TShortCut shortCut);
+QList<QKeyCombination> shortCutKeys(ShortcutWord shortCut);
 
 /// The word of a key combination as Qt reports it; 0 when the key has no code.
-TShortCut keyToShortCut(QKeyCombination key);
+ShortcutWord keyToShortCut(QKeyCombination key);
 
 /// The shortcut texts the hotkeys dialog offers, sorted as text.
 QStringList offeredShortCutTexts();

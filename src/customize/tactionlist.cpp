@@ -5,7 +5,7 @@ namespace {
 constexpr const char* Cuts = "vorlaCuts";
 
 // clang-format off
-constexpr TCommandEntry Table[] = {
+constexpr CommandEntry Table[] = {
     {"ChangeView",             "",   "ChangeView",      "",                                 0},
     {"CycleFocus",             Cuts, "循环切换焦点",     "切换窗格焦点。",                     112},
     {"CycleView",              Cuts, "循环切换视图",     "循环切换目录查看方式。",              113},
@@ -50,12 +50,12 @@ constexpr TCommandEntry Table[] = {
 
 } // namespace
 
-std::span<const TCommandEntry> commandTable()
+std::span<const CommandEntry> commandTable()
 {
     return Table;
 }
 
-TAction::TAction(const TCommandEntry& entry, QObject* parent)
+TAction::TAction(const CommandEntry& entry, QObject* parent)
     : QAction(parent), m_category(QString::fromUtf8(entry.category)),
       m_caption(QString::fromUtf8(entry.caption)), m_hint(QString::fromUtf8(entry.hint)),
       m_shortCut(entry.shortCut)
@@ -70,7 +70,7 @@ TAction::TAction(const TCommandEntry& entry, QObject* parent)
     showText();
 }
 
-void TAction::setShortCut(TShortCut shortCut)
+void TAction::setShortCut(ShortcutWord shortCut)
 {
     if (shortCut == m_shortCut)
         return;
@@ -87,7 +87,7 @@ void TAction::showText()
 
 TActionList::TActionList(QObject* parent) : QObject(parent)
 {
-    for (const TCommandEntry& entry : commandTable()) {
+    for (const CommandEntry& entry : commandTable()) {
         auto* action = new TAction(entry, this);
         connect(action, &TAction::shortCutChanged, this, &TActionList::shortCutsChanged);
         m_actions << action;
@@ -102,7 +102,7 @@ TAction* TActionList::find(const QString& name) const
     return nullptr;
 }
 
-TAction* TActionList::findShortCut(TShortCut shortCut) const
+TAction* TActionList::findShortCut(ShortcutWord shortCut) const
 {
     if (shortCut == 0)
         return nullptr;
@@ -112,7 +112,7 @@ TAction* TActionList::findShortCut(TShortCut shortCut) const
     return nullptr;
 }
 
-bool TActionList::dispatchShortCut(TShortCut shortCut) const
+bool TActionList::dispatchShortCut(ShortcutWord shortCut) const
 {
     TAction* action = findShortCut(shortCut);
     if (!action)

@@ -12,16 +12,16 @@
 #include <span>
 
 /// One row of the command table.
-struct TCommandEntry {
+struct CommandEntry {
     const char* name;
     const char* category; // "vorlaCuts" for the assignable commands, else empty
     const char* caption;
     const char* hint;
-    TShortCut shortCut; // the default
+    ShortcutWord shortCut; // the default
 };
 
 /// The 39 commands, in list order.
-std::span<const TCommandEntry> commandTable();
+std::span<const CommandEntry> commandTable();
 
 /// The category of the commands the user can assign hotkeys to.
 inline QString assignableCategory() { return QStringLiteral("vorlaCuts"); }
@@ -29,7 +29,7 @@ inline QString assignableCategory() { return QStringLiteral("vorlaCuts"); }
 class TAction : public QAction {
     Q_OBJECT
 public:
-    TAction(const TCommandEntry& entry, QObject* parent);
+    TAction(const CommandEntry& entry, QObject* parent);
 
     /// The command's identifier ("CycleFocus"); also the object name.
     QString name() const { return objectName(); }
@@ -40,8 +40,8 @@ public:
     QString hint() const { return m_hint; }
     bool isAssignable() const { return m_category == assignableCategory(); }
 
-    TShortCut shortCut() const { return m_shortCut; }
-    void setShortCut(TShortCut shortCut);
+    ShortcutWord shortCut() const { return m_shortCut; }
+    void setShortCut(ShortcutWord shortCut);
 
 signals:
     void shortCutChanged();
@@ -52,7 +52,7 @@ private:
     QString m_category;
     QString m_caption;
     QString m_hint;
-    TShortCut m_shortCut = 0;
+    ShortcutWord m_shortCut = 0;
 };
 
 /// The command list `Actions`, in table order.
@@ -68,10 +68,10 @@ public:
     /// The command with this identifier, or nullptr.
     TAction* find(const QString& name) const;
     /// The first command in list order whose shortcut is this word, or nullptr.
-    TAction* findShortCut(TShortCut shortCut) const;
+    TAction* findShortCut(ShortcutWord shortCut) const;
     /// Runs the first command in list order with this shortcut; a disabled one runs
     /// nothing. False when no command has it.
-    bool dispatchShortCut(TShortCut shortCut) const;
+    bool dispatchShortCut(ShortcutWord shortCut) const;
 
 signals:
     /// Some command's shortcut changed.

@@ -127,7 +127,7 @@ void TCustomizeHotkeys::EditHotKeysEditBoxChange()
     const QListWidgetItem* line = m_list->currentItem();
     if (!line || !m_actions)
         return;
-    const TShortCut shortCut = TextToShortCut(m_keys->currentText());
+    const ShortcutWord shortCut = TextToShortCut(m_keys->currentText());
     for (TAction* action : m_actions->actions())
         if (action->caption() == line->text())
             action->setShortCut(shortCut);

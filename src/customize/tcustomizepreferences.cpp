@@ -1,6 +1,6 @@
 #include "customize/tcustomizepreferences.h"
 
-#include "customize/tshellfolderbox.h"
+#include "customize/shellfolderbox.h"
 #include "stores/colornumber.h"
 #include "stores/tvorlaprefs.h"
 #include "tabs/tdblclicktabcontrol.h"
@@ -31,31 +31,31 @@ std::optional<QColor> systemColorPicker(const QColor& initial, QWidget* parent)
 
 } // namespace
 
-TColorSwatch::TColorSwatch(QWidget* parent) : QFrame(parent)
+ColorSwatch::ColorSwatch(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::Box);
     setCursor(Qt::PointingHandCursor);
 }
 
-void TColorSwatch::setColor(const QColor& colour)
+void ColorSwatch::setColor(const QColor& colour)
 {
     m_color = colour;
     update();
 }
 
-void TColorSwatch::setCaption(const QString& caption)
+void ColorSwatch::setCaption(const QString& caption)
 {
     m_caption = caption;
     update();
 }
 
-void TColorSwatch::mousePressEvent(QMouseEvent* event)
+void ColorSwatch::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     emit mouseDown();
 }
 
-void TColorSwatch::paintEvent(QPaintEvent* event)
+void ColorSwatch::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(this);
@@ -80,7 +80,7 @@ TCustomizePreferences::TCustomizePreferences(QWidget* parent, const QStringList&
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* folderGroup = new QGroupBox(QStringLiteral("默认打开文件夹"), this);
-    m_folderBox = new TShellFolderBox(folderGroup);
+    m_folderBox = new ShellFolderBox(folderGroup);
     m_folderBox->setObjectName(QStringLiteral("NewTabDefaultPath"));
     (new QVBoxLayout(folderGroup))->addWidget(m_folderBox);
     layout->addWidget(folderGroup);
@@ -93,11 +93,11 @@ TCustomizePreferences::TCustomizePreferences(QWidget* parent, const QStringList&
     layout->addWidget(layoutGroup);
 
     auto* colorGroup = new QGroupBox(QStringLiteral("未激活标签窗口颜色"), this);
-    m_colorShape = new TColorSwatch(colorGroup);
+    m_colorShape = new ColorSwatch(colorGroup);
     m_colorShape->setObjectName(QStringLiteral("InactiveBrowserColorShape"));
     m_colorShape->setFixedSize(40, 24);
     auto* hint = new QLabel(QStringLiteral("点击更改颜色"), colorGroup);
-    m_defaultShape = new TColorSwatch(colorGroup);
+    m_defaultShape = new ColorSwatch(colorGroup);
     m_defaultShape->setObjectName(QStringLiteral("InactiveBrowserDefault"));
     m_defaultShape->setColor(colorFromNumber(DefaultInactiveColor));
     m_defaultShape->setCaption(QStringLiteral("重置"));
@@ -130,10 +130,10 @@ TCustomizePreferences::TCustomizePreferences(QWidget* parent, const QStringList&
     ok->setDefault(true);
     layout->addWidget(ok, 0, Qt::AlignRight);
 
-    connect(m_folderBox, &TShellFolderBox::PathChange, this, &TCustomizePreferences::NewTabDefaultPathPathChange);
+    connect(m_folderBox, &ShellFolderBox::PathChange, this, &TCustomizePreferences::NewTabDefaultPathPathChange);
     connect(m_layoutBox, &QComboBox::activated, this, &TCustomizePreferences::DefaultLayoutChange);
-    connect(m_colorShape, &TColorSwatch::mouseDown, this, &TCustomizePreferences::InactiveBrowserColorShapeMouseDown);
-    connect(m_defaultShape, &TColorSwatch::mouseDown, this, &TCustomizePreferences::InactiveBrowserDefaultMouseDown);
+    connect(m_colorShape, &ColorSwatch::mouseDown, this, &TCustomizePreferences::InactiveBrowserColorShapeMouseDown);
+    connect(m_defaultShape, &ColorSwatch::mouseDown, this, &TCustomizePreferences::InactiveBrowserDefaultMouseDown);
     connect(ok, &QPushButton::clicked, this, &TCustomizePreferences::SettingsOkButtonClick);
 }
 

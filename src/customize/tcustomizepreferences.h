@@ -13,14 +13,14 @@
 class QComboBox;
 class QRadioButton;
 class TDblClickTabControl;
-class TShellFolderBox;
+class ShellFolderBox;
 class TVorlaPrefs;
 
 /// A swatch of one colour that reports any mouse button pressed on it.
-class TColorSwatch : public QFrame {
+class ColorSwatch : public QFrame {
     Q_OBJECT
 public:
-    explicit TColorSwatch(QWidget* parent = nullptr);
+    explicit ColorSwatch(QWidget* parent = nullptr);
     QColor color() const { return m_color; }
     void setColor(const QColor& colour);
     void setCaption(const QString& caption);
@@ -73,10 +73,10 @@ private:
     TDblClickTabControl* m_tabSet;
     ColorPicker m_picker;
     QColor m_pickerColor;
-    TShellFolderBox* m_folderBox;
+    ShellFolderBox* m_folderBox;
     QComboBox* m_layoutBox;
-    TColorSwatch* m_colorShape;
-    TColorSwatch* m_defaultShape;
+    ColorSwatch* m_colorShape;
+    ColorSwatch* m_defaultShape;
     QList<QRadioButton*> m_sideRadios;
 };
 

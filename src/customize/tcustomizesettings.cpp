@@ -29,11 +29,11 @@ TCustomizeSettings::TCustomizeSettings(QWidget* parent)
     (new QVBoxLayout(about))->addWidget(m_description);
 
     auto* value = new QGroupBox(QStringLiteral("功能设置"), this);
-    m_trueRadio = new TGlowRadioButton(QStringLiteral("启用"), value);
+    m_trueRadio = new GlowRadioButton(QStringLiteral("启用"), value);
     m_trueRadio->setObjectName(QStringLiteral("SettingTrueRadioBtn"));
-    m_falseRadio = new TGlowRadioButton(QStringLiteral("禁用"), value);
+    m_falseRadio = new GlowRadioButton(QStringLiteral("禁用"), value);
     m_falseRadio->setObjectName(QStringLiteral("SettingFalseRadioBtn"));
-    m_defaultLabel = new TGlowLabel(QStringLiteral("黄色默认"), value);
+    m_defaultLabel = new GlowLabel(QStringLiteral("黄色默认"), value);
     m_defaultLabel->setObjectName(QStringLiteral("DefaultLabel"));
     auto* valueLayout = new QVBoxLayout(value);
     valueLayout->addWidget(m_trueRadio);

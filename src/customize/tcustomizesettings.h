@@ -9,8 +9,8 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
-class TGlowLabel;
-class TGlowRadioButton;
+class GlowLabel;
+class GlowRadioButton;
 class TVorlaSettings;
 
 class TCustomizeSettings : public QDialog {
@@ -37,8 +37,8 @@ private:
     TVorlaSettings* m_settings = nullptr;
     QListWidget* m_list;
     QLabel* m_description;
-    TGlowRadioButton* m_trueRadio;
-    TGlowRadioButton* m_falseRadio;
-    TGlowLabel* m_defaultLabel;
+    GlowRadioButton* m_trueRadio;
+    GlowRadioButton* m_falseRadio;
+    GlowLabel* m_defaultLabel;
     QPushButton* m_ok;
 };

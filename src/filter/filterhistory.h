@@ -13,7 +13,7 @@ QByteArray serialize(const QStringList& items);
 /// The items of a file's bytes; empty lines are dropped.
 QStringList parse(const QByteArray& bytes);
 
-/// Replaces the file atomically. Throws TFileError.
+/// Replaces the file atomically. Throws FileError.
 void save(const QString& path, const QStringList& items);
 /// The items of the file; empty when it cannot be read.
 QStringList load(const QString& path);

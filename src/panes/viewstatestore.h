@@ -38,7 +38,7 @@ public:
     /// Reads the file; a missing file leaves the store unchanged, a file that cannot be
     /// read or is damaged empties it and writes a trace message. Never throws.
     bool load(const QString& path, int version = FormatVersion);
-    /// Replaces the file atomically. Throws TFileError when it cannot be written.
+    /// Replaces the file atomically. Throws FileError when it cannot be written.
     void save(const QString& path, int version = FormatVersion) const;
 
 private:

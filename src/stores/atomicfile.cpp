@@ -3,7 +3,7 @@
 #include <QSaveFile>
 #include <unistd.h>
 
-TFileError::TFileError(const QString& path, const QString& reason)
+FileError::FileError(const QString& path, const QString& reason)
     : std::runtime_error(
           QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason).toStdString()),
       m_path(path)
@@ -14,18 +14,18 @@ void writeFileAtomically(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw TFileError(path, file.errorString());
+        throw FileError(path, file.errorString());
     if (file.write(data) != data.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw TFileError(path, reason);
+        throw FileError(path, reason);
     }
     // The rename must not reach the disk before the data does.
     if (!file.flush() || ::fsync(file.handle()) != 0) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw TFileError(path, reason.isEmpty() ? QString::fromLocal8Bit(strerror(errno)) : reason);
+        throw FileError(path, reason.isEmpty() ? QString::fromLocal8Bit(strerror(errno)) : reason);
     }
     if (!file.commit())
-        throw TFileError(path, file.errorString());
+        throw FileError(path, file.errorString());
 }

@@ -9,9 +9,9 @@
 
 /// A file that could not be written. what() names the file in double quotes and
 /// adds the system's reason.
-class TFileError : public std::runtime_error {
+class FileError : public std::runtime_error {
 public:
-    TFileError(const QString& path, const QString& reason);
+    FileError(const QString& path, const QString& reason);
     QString path() const { return m_path; }
     QString message() const { return QString::fromUtf8(what()); }
 
@@ -19,6 +19,6 @@ private:
     QString m_path;
 };
 
-/// Replaces the file at path with data, atomically. Throws TFileError on failure;
+/// Replaces the file at path with data, atomically. Throws FileError on failure;
 /// the old file is then unchanged.
 void writeFileAtomically(const QString& path, const QByteArray& data);

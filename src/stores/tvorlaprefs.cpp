@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-QString prefText(const TPrefValue& value)
+QString prefText(const PrefValue& value)
 {
     if (const int* i = std::get_if<int>(&value))
         return QString::number(*i);
@@ -16,7 +16,7 @@ QString prefText(const TPrefValue& value)
     return QString();
 }
 
-int prefInt(const TPrefValue& value, bool* ok)
+int prefInt(const PrefValue& value, bool* ok)
 {
     if (const int* i = std::get_if<int>(&value)) {
         *ok = true;
@@ -32,7 +32,7 @@ const char* const Names[] = {"InactiveBrowserColor", "NewTabDefaultFolder", "Def
 
 std::vector<TVorlaPref> defaultTable()
 {
-    const TPrefValue none;
+    const PrefValue none;
     return {
         {Names[0], "Inactive Browser Color", 15658734, none, {}, {},
          "Set the color of the inactive browser."},
@@ -125,10 +125,10 @@ TVorlaPref TVorlaPrefs::GetPref(const QString& key) const
     return missing;
 }
 
-TPrefValue TVorlaPrefs::GetValue(const QString& key) const
+PrefValue TVorlaPrefs::GetValue(const QString& key) const
 {
     const int entry = findEntry(key);
-    return entry >= 0 ? Prefs[size_t(entry)].Value : TPrefValue(QString());
+    return entry >= 0 ? Prefs[size_t(entry)].Value : PrefValue(QString());
 }
 
 int TVorlaPrefs::IndexOfPref(const QString& key) const
@@ -139,14 +139,14 @@ int TVorlaPrefs::IndexOfPref(const QString& key) const
     return entry;
 }
 
-void TVorlaPrefs::SetValue(const QString& key, const TPrefValue& value)
+void TVorlaPrefs::SetValue(const QString& key, const PrefValue& value)
 {
     const int entry = findEntry(key);
     if (entry >= 0)
         Prefs[size_t(entry)].Value = value;
 }
 
-void TVorlaPrefs::SetValue2(const QString& key, const TPrefValue& value)
+void TVorlaPrefs::SetValue2(const QString& key, const PrefValue& value)
 {
     const int entry = findEntry(key);
     if (entry >= 0)

@@ -9,20 +9,20 @@
 class UserMessages;
 
 /// A value slot: unassigned, an integer or a text.
-using TPrefValue = std::variant<std::monostate, int, QString>;
+using PrefValue = std::variant<std::monostate, int, QString>;
 
 /// The slot as text: empty when unassigned, decimal digits for an integer.
-QString prefText(const TPrefValue& value);
+QString prefText(const PrefValue& value);
 /// The slot as an integer; ok is false when its text is not a decimal integer.
-int prefInt(const TPrefValue& value, bool* ok);
+int prefInt(const PrefValue& value, bool* ok);
 
 struct TVorlaPref {
     QString Name;
     QString Title;
-    TPrefValue DefaultValue;
-    TPrefValue DefaultValue2;
-    TPrefValue Value;
-    TPrefValue Value2;
+    PrefValue DefaultValue;
+    PrefValue DefaultValue2;
+    PrefValue Value;
+    PrefValue Value2;
     QString Description;
 };
 
@@ -31,9 +31,9 @@ struct TVorlaPref {
 enum class PrefKey { InactiveBrowserColor, NewTabDefaultFolder, DefaultLayout, TabAlignment };
 
 /// What the preferences store pushes into the user interface.
-class TPrefsHost {
+class PrefsHost {
 public:
-    virtual ~TPrefsHost() = default;
+    virtual ~PrefsHost() = default;
     /// Colours the pane that is not active; colour is 0x00BBGGRR.
     virtual void applyInactiveColor(int colour) = 0;
 };
@@ -42,7 +42,7 @@ class TVorlaPrefs {
 public:
     /// host takes the inactive pane's colour; messages shows "invalid setting!". Either
     /// may be missing (tests of the table alone).
-    explicit TVorlaPrefs(TPrefsHost* host = nullptr, UserMessages* messages = nullptr)
+    explicit TVorlaPrefs(PrefsHost* host = nullptr, UserMessages* messages = nullptr)
         : m_host(host), m_messages(messages)
     {
     }
@@ -51,16 +51,16 @@ public:
     void Init(const QString& path);
     /// Reads path; values are taken as texts. A missing file or foreign root changes nothing.
     void Load(const QString& path);
-    /// Writes the whole file, atomically. Throws TFileError.
+    /// Writes the whole file, atomically. Throws FileError.
     void Save(const QString& path) const;
     QByteArray documentText() const;
     /// Colours the inactive pane with "InactiveBrowserColor" (the default when it does not convert).
     void Apply() const;
 
     TVorlaPref GetPref(PrefKey key) const { return GetPref(keyName(key)); }
-    TPrefValue GetValue(PrefKey key) const { return GetValue(keyName(key)); }
-    void SetValue(PrefKey key, const TPrefValue& value) { SetValue(keyName(key), value); }
-    void SetValue2(PrefKey key, const TPrefValue& value) { SetValue2(keyName(key), value); }
+    PrefValue GetValue(PrefKey key) const { return GetValue(keyName(key)); }
+    void SetValue(PrefKey key, const PrefValue& value) { SetValue(keyName(key), value); }
+    void SetValue2(PrefKey key, const PrefValue& value) { SetValue2(keyName(key), value); }
     int GetInt(PrefKey key) const { return GetInt(keyName(key)); }
     /// The name a preference is known by, in the file and to the lookups by name.
     static QString keyName(PrefKey key);
@@ -69,11 +69,11 @@ public:
     /// A copy of the entry; one named "not found" for an unknown key.
     TVorlaPref GetPref(const QString& key) const;
     /// A copy of Value; empty text for an unknown key.
-    TPrefValue GetValue(const QString& key) const;
+    PrefValue GetValue(const QString& key) const;
     /// Shows "invalid setting!" and answers -1 for an unknown key.
     int IndexOfPref(const QString& key) const;
-    void SetValue(const QString& key, const TPrefValue& value);
-    void SetValue2(const QString& key, const TPrefValue& value);
+    void SetValue(const QString& key, const PrefValue& value);
+    void SetValue2(const QString& key, const PrefValue& value);
 
     /// An integer preference, falling back to its default when the stored text does
     /// not convert (a hand-edited file must not stop the program).
@@ -84,7 +84,7 @@ public:
 
 private:
     int findEntry(const QString& key) const;
-    TPrefsHost* m_host;
+    PrefsHost* m_host;
     UserMessages* m_messages;
 };
 

@@ -27,20 +27,20 @@ static_assert(std::size(Table) == size_t(SettingKey::DualPanes) + 1, "one row pe
 // The "screenpos" attributes, in file order, with the window values they carry.
 const struct {
     const char* attribute;
-    TWindowValue value;
+    WindowValue value;
 } ScreenPos[] = {
-    {"left", TWindowValue::Left},
-    {"top", TWindowValue::Top},
-    {"width", TWindowValue::Width},
-    {"height", TWindowValue::Height},
-    {"splitter", TWindowValue::Splitter},
-    {"pathtoolbar", TWindowValue::PathToolbar},
-    {"filterbar", TWindowValue::FilterBar},
-    {"layoutsbar", TWindowValue::LayoutsBar},
-    {"favoritesbar", TWindowValue::FavoritesBar},
+    {"left", WindowValue::Left},
+    {"top", WindowValue::Top},
+    {"width", WindowValue::Width},
+    {"height", WindowValue::Height},
+    {"splitter", WindowValue::Splitter},
+    {"pathtoolbar", WindowValue::PathToolbar},
+    {"filterbar", WindowValue::FilterBar},
+    {"layoutsbar", WindowValue::LayoutsBar},
+    {"favoritesbar", WindowValue::FavoritesBar},
 };
 
-const TWindowValue FontSizes[] = {TWindowValue::FontSize1, TWindowValue::FontSize2};
+const WindowValue FontSizes[] = {WindowValue::FontSize1, WindowValue::FontSize2};
 
 TVorlaSetting notFound()
 {
@@ -95,7 +95,7 @@ void TVorlaSettings::Load(const QString& path)
         } else if (child->name() == QLatin1String("screenpos") ||
                    child->name() == QLatin1String("fonts")) {
             const bool fonts = child->name() == QLatin1String("fonts");
-            auto read = [&](const QString& attribute, TWindowValue which) {
+            auto read = [&](const QString& attribute, WindowValue which) {
                 if (child->findAttribute(attribute) < 0)
                     return;
                 bool converted = false;

@@ -23,18 +23,18 @@ enum class SettingKey {
 };
 
 /// The window values settings.xml holds, in the order of its "screenpos" and "fonts".
-enum class TWindowValue {
+enum class WindowValue {
     Left, Top, Width, Height, Splitter, PathToolbar, FilterBar, LayoutsBar, FavoritesBar,
     FontSize1, FontSize2
 };
 
 /// What the settings store reads from and pushes into the user interface.
 /// The main window implements it; tests hand in their own.
-class TSettingsHost {
+class SettingsHost {
 public:
-    virtual ~TSettingsHost() = default;
-    virtual int windowValue(TWindowValue which) const = 0;
-    virtual void setWindowValue(TWindowValue which, int value) = 0;
+    virtual ~SettingsHost() = default;
+    virtual int windowValue(WindowValue which) const = 0;
+    virtual void setWindowValue(WindowValue which, int value) = 0;
 
     virtual void applyShowLongPaths(bool on) = 0;
     virtual void applyDualPanes(bool on) = 0;
@@ -47,7 +47,7 @@ class TVorlaSettings {
 public:
     /// host takes the window values and the applied settings; messages shows "invalid
     /// setting!". Either may be missing (tests of the table alone).
-    explicit TVorlaSettings(TSettingsHost* host = nullptr, UserMessages* messages = nullptr)
+    explicit TVorlaSettings(SettingsHost* host = nullptr, UserMessages* messages = nullptr)
         : m_host(host), m_messages(messages)
     {
     }
@@ -57,7 +57,7 @@ public:
     /// Reads path; a missing file or a foreign root changes nothing. A value that does
     /// not convert keeps the current value and reading goes on.
     void Load(const QString& path);
-    /// Writes the whole file, atomically. Throws TFileError.
+    /// Writes the whole file, atomically. Throws FileError.
     void Save(const QString& path) const;
     QByteArray documentText() const;
     /// Pushes long paths, dual panes, taskbar button, hidden files and topmost into the host.
@@ -90,6 +90,6 @@ public:
 
 private:
     int findRow(const QString& key) const;
-    TSettingsHost* m_host;
+    SettingsHost* m_host;
     UserMessages* m_messages;
 };

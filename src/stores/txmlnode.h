@@ -46,7 +46,7 @@ public:
 
     /// The node and its subtree as the bytes of a saved file.
     QByteArray documentText() const;
-    /// Writes documentText() to path, replacing the file atomically. Throws TFileError.
+    /// Writes documentText() to path, replacing the file atomically. Throws FileError.
     void saveDocument(const QString& path) const;
 
     /// Reads a document; nullptr when it holds no element.

@@ -23,9 +23,9 @@ constexpr int MaxTabLength = 280;
 } // namespace
 
 // The Qt tab bar with the pointer, click and drag handling of the tab control.
-class TTabStrip : public QTabBar {
+class TabStrip : public QTabBar {
 public:
-    explicit TTabStrip(TDblClickTabControl* control) : QTabBar(control), m_control(control) {}
+    explicit TabStrip(TDblClickTabControl* control) : QTabBar(control), m_control(control) {}
 
 protected:
     QSize tabSizeHint(int index) const override
@@ -152,7 +152,7 @@ private:
 };
 
 TDblClickTabControl::TDblClickTabControl(QWidget* parent)
-    : QWidget(parent), m_bar(new TTabStrip(this)), m_client(new QWidget(this)),
+    : QWidget(parent), m_bar(new TabStrip(this)), m_client(new QWidget(this)),
       m_layout(new QBoxLayout(QBoxLayout::TopToBottom, this)), m_fileDragRepeat(new QTimer(this))
 {
     setObjectName(QStringLiteral("TabSet"));

@@ -1,13 +1,13 @@
 #pragma once
 // The tab bar: a strip of tabs, one folder per tab, whose client area frames both
-// panes. The tab model (TTabModel) keeps the four lists; this widget shows them on a
+// panes. The tab model (TabModel) keeps the four lists; this widget shows them on a
 // Qt tab bar and reports the pointer, click, double-click and drag events that the
 // tab commands handle, as signals. A selection made by the user is reported as
 // Changing (the old tab still current) and Changed (the new tab current); selections
 // made by code send neither.
 
+#include "tabs/tabmodel.h"
 #include "tabs/tabside.h"
-#include "tabs/ttabmodel.h"
 
 #include <QPoint>
 #include <QTabBar>
@@ -17,9 +17,9 @@ class QBoxLayout;
 class QMenu;
 class QMimeData;
 class QTimer;
-class TTabStrip;
+class TabStrip;
 
-class TDblClickTabControl : public QWidget, public TTabModel {
+class TDblClickTabControl : public QWidget, public TabModel {
     Q_OBJECT
 public:
     explicit TDblClickTabControl(QWidget* parent = nullptr);
@@ -95,7 +95,7 @@ protected:
     void previousFolderLeft(const QString& fullPath) override;
 
 private:
-    friend class TTabStrip;
+    friend class TabStrip;
     QByteArray tabDragToken() const;
     void showCaption(int index);
     void syncCurrent();
@@ -105,7 +105,7 @@ private:
     void fileDragOver(const QPoint& point);
     void fileDragEnded();
 
-    TTabStrip* m_bar;
+    TabStrip* m_bar;
     QWidget* m_client;
     QBoxLayout* m_layout;
     QMenu* m_popupMenu = nullptr;

@@ -8,17 +8,17 @@
 #include <map>
 
 // Stands in for the main window: records what the store writes into it.
-class FakeWindow : public TSettingsHost, public TPrefsHost {
+class FakeWindow : public SettingsHost, public PrefsHost {
 public:
-    std::map<TWindowValue, int> values{
-        {TWindowValue::Left, 175},       {TWindowValue::Top, 174},          {TWindowValue::Width, 600},
-        {TWindowValue::Height, 450},     {TWindowValue::Splitter, 287},     {TWindowValue::PathToolbar, 285},
-        {TWindowValue::FilterBar, 100},  {TWindowValue::LayoutsBar, 100},   {TWindowValue::FavoritesBar, 100},
-        {TWindowValue::FontSize1, 8},    {TWindowValue::FontSize2, 8}};
+    std::map<WindowValue, int> values{
+        {WindowValue::Left, 175},       {WindowValue::Top, 174},          {WindowValue::Width, 600},
+        {WindowValue::Height, 450},     {WindowValue::Splitter, 287},     {WindowValue::PathToolbar, 285},
+        {WindowValue::FilterBar, 100},  {WindowValue::LayoutsBar, 100},   {WindowValue::FavoritesBar, 100},
+        {WindowValue::FontSize1, 8},    {WindowValue::FontSize2, 8}};
     QStringList applied;
 
-    int windowValue(TWindowValue w) const override { return values.at(w); }
-    void setWindowValue(TWindowValue w, int v) override { values[w] = v; }
+    int windowValue(WindowValue w) const override { return values.at(w); }
+    void setWindowValue(WindowValue w, int v) override { values[w] = v; }
     void applyShowLongPaths(bool on) override { applied << QStringLiteral("longpaths=%1").arg(on); }
     void applyDualPanes(bool on) override { applied << QStringLiteral("dualpanes=%1").arg(on); }
     void applyShowTaskBarButton(bool on) override { applied << QStringLiteral("taskbar=%1").arg(on); }

@@ -61,7 +61,7 @@ void TestFiles::failedWriteKeepsOldFile()
     bool thrown = false;
     try {
         writeFileAtomically(path, "new");
-    } catch (const TFileError& e) {
+    } catch (const FileError& e) {
         thrown = true;
         QVERIFY(e.message().contains("\"" + path + "\""));
     }

@@ -24,9 +24,9 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QHash<QString, TShortCut> shortCuts(const TActionList& actions)
+QHash<QString, ShortcutWord> shortCuts(const TActionList& actions)
 {
-    QHash<QString, TShortCut> map;
+    QHash<QString, ShortcutWord> map;
     for (const TAction* a : actions.actions())
         map.insert(a->name(), a->shortCut());
     return map;
@@ -69,8 +69,8 @@ void TestHotkeys::tableShape()
     QCOMPARE(byCaption.size(), 37);
     QCOMPARE(byCaption.value("复制标签"), QStringList({"DuplicateTab", "DuplicateTabFromTabBar"}));
     QCOMPARE(byCaption.value("关闭标签"), QStringList({"CloseCurrentTab", "CloseTabFromTabBar"}));
-    QCOMPARE(actions.find("UpDirBkSp")->shortCut(), TShortCut(8));
-    QCOMPARE(actions.find("CycleFontSize")->shortCut(), TShortCut(16491));
+    QCOMPARE(actions.find("UpDirBkSp")->shortCut(), ShortcutWord(8));
+    QCOMPARE(actions.find("CycleFontSize")->shortCut(), ShortcutWord(16491));
     QVERIFY(actions.find("ShowLongPaths")->isCheckable());
     QCOMPARE(actions.find("SaveLayout")->hint(), QStringLiteral("保存当前活动的标签为指定的群组."));
     QVERIFY(!actions.find("Nothing"));
@@ -122,7 +122,7 @@ void TestHotkeys::handEditedFileReads()
                     " <hotkey name=\"后退\" hotkey=\"F6\" />\r\n"
                     "</hotkeys>\r\n");
     TActionList actions;
-    QHash<QString, TShortCut> expected = shortCuts(actions);
+    QHash<QString, ShortcutWord> expected = shortCuts(actions);
     LoadHotkeys(path, actions);
     expected["AlwaysOnTop"] = 49232;
     expected["PastePathToClipboard"] = 0;
@@ -168,7 +168,7 @@ void TestHotkeys::unusableFilesChangeNothing()
     if (content != "-")
         writeFile(path, content);
     TActionList actions;
-    const QHash<QString, TShortCut> before = shortCuts(actions);
+    const QHash<QString, ShortcutWord> before = shortCuts(actions);
     LoadHotkeys(path, actions);
     QCOMPARE(shortCuts(actions), before);
 }
@@ -190,9 +190,9 @@ void TestHotkeys::saveReadsBack()
             QVERIFY2(loaded.at(i)->shortCut() == changed.at(i)->shortCut(), qPrintable(changed.at(i)->name()));
     // The tab bar's commands take the shortcut of the assignable command they share a
     // caption with, although they have none of their own at first.
-    QCOMPARE(changed.find("DuplicateTabFromTabBar")->shortCut(), TShortCut(0));
-    QCOMPARE(loaded.find("DuplicateTabFromTabBar")->shortCut(), TShortCut(115));
-    QCOMPARE(loaded.find("CloseTabFromTabBar")->shortCut(), TShortCut(32835));
+    QCOMPARE(changed.find("DuplicateTabFromTabBar")->shortCut(), ShortcutWord(0));
+    QCOMPARE(loaded.find("DuplicateTabFromTabBar")->shortCut(), ShortcutWord(115));
+    QCOMPARE(loaded.find("CloseTabFromTabBar")->shortCut(), ShortcutWord(32835));
     // A second save of what was read writes the same bytes.
     const QByteArray first = readFile(path);
     SaveHotkeys(path, loaded);
@@ -205,7 +205,7 @@ void TestHotkeys::failedSaveLeavesTheOldFile()
     const QString path = dir.filePath("hotkeys.xml");
     QVERIFY(QDir().mkpath(path)); // a folder where the file should be
     TActionList actions;
-    QVERIFY_THROWS_EXCEPTION(TFileError, SaveHotkeys(path, actions));
+    QVERIFY_THROWS_EXCEPTION(FileError, SaveHotkeys(path, actions));
     QVERIFY(QFileInfo(path).isDir());
 }
 

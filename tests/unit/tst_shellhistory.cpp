@@ -1,6 +1,6 @@
 // The visited-folders history: back and forward positions, and what a new visit drops.
 
-#include "panes/tshellhistory.h"
+#include "panes/shellhistory.h"
 
 #include <QtTest>
 
@@ -45,7 +45,7 @@ void TestShellHistory::steps()
     QFETCH(QStringList, entries);
     QFETCH(int, position);
 
-    TShellHistory history;
+    ShellHistory history;
     QStringList answers;
     for (const QString& step : steps) {
         if (step.startsWith(QLatin1Char('+')))
@@ -60,12 +60,12 @@ void TestShellHistory::steps()
 
 void TestShellHistory::boundedToCapacity()
 {
-    TShellHistory history;
-    for (int i = 0; i < TShellHistory::Capacity + 5; ++i)
+    ShellHistory history;
+    for (int i = 0; i < ShellHistory::Capacity + 5; ++i)
         history.Add(QStringLiteral("/f%1").arg(i));
-    QCOMPARE(history.Entries().size(), TShellHistory::Capacity);
+    QCOMPARE(history.Entries().size(), ShellHistory::Capacity);
     QCOMPARE(history.Entries().first(), QStringLiteral("/f5"));
-    QCOMPARE(history.Back(), QStringLiteral("/f%1").arg(TShellHistory::Capacity + 3));
+    QCOMPARE(history.Back(), QStringLiteral("/f%1").arg(ShellHistory::Capacity + 3));
 }
 
 QTEST_GUILESS_MAIN(TestShellHistory)

@@ -13,13 +13,13 @@ const int FixedCodes[] = {0x08, 0x09, 0x0D, 0x1B, 0x20, 0x21, 0x22, 0x23,
                           0x24, 0x25, 0x26, 0x27, 0x28, 0x2D, 0x2E};
 
 // Every combination of the three modifier bits.
-QList<TShortCut> modifierSets()
+QList<ShortcutWord> modifierSets()
 {
     return {0, scShift, scCtrl, scAlt, scShift | scCtrl, scShift | scAlt, scCtrl | scAlt,
             scShift | scCtrl | scAlt};
 }
 
-QString modifierPrefix(TShortCut m)
+QString modifierPrefix(ShortcutWord m)
 {
     QString p;
     if (m & scShift)
@@ -69,11 +69,11 @@ void TestShortcut::writesFixedNamesWithEveryModifierOrder()
         codes << 0x6F + f;
     }
     for (int i = 0; i < names.size(); ++i)
-        for (TShortCut m : modifierSets()) {
-            const TShortCut word = TShortCut(m | codes[i]);
+        for (ShortcutWord m : modifierSets()) {
+            const ShortcutWord word = ShortcutWord(m | codes[i]);
             QCOMPARE(ShortCutToText(word), modifierPrefix(m) + names[i]);
             // Read back in upper and lower case, and with the modifiers in reverse order.
-            const TShortCut expected = TShortCut(m | (codes[i] >= 0x60 && codes[i] <= 0x69 ? codes[i] - 0x30 : codes[i]));
+            const ShortcutWord expected = ShortcutWord(m | (codes[i] >= 0x60 && codes[i] <= 0x69 ? codes[i] - 0x30 : codes[i]));
             QCOMPARE(TextToShortCut(ShortCutToText(word)), expected);
             QCOMPARE(TextToShortCut(ShortCutToText(word).toLower()), expected);
             QCOMPARE(TextToShortCut(ShortCutToText(word).toUpper()), expected);
@@ -115,7 +115,7 @@ void TestShortcut::writes()
 {
     QFETCH(int, word);
     QFETCH(QString, text);
-    QCOMPARE(ShortCutToText(TShortCut(word)), text);
+    QCOMPARE(ShortCutToText(ShortcutWord(word)), text);
 }
 
 void TestShortcut::reads_data()
@@ -163,9 +163,9 @@ void TestShortcut::everyNamedKeyReadsBack()
             QVERIFY2(!seen.contains(name.toLower()), qPrintable(name));
             seen.insert(name.toLower(), vk);
         }
-        for (TShortCut m : modifierSets()) {
-            const TShortCut word = TShortCut(m | vk);
-            QCOMPARE(TextToShortCut(ShortCutToText(word)), keypadDigit ? TShortCut(word - 0x30) : word);
+        for (ShortcutWord m : modifierSets()) {
+            const ShortcutWord word = ShortcutWord(m | vk);
+            QCOMPARE(TextToShortCut(ShortCutToText(word)), keypadDigit ? ShortcutWord(word - 0x30) : word);
         }
     }
     QVERIFY(seen.size() > 100);
@@ -177,7 +177,7 @@ void TestShortcut::offeredTextsReadBackAndSortAsText()
     QCOMPARE(texts.size(), 129);
     QCOMPARE(QSet<QString>(texts.begin(), texts.end()).size(), 129);
     for (const QString& text : texts) {
-        const TShortCut word = TextToShortCut(text);
+        const ShortcutWord word = TextToShortCut(text);
         QVERIFY2(word != 0, qPrintable(text));
         QCOMPARE(ShortCutToText(word), text);
     }
@@ -215,15 +215,15 @@ void TestShortcut::keysOfWords()
 {
     QFETCH(int, word);
     QFETCH(QList<QKeyCombination>, keys);
-    QCOMPARE(shortCutKeys(TShortCut(word)), keys);
+    QCOMPARE(shortCutKeys(ShortcutWord(word)), keys);
 }
 
 void TestShortcut::everyKeyMapsBackToItsWord()
 {
     int mapped = 0;
     for (int vk = 1; vk <= 255; ++vk)
-        for (TShortCut m : modifierSets()) {
-            const TShortCut word = TShortCut(m | vk);
+        for (ShortcutWord m : modifierSets()) {
+            const ShortcutWord word = ShortcutWord(m | vk);
             const QList<QKeyCombination> keys = shortCutKeys(word);
             QCOMPARE(keys.isEmpty(), keyName(vk).isEmpty());
             for (QKeyCombination key : keys)

@@ -74,24 +74,24 @@ void TestShutdownFiles::filterHistoryRoundTrip()
 
 void TestShutdownFiles::launcherRoundTrip()
 {
-    TLauncherStore store;
+    LauncherStore store;
     store.Buttons = {ShellFolder::fromParsingName(QStringLiteral("/usr/bin")).idList(), ItemIdList(),
                      ShellFolder::computer().idList(), ItemIdList::root()};
     const QByteArray bytes = store.serialize();
     // Count, then length and bytes per button; a button without an item has length 0.
     QCOMPARE(bytes.left(4), QByteArray("\x04\0\0\0", 4));
     QCOMPARE(bytes.mid(4, 4), QByteArray("\x0C\0\0\0", 4)); // "usr" and "bin" 2 + 3 each, terminator 2
-    TLauncherStore back;
+    LauncherStore back;
     QVERIFY(back.deserialize(bytes));
     QCOMPARE(back.Buttons, store.Buttons);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("launcher.dat"));
     store.save(path);
-    TLauncherStore loaded;
+    LauncherStore loaded;
     QVERIFY(loaded.load(path));
     QCOMPARE(loaded.Buttons, store.Buttons);
-    TLauncherStore empty;
+    LauncherStore empty;
     empty.save(path);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -101,7 +101,7 @@ void TestShutdownFiles::launcherRoundTrip()
 void TestShutdownFiles::launcherRejectsDamage_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    TLauncherStore good;
+    LauncherStore good;
     good.Buttons = {ShellFolder::fromParsingName(QStringLiteral("/tmp")).idList()};
     const QByteArray valid = good.serialize();
     QTest::newRow("truncated count") << QByteArray("\x01\0", 2);
@@ -120,7 +120,7 @@ void TestShutdownFiles::launcherRejectsDamage_data()
 void TestShutdownFiles::launcherRejectsDamage()
 {
     QFETCH(QByteArray, bytes);
-    TLauncherStore store;
+    LauncherStore store;
     store.Buttons = {ItemIdList::root()};
     QVERIFY(!store.deserialize(bytes));
     QVERIFY(store.Buttons.isEmpty());
@@ -132,8 +132,8 @@ void TestShutdownFiles::launcherFileKeepsOldOnFailedWrite()
     // A folder in the way of the file: the write fails and says which file.
     const QString path = dir.filePath(QStringLiteral("launcher.dat"));
     QVERIFY(QDir().mkpath(path));
-    TLauncherStore store;
-    QVERIFY_THROWS_EXCEPTION(TFileError, store.save(path));
+    LauncherStore store;
+    QVERIFY_THROWS_EXCEPTION(FileError, store.save(path));
     QVERIFY(QFileInfo(path).isDir());
 }
 
@@ -148,8 +148,8 @@ void TestShutdownFiles::signalsArriveAsEvents_data()
 void TestShutdownFiles::signalsArriveAsEvents()
 {
     QFETCH(int, number);
-    TTerminationWatcher watcher;
-    QSignalSpy spy(&watcher, &TTerminationWatcher::terminationRequested);
+    TerminationWatcher watcher;
+    QSignalSpy spy(&watcher, &TerminationWatcher::terminationRequested);
     // The process survives the signal: the handler only writes to the pipe.
     ::raise(number);
     QVERIFY(spy.isEmpty()); // nothing runs inside the handler

@@ -120,11 +120,11 @@ void TestStores::settingsLoad()
     settings.Init(path);
     settings.Load(path);
     QVERIFY(catcher.messages.isEmpty());
-    const std::map<QString, TWindowValue> windowKeys{{"Left", TWindowValue::Left},
-                                                     {"Width", TWindowValue::Width},
-                                                     {"Height", TWindowValue::Height},
-                                                     {"FontSize1", TWindowValue::FontSize1},
-                                                     {"FontSize2", TWindowValue::FontSize2}};
+    const std::map<QString, WindowValue> windowKeys{{"Left", WindowValue::Left},
+                                                     {"Width", WindowValue::Width},
+                                                     {"Height", WindowValue::Height},
+                                                     {"FontSize1", WindowValue::FontSize1},
+                                                     {"FontSize2", WindowValue::FontSize2}};
     for (const QString& pair : expect.split(' ')) {
         const QString key = pair.section('=', 0, 0), value = pair.section('=', 1);
         if (key == "LastActive")
@@ -223,7 +223,7 @@ void TestStores::keysNameTheStoredEntries()
         const auto key = PrefKey(entry);
         QCOMPARE(TVorlaPrefs::keyName(key), prefNames[entry]);
         prefs.SetValue(key, QStringLiteral("v%1").arg(entry));
-        QCOMPARE(prefs.Prefs[size_t(entry)].Value, TPrefValue(QStringLiteral("v%1").arg(entry)));
+        QCOMPARE(prefs.Prefs[size_t(entry)].Value, PrefValue(QStringLiteral("v%1").arg(entry)));
     }
     prefs.Save(m_dir.filePath("prefs.xml"));
     QVERIFY(readFile(m_dir.filePath("prefs.xml")).contains("<tabalignment value=\"v3\" value2=\"\" />"));

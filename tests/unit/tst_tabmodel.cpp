@@ -3,14 +3,14 @@
 
 #include "base/trace.h"
 #include "shell/shellfolder.h"
-#include "tabs/ttabmodel.h"
+#include "tabs/tabmodel.h"
 
 #include <QtTest>
 
 namespace {
 
 // A model that records what it asks of the world outside.
-class RecordingModel : public TTabModel {
+class RecordingModel : public TabModel {
 public:
     QStringList pathBoxRequests;
     QStringList previousFolders;

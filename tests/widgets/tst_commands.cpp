@@ -3,8 +3,8 @@
 // so they meet the focus widget and Qt's shortcut handling as a real key press does.
 
 #include "base/wraptext.h"
+#include "customize/actionshortcuts.h"
 #include "customize/tactionlist.h"
-#include "customize/tactionshortcuts.h"
 #include "customize/tcustomizehotkeys.h"
 
 #include <QComboBox>
@@ -36,7 +36,7 @@ struct CommandWindow {
         layout->addWidget(list);
         for (TAction* action : actions.actions())
             QObject::connect(action, &QAction::triggered, &window, [this, action] { ran << action->name(); });
-        new TActionShortcuts(&actions, &window);
+        new ActionShortcuts(&actions, &window);
         window.show();
         window.activateWindow();
     }
@@ -223,29 +223,29 @@ void TestCommands::dialogShowsAndAssigns()
     // Showing a shortcut that has no text of its own must not change it.
     select("字体大小");
     QCOMPARE(box->currentText(), QStringLiteral("Ctrl+Num +"));
-    QCOMPARE(actions.find("CycleFontSize")->shortCut(), TShortCut(16491));
+    QCOMPARE(actions.find("CycleFontSize")->shortCut(), ShortcutWord(16491));
 
     // Typing: an incomplete text leaves the command without a shortcut until it is whole.
     select("复制标签");
     box->lineEdit()->selectAll();
     QTest::keyClicks(box->lineEdit(), "Alt+");
-    QCOMPARE(actions.find("DuplicateTab")->shortCut(), TShortCut(0));
+    QCOMPARE(actions.find("DuplicateTab")->shortCut(), ShortcutWord(0));
     QTest::keyClicks(box->lineEdit(), "X");
-    QCOMPARE(actions.find("DuplicateTab")->shortCut(), TShortCut(scAlt | 'X'));
+    QCOMPARE(actions.find("DuplicateTab")->shortCut(), ShortcutWord(scAlt | 'X'));
     // Every command of the caption follows, of any category.
-    QCOMPARE(actions.find("DuplicateTabFromTabBar")->shortCut(), TShortCut(scAlt | 'X'));
+    QCOMPARE(actions.find("DuplicateTabFromTabBar")->shortCut(), ShortcutWord(scAlt | 'X'));
     QCOMPARE(actions.find("DuplicateTab")->text(), QStringLiteral("复制标签\tAlt+X"));
 
     // Choosing an offered text; the same shortcut as another command is accepted.
     select("刷新");
     box->setCurrentIndex(box->findText("Alt+X"));
-    QCOMPARE(actions.find("RefreshBrowser")->shortCut(), TShortCut(scAlt | 'X'));
-    QCOMPARE(actions.find("DuplicateTab")->shortCut(), TShortCut(scAlt | 'X'));
+    QCOMPARE(actions.find("RefreshBrowser")->shortCut(), ShortcutWord(scAlt | 'X'));
+    QCOMPARE(actions.find("DuplicateTab")->shortCut(), ShortcutWord(scAlt | 'X'));
     QCOMPARE(box->count(), 129); // typed texts do not join the list
 
     QTest::mouseClick(dialog.findChild<QPushButton*>("HotkeysOkButton"), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(actions.find("RefreshBrowser")->shortCut(), TShortCut(scAlt | 'X'));
+    QCOMPARE(actions.find("RefreshBrowser")->shortCut(), ShortcutWord(scAlt | 'X'));
 }
 
 void TestCommands::dialogOpensStayOnTopWhenAsked_data()

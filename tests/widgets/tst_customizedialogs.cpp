@@ -1,9 +1,9 @@
 // The settings and preferences dialogs against real stores, offscreen.
 
 #include "customize/glowwidgets.h"
+#include "customize/shellfolderbox.h"
 #include "customize/tcustomizepreferences.h"
 #include "customize/tcustomizesettings.h"
-#include "customize/tshellfolderbox.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
 #include "support/fakewindow.h"
@@ -52,8 +52,8 @@ struct SettingsFixture {
         dialog.FillList(&settings);
     }
     QListWidget* list() { return child<QListWidget>(&dialog, "EditSettingsBox"); }
-    TGlowRadioButton* on() { return child<TGlowRadioButton>(&dialog, "SettingTrueRadioBtn"); }
-    TGlowRadioButton* off() { return child<TGlowRadioButton>(&dialog, "SettingFalseRadioBtn"); }
+    GlowRadioButton* on() { return child<GlowRadioButton>(&dialog, "SettingTrueRadioBtn"); }
+    GlowRadioButton* off() { return child<GlowRadioButton>(&dialog, "SettingFalseRadioBtn"); }
 };
 
 struct PrefsFixture {
@@ -116,7 +116,7 @@ void TestCustomizeDialogs::settingsOpensOnFirstLine()
     QVERIFY(f.off()->isChecked());
     QVERIFY(f.off()->glow());
     QVERIFY(!f.on()->glow());
-    QVERIFY(child<TGlowLabel>(&f.dialog, "DefaultLabel")->glow());
+    QVERIFY(child<GlowLabel>(&f.dialog, "DefaultLabel")->glow());
     QCOMPARE(child<QPushButton>(&f.dialog, "SettingsOkButton")->text(), QStringLiteral("确定"));
     QCOMPARE(f.dialog.windowTitle(), QStringLiteral("设置"));
 }
@@ -181,7 +181,7 @@ void TestCustomizeDialogs::settingsGlowIsVisible()
     f.dialog.show();
     QVERIFY(glowPixels(f.off()) > 10);
     QCOMPARE(glowPixels(f.on()), 0);
-    QVERIFY(glowPixels(child<TGlowLabel>(&f.dialog, "DefaultLabel")) > 10);
+    QVERIFY(glowPixels(child<GlowLabel>(&f.dialog, "DefaultLabel")) > 10);
     f.list()->setCurrentRow(2); // ConfirmDelete: on by default
     QVERIFY(glowPixels(f.on()) > 10);
     QCOMPARE(glowPixels(f.off()), 0);
@@ -202,9 +202,9 @@ void TestCustomizeDialogs::prefsFactoryValues()
     PrefsFixture f;
     auto dialog = f.open({QStringLiteral("工作"), QStringLiteral("家")});
     QCOMPARE(dialog->windowTitle(), QStringLiteral("默认"));
-    QCOMPARE(child<TColorSwatch>(dialog.get(), "InactiveBrowserColorShape")->color(), QColor(238, 238, 238));
-    QCOMPARE(child<TColorSwatch>(dialog.get(), "InactiveBrowserDefault")->color(), QColor(238, 238, 238));
-    auto* folder = child<TShellFolderBox>(dialog.get(), "NewTabDefaultPath");
+    QCOMPARE(child<ColorSwatch>(dialog.get(), "InactiveBrowserColorShape")->color(), QColor(238, 238, 238));
+    QCOMPARE(child<ColorSwatch>(dialog.get(), "InactiveBrowserDefault")->color(), QColor(238, 238, 238));
+    auto* folder = child<ShellFolderBox>(dialog.get(), "NewTabDefaultPath");
     QCOMPARE(folder->folder(), ShellFolder::computer());
     QCOMPARE(folder->currentText(), QStringLiteral("我的电脑"));
     const TVorlaPref entry = f.prefs.GetPref(PrefKey::NewTabDefaultFolder);
@@ -221,14 +221,14 @@ void TestCustomizeDialogs::prefsColourPicker()
 {
     PrefsFixture f;
     auto dialog = f.open();
-    auto* swatch = child<TColorSwatch>(dialog.get(), "InactiveBrowserColorShape");
+    auto* swatch = child<ColorSwatch>(dialog.get(), "InactiveBrowserColorShape");
     dialog->show();
 
     f.pickerAnswer = QColor(0x12, 0x34, 0x56);
     QTest::mousePress(swatch, Qt::RightButton); // any button
     QCOMPARE(f.pickerStarts.last(), QColor(221, 221, 221)); // 14540253, not the current colour
     QCOMPARE(swatch->color(), QColor(0x12, 0x34, 0x56));
-    QCOMPARE(f.prefs.GetValue(PrefKey::InactiveBrowserColor), TPrefValue(0x563412));
+    QCOMPARE(f.prefs.GetValue(PrefKey::InactiveBrowserColor), PrefValue(0x563412));
     QVERIFY(f.host.applied.isEmpty()); // the pane takes it at OK
 
     // Cancelled: the swatch's colour is written all the same.
@@ -236,7 +236,7 @@ void TestCustomizeDialogs::prefsColourPicker()
     f.pickerAnswer.reset();
     QTest::mousePress(swatch, Qt::LeftButton);
     QCOMPARE(f.pickerStarts.last(), QColor(0x12, 0x34, 0x56)); // the last colour chosen
-    QCOMPARE(f.prefs.GetValue(PrefKey::InactiveBrowserColor), TPrefValue(0x563412));
+    QCOMPARE(f.prefs.GetValue(PrefKey::InactiveBrowserColor), PrefValue(0x563412));
 
     QTest::mouseClick(child<QPushButton>(dialog.get(), "SettingsOkButton"), Qt::LeftButton);
     QCOMPARE(f.host.applied, QStringList{QStringLiteral("colour=%1").arg(0x563412)});
@@ -247,12 +247,12 @@ void TestCustomizeDialogs::prefsColourReset()
     PrefsFixture f;
     f.prefs.SetValue(PrefKey::InactiveBrowserColor, 255);
     auto dialog = f.open();
-    auto* swatch = child<TColorSwatch>(dialog.get(), "InactiveBrowserColorShape");
+    auto* swatch = child<ColorSwatch>(dialog.get(), "InactiveBrowserColorShape");
     QCOMPARE(swatch->color(), QColor(255, 0, 0));
     dialog->show();
-    QTest::mousePress(child<TColorSwatch>(dialog.get(), "InactiveBrowserDefault"), Qt::MiddleButton);
+    QTest::mousePress(child<ColorSwatch>(dialog.get(), "InactiveBrowserDefault"), Qt::MiddleButton);
     QCOMPARE(swatch->color(), QColor(238, 238, 238));
-    QCOMPARE(f.prefs.GetValue(PrefKey::InactiveBrowserColor), TPrefValue(15658734));
+    QCOMPARE(f.prefs.GetValue(PrefKey::InactiveBrowserColor), PrefValue(15658734));
     QVERIFY(f.pickerStarts.isEmpty());
 }
 
@@ -292,7 +292,7 @@ void TestCustomizeDialogs::prefsNoLayoutStoresEmpty()
     QCOMPARE(prefText(f.prefs.GetValue(PrefKey::DefaultLayout)), QStringLiteral("a"));
     box->setCurrentIndex(0);
     emit box->activated(0);
-    QCOMPARE(f.prefs.GetValue(PrefKey::DefaultLayout), TPrefValue(QString()));
+    QCOMPARE(f.prefs.GetValue(PrefKey::DefaultLayout), PrefValue(QString()));
 }
 
 void TestCustomizeDialogs::prefsTabSide_data()
@@ -321,7 +321,7 @@ void TestCustomizeDialogs::prefsTabSide()
     auto* radio = dialog->findChild<QRadioButton*>(click);
     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(5, radio->height() / 2));
     // Before the dialog is closed: the store and the tab bar both have it.
-    QCOMPARE(f.prefs.GetValue(PrefKey::TabAlignment), TPrefValue(side));
+    QCOMPARE(f.prefs.GetValue(PrefKey::TabAlignment), PrefValue(side));
     QCOMPARE(int(f.tabs.TabPosition()), side);
 }
 
@@ -351,7 +351,7 @@ void TestCustomizeDialogs::prefsFolder()
     f.prefs.SetValue(PrefKey::NewTabDefaultFolder, QStringLiteral("old name"));
     f.prefs.SetValue2(PrefKey::NewTabDefaultFolder, stored);
     auto dialog = f.open();
-    auto* box = child<TShellFolderBox>(dialog.get(), "NewTabDefaultPath");
+    auto* box = child<ShellFolderBox>(dialog.get(), "NewTabDefaultPath");
     const TVorlaPref entry = f.prefs.GetPref(PrefKey::NewTabDefaultFolder);
     if (taken) {
         const ShellFolder folder = ShellFolder::fromParsingName(stored);
@@ -375,7 +375,7 @@ void TestCustomizeDialogs::prefsFolderChosenFromTree()
     f.prefs.SetValue2(PrefKey::NewTabDefaultFolder, f.dir.path());
     auto dialog = f.open();
     dialog->show();
-    auto* box = child<TShellFolderBox>(dialog.get(), "NewTabDefaultPath");
+    auto* box = child<ShellFolderBox>(dialog.get(), "NewTabDefaultPath");
     box->showPopup();
     auto* tree = box->findChild<QTreeWidget*>(QStringLiteral("FolderTree"));
     QVERIFY(tree && tree->isVisible());

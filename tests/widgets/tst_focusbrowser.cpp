@@ -5,8 +5,8 @@
 #include "app/tform1.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
-#include "panes/tpanecommands.h"
-#include "panes/tpathbox.h"
+#include "panes/panecommandhandler.h"
+#include "panes/pathbox.h"
 #include "shell/changenotifier.h"
 #include "stores/tvorlaprefs.h"
 #include "tabs/tdblclicktabcontrol.h"
@@ -96,7 +96,7 @@ void TestFocusBrowser::switches()
     const int inactive = manager()->VorlaPrefs().GetInt(PrefKey::InactiveBrowserColor);
     BrowserPane* one = m_form->browser(Pane::One);
     BrowserPane* two = m_form->browser(Pane::Two);
-    TPathBox* box = m_form->pathBox();
+    PathBox* box = m_form->pathBox();
     two->BrowseTo(ShellFolder::root());
     QCOMPARE(one->backgroundColor(), windowColour());
     QCOMPARE(two->backgroundColor(), numbered(inactive));
@@ -132,9 +132,9 @@ void TestFocusBrowser::colourReadAtEverySwitch()
 
 void TestFocusBrowser::cycleFocusWraps()
 {
-    manager()->paneCommands().CycleFocusExecute();
+    manager()->paneCommandHandler().CycleFocusExecute();
     QCOMPARE(activeIndex(), 2);
-    manager()->paneCommands().CycleFocusExecute();
+    manager()->paneCommandHandler().CycleFocusExecute();
     QCOMPARE(activeIndex(), 1);
     QCOMPARE(m_form->pathBox()->explorerPane(), m_form->browser(Pane::One));
 }

@@ -5,9 +5,9 @@
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
 #include "panes/itemgridview.h"
+#include "panes/panecommandhandler.h"
 #include "panes/paneviews.h"
-#include "panes/tpanecommands.h"
-#include "panes/tviewmenus.h"
+#include "panes/viewmenus.h"
 #include "shell/folderroles.h"
 #include "shell/foldersortmodel.h"
 
@@ -54,7 +54,7 @@ private:
 
     BrowserPane* m_panes[2] = {};
     ActivePane m_active;
-    std::unique_ptr<TPaneCommands> m_commands;
+    std::unique_ptr<PaneCommandHandler> m_commands;
     QTemporaryDir m_dirs;
 };
 
@@ -93,7 +93,7 @@ void TestPaneCommands::init()
         QVERIFY(browse(m_panes[i], folder));
     }
     m_active.setActiveIndex(Pane::One);
-    m_commands = std::make_unique<TPaneCommands>(m_active, m_panes[0], m_panes[1], nullptr, nullptr);
+    m_commands = std::make_unique<PaneCommandHandler>(m_active, m_panes[0], m_panes[1], nullptr, nullptr);
 }
 
 void TestPaneCommands::cleanup()
@@ -107,7 +107,7 @@ QAction* TestPaneCommands::groupItemFor(int column)
 {
     m_commands->FillGroupByMenu();
     for (QAction* item : m_commands->menus()->GroupByItems)
-        if (item->isVisible() && TViewMenus::tag(item) == column)
+        if (item->isVisible() && ViewMenus::tag(item) == column)
             return item;
     return nullptr;
 }
@@ -143,7 +143,7 @@ void TestPaneCommands::gridAndFilmstripLeadToLargeIcons()
 
 void TestPaneCommands::changeViewFromMenusAndCommand()
 {
-    TViewMenus* menus = m_commands->menus();
+    ViewMenus* menus = m_commands->menus();
     QCOMPARE(menus->ViewMenu->title(), QStringLiteral("查看"));
     QCOMPARE(menus->ViewOptions[int(ViewMode::Tiles)]->text(), QStringLiteral("平铺"));
     QCOMPARE(menus->ViewDDOptions[int(ViewMode::Filmstrip)]->objectName(), QStringLiteral("FilmStripViewDDOption"));
@@ -176,7 +176,7 @@ void TestPaneCommands::viewButtonPopupChecksTheShownView()
 
 void TestPaneCommands::groupingFromTheMenu()
 {
-    TViewMenus* menus = m_commands->menus();
+    ViewMenus* menus = m_commands->menus();
     QVERIFY(menus->GroupByNone->isChecked());
     QVERIFY(!menus->ExpandAll->isEnabled());
     QAction* byType = groupItemFor(FolderColumn::Type);
@@ -351,7 +351,7 @@ void TestPaneCommands::columnsCarryOverBetweenGroupedAndUngroupedDetails()
 
 void TestPaneCommands::refusedColumnTurnsGroupingOff()
 {
-    TViewMenus* menus = m_commands->menus();
+    ViewMenus* menus = m_commands->menus();
     groupItemFor(FolderColumn::Size)->trigger();
     QVERIFY(active()->isGrouped());
     // An entry whose column the pane does not have.
@@ -378,7 +378,7 @@ void TestPaneCommands::fillGroupByMenuFollowsVisibleColumns()
     for (QAction* item : m_commands->menus()->GroupByItems)
         if (item->isVisible()) {
             shown << item->text();
-            tags << TViewMenus::tag(item);
+            tags << ViewMenus::tag(item);
         }
     QCOMPARE(tags, (QList<int>{0, 3, 1, 2}));
     QCOMPARE(shown[1], active()->columnCaption(FolderColumn::Type));
@@ -387,7 +387,7 @@ void TestPaneCommands::fillGroupByMenuFollowsVisibleColumns()
 
 void TestPaneCommands::sortOrderFromMenuAndCycle()
 {
-    TViewMenus* menus = m_commands->menus();
+    ViewMenus* menus = m_commands->menus();
     FolderSortModel* proxy = active()->proxyModel();
     auto last = [&] { return proxy->index(proxy->rowCount() - 1, 0).data().toString(); };
     menus->SortDescendingMenuItem->trigger();
@@ -410,7 +410,7 @@ void TestPaneCommands::sortOrderFromMenuAndCycle()
 
 void TestPaneCommands::sortMenuChecksTheDirection()
 {
-    TViewMenus* menus = m_commands->menus();
+    ViewMenus* menus = m_commands->menus();
     active()->setSortDirection(SortDirection::Descending);
     m_commands->PrepareBrowserPopup(active());
     QVERIFY(menus->SortDescendingMenuItem->isChecked());

@@ -4,7 +4,7 @@
 #include "folderfixture.h"
 
 #include "panes/browserpane.h"
-#include "panes/tpathbox.h"
+#include "panes/pathbox.h"
 #include "shell/folderroles.h"
 
 #include <QCompleter>
@@ -103,7 +103,7 @@ void TestPathBox::shownText()
     expected.replace(QLatin1Char('@'), dir.path());
 
     BrowserPane pane(Pane::One);
-    TPathBox box;
+    PathBox box;
     box.setExplorerPane(&pane);
     box.setShowLongPaths(longPaths);
     box.SetPath(folder);
@@ -155,12 +155,12 @@ void TestPathBox::typedEntry()
     expectedRoot.replace(QLatin1Char('@'), dir.path());
 
     BrowserPane pane(Pane::One);
-    TPathBox box;
+    PathBox box;
     box.setExplorerPane(&pane);
     box.SetPath(dir.path());
     QTRY_COMPARE(box.Path(), dir.path());
-    QSignalSpy changed(&box, &TPathBox::PathChange);
-    QSignalSpy invalidEntry(&box, &TPathBox::InvalidEntry);
+    QSignalSpy changed(&box, &PathBox::PathChange);
+    QSignalSpy invalidEntry(&box, &PathBox::InvalidEntry);
 
     box.enterText(typed);
     if (invalid) {
@@ -185,7 +185,7 @@ void TestPathBox::typedWithKeys()
     FolderFixture dir;
     dir.addFolder("sub");
     BrowserPane pane(Pane::One);
-    TPathBox box;
+    PathBox box;
     box.setExplorerPane(&pane);
     box.SetPath(dir.path());
     QTRY_COMPARE(box.Path(), dir.path());
@@ -208,9 +208,9 @@ void TestPathBox::attachShowsPaneWithoutPathChange()
     BrowserPane one(Pane::One), two(Pane::Two);
     two.BrowseTo(ShellFolder::fromPath(dir.pathBytes()));
     QTRY_COMPARE(two.rootParsingName(), dir.path());
-    TPathBox box;
+    PathBox box;
     box.setExplorerPane(&one);
-    QSignalSpy changed(&box, &TPathBox::PathChange);
+    QSignalSpy changed(&box, &PathBox::PathChange);
     box.setExplorerPane(&two);
     QCOMPARE(box.Path(), dir.path());
     QCOMPARE(changed.count(), 0);
@@ -236,7 +236,7 @@ void TestPathBox::historyFollowsTheBox()
     dir.addFolder("y");
     const QString x = dir.path() + QStringLiteral("/x"), y = dir.path() + QStringLiteral("/y");
     BrowserPane one(Pane::One), two(Pane::Two);
-    TPathBox box;
+    PathBox box;
     box.setExplorerPane(&one);
     box.SetPath(x);
     QTRY_COMPARE(box.Path(), x);
@@ -260,7 +260,7 @@ void TestPathBox::dropDownTreeBrowses()
     FolderFixture dir;
     dir.addFolder("sub");
     BrowserPane pane(Pane::One);
-    TPathBox box;
+    PathBox box;
     box.setExplorerPane(&pane);
     box.SetPath(dir.path() + QStringLiteral("/sub"));
     QTRY_COMPARE(box.Path(), dir.path() + QStringLiteral("/sub"));
@@ -319,7 +319,7 @@ void TestPathBox::completesFolders()
     qputenv("HOME", dir.pathBytes());
     auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
 
-    TPathBox box;
+    PathBox box;
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCompleter* completer = box.completer();
@@ -344,7 +344,7 @@ void TestPathBox::pickedCompletionIsEntered()
     dir.addFolder("alpha");
     dir.addFolder("beta");
     BrowserPane pane(Pane::One);
-    TPathBox box;
+    PathBox box;
     box.setExplorerPane(&pane);
     box.SetPath(dir.path());
     QTRY_COMPARE(box.Path(), dir.path());
@@ -387,7 +387,7 @@ void TestPathBox::deadFolderHoldsNothing()
         watchdog.join();
     });
     {
-        TPathBox box;
+        PathBox box;
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.lineEdit()->setFocus();
@@ -401,7 +401,7 @@ void TestPathBox::deadFolderHoldsNothing()
         QTRY_VERIFY(box.completer()->popup()->isVisible());
         QCOMPARE(box.completer()->completionCount(), 2);
         // The typed entry's check of a dead folder doesn't hold the box either.
-        QSignalSpy invalid(&box, &TPathBox::InvalidEntry);
+        QSignalSpy invalid(&box, &PathBox::InvalidEntry);
         box.enterText(dir.path() + QStringLiteral("/dead/x"));
         QTest::qWait(50);
         QCOMPARE(invalid.count(), 0);

@@ -9,8 +9,8 @@
 #include "filter/filterhistory.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
-#include "panes/tpanecommands.h"
-#include "panes/tpathbox.h"
+#include "panes/panecommandhandler.h"
+#include "panes/pathbox.h"
 #include "stores/tvorlasettings.h"
 
 #include <QComboBox>
@@ -220,7 +220,7 @@ void TestShutdown::foregroundTimerSetsButtons()
         QVERIFY2(enabled("DeleteFavoriteBitBtn") == c.enabled, c.text);
     }
 
-    TShellHistory& history = m_form->pathBox()->History();
+    ShellHistory& history = m_form->pathBox()->History();
     history.Add(QStringLiteral("/usr"));
     history.Add(QStringLiteral("/tmp"));
     QVERIFY(enabled("goBackBitBtn"));
@@ -324,7 +324,7 @@ void TestShutdown::ownedObjectsGoWithTheWindow()
     // before its controls.
     QTRY_VERIFY(!m_form->firstTimeTimer()->isActive());
     const QPointer<QObject> tray = &manager()->TrayIcon();
-    const QPointer<QObject> handler = &manager()->paneCommands();
+    const QPointer<QObject> handler = &manager()->paneCommandHandler();
     const QPointer<QObject> pane = m_form->browser(Pane::One);
     QObject::connect(handler, &QObject::destroyed, [pane] { QVERIFY(pane); });
     m_form.reset();

@@ -2,13 +2,13 @@
 // paths, short names, identifiers and the strip itself in step; pointer handling,
 // the pop-up menu, reorder drags and the hover switch under real drag events.
 
-#include "panes/tpathbox.h"
+#include "panes/pathbox.h"
 #include "shell/fsname.h"
 #include "shell/shellfolder.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
+#include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
-#include "tabs/ttabcommands.h"
 
 #include <QAction>
 #include <QMenu>
@@ -33,11 +33,11 @@ public:
         prefs.Init(m_dir.filePath(QStringLiteral("prefs.xml")));
 
         auto* layout = new QVBoxLayout(&window);
-        pathBox = new TPathBox(&window);
+        pathBox = new PathBox(&window);
         tabs = new TDblClickTabControl(&window);
         layout->addWidget(pathBox);
         layout->addWidget(tabs, 1);
-        commands = std::make_unique<TTabCommands>(tabs, pathBox, settings, prefs);
+        commands = std::make_unique<TabCommandHandler>(tabs, pathBox, settings, prefs);
         window.resize(1000, 400);
         window.show();
 
@@ -107,9 +107,9 @@ public:
     TVorlaSettings settings;
     TVorlaPrefs prefs;
     QWidget window;
-    TPathBox* pathBox;
+    PathBox* pathBox;
     TDblClickTabControl* tabs;
-    std::unique_ptr<TTabCommands> commands;
+    std::unique_ptr<TabCommandHandler> commands;
 
 private:
     QTemporaryDir m_dir;

@@ -19,11 +19,11 @@ class QShortcut;
 class QWidget;
 class TActionList;
 
-class TActionShortcuts : public QObject {
+class ActionShortcuts : public QObject {
     Q_OBJECT
 public:
     /// Binds the list's shortcuts to window and follows every later change.
-    TActionShortcuts(TActionList* actions, QWidget* window);
+    ActionShortcuts(TActionList* actions, QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,7 +33,7 @@ private:
 
     TActionList* m_actions;
     QWidget* m_window;
-    QHash<TShortCut, QShortcut*> m_bindings;
-    TShortCut m_pending = 0; // claimed at the shortcut stage, run at the key press
+    QHash<ShortcutWord, QShortcut*> m_bindings;
+    ShortcutWord m_pending = 0; // claimed at the shortcut stage, run at the key press
     bool m_probing = false;
 };

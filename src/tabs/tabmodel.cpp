@@ -1,4 +1,4 @@
-#include "tabs/ttabmodel.h"
+#include "tabs/tabmodel.h"
 
 #include "base/trace.h"
 #include "shell/fsname.h"
@@ -21,34 +21,34 @@ quint32 systemTickCount()
     return quint32(QDeadlineTimer::current().deadline());
 }
 
-TTabModel::TTabModel() : m_ticks(systemTickCount) {}
+TabModel::TabModel() : m_ticks(systemTickCount) {}
 
-TTabEntry TTabModel::Entry(int index) const
+TTabEntry TabModel::Entry(int index) const
 {
     if (!validIndex(index))
         return {};
     return {m_fullPaths.at(index), m_shortPaths.at(index), m_pidls.at(index)};
 }
 
-void TTabModel::SetFullPaths(const QStringList& paths)
+void TabModel::SetFullPaths(const QStringList& paths)
 {
     if (paths.size() == m_fullPaths.size())
         m_fullPaths = paths;
 }
 
-void TTabModel::SetShortPaths(const QStringList& names)
+void TabModel::SetShortPaths(const QStringList& names)
 {
     if (names.size() == m_shortPaths.size())
         m_shortPaths = names;
 }
 
-void TTabModel::SetPIDL(int index, const ItemIdList& pidl)
+void TabModel::SetPIDL(int index, const ItemIdList& pidl)
 {
     if (validIndex(index))
         m_pidls[index] = pidl;
 }
 
-void TTabModel::SetTabIndex(int index)
+void TabModel::SetTabIndex(int index)
 {
     const int next = validIndex(index) ? index : -1;
     if (next == m_tabIndex)
@@ -57,7 +57,7 @@ void TTabModel::SetTabIndex(int index)
     currentChanged();
 }
 
-void TTabModel::setCaption(int index, const QString& caption)
+void TabModel::setCaption(int index, const QString& caption)
 {
     if (m_tabs.at(index) == caption)
         return;
@@ -65,7 +65,7 @@ void TTabModel::setCaption(int index, const QString& caption)
     entryChanged(index);
 }
 
-void TTabModel::AddTab(const QString& shortName, const QString& fullPath, const ItemIdList& pidl)
+void TabModel::AddTab(const QString& shortName, const QString& fullPath, const ItemIdList& pidl)
 {
     TraceScope scope("AddTab");
     trace::message(QStringLiteral("TabSet->AddTab [%1]").arg(fsname::display(fullPath)));
@@ -76,13 +76,13 @@ void TTabModel::AddTab(const QString& shortName, const QString& fullPath, const 
     tabInserted(Count() - 1);
 }
 
-void TTabModel::AddTab(const ShellFolder& folder)
+void TabModel::AddTab(const ShellFolder& folder)
 {
     const QString fullPath = folder.parsingName();
     AddTab(folder.displayName(), fullPath, parseDisplayName(fullPath));
 }
 
-void TTabModel::DuplicateTab(int index)
+void TabModel::DuplicateTab(int index)
 {
     if (!validIndex(index))
         return;
@@ -90,7 +90,7 @@ void TTabModel::DuplicateTab(int index)
     AddTab(entry.ShortName, entry.FullPath, entry.PIDL);
 }
 
-void TTabModel::MoveTab(int currentIndex, int newIndex)
+void TabModel::MoveTab(int currentIndex, int newIndex)
 {
     if (!validIndex(currentIndex) || !validIndex(newIndex) || currentIndex == newIndex)
         return;
@@ -108,14 +108,14 @@ void TTabModel::MoveTab(int currentIndex, int newIndex)
     tabMoved(currentIndex, newIndex);
 }
 
-void TTabModel::ChangeCurrentTab(const ShellFolder& folder)
+void TabModel::ChangeCurrentTab(const ShellFolder& folder)
 {
     TraceScope scope("Tabs.ChangeCurrentTab");
     const QString fullPath = folder.parsingName();
     ChangeCurrentTab(folder.displayName(), fullPath, parseDisplayName(fullPath));
 }
 
-void TTabModel::ChangeCurrentTab(const QString& shortName, const QString& fullPath,
+void TabModel::ChangeCurrentTab(const QString& shortName, const QString& fullPath,
                                  const ItemIdList& pidl)
 {
     const int index = m_tabIndex;
@@ -137,7 +137,7 @@ void TTabModel::ChangeCurrentTab(const QString& shortName, const QString& fullPa
     entryChanged(index);
 }
 
-bool TTabModel::ActivateTab(int index, bool)
+bool TabModel::ActivateTab(int index, bool)
 {
     TraceScope scope("Tabs.ActivateTab");
     trace::message(QStringLiteral("Activate tab #%1").arg(index));
@@ -152,7 +152,7 @@ bool TTabModel::ActivateTab(int index, bool)
     return true;
 }
 
-bool TTabModel::CloseTab()
+bool TabModel::CloseTab()
 {
     if (Count() < 2 || m_tabIndex < 0)
         return false;
@@ -167,7 +167,7 @@ bool TTabModel::CloseTab()
     return true;
 }
 
-bool TTabModel::CloseTabIndex(int index)
+bool TabModel::CloseTabIndex(int index)
 {
     const QByteArray scopeName = QStringLiteral("Tabs.CloseTabIndex [%1]").arg(index).toUtf8();
     TraceScope scope(scopeName.constData(), "Tabs.CloseTabIndex");
@@ -190,7 +190,7 @@ bool TTabModel::CloseTabIndex(int index)
     return true;
 }
 
-void TTabModel::ClearAllTabs()
+void TabModel::ClearAllTabs()
 {
     m_tabs.clear();
     m_shortPaths.clear();
@@ -200,32 +200,32 @@ void TTabModel::ClearAllTabs()
     tabsCleared();
 }
 
-void TTabModel::RenameTab()
+void TabModel::RenameTab()
 {
     if (validIndex(m_tabIndex))
         setCaption(m_tabIndex, m_shortPaths.at(m_tabIndex));
 }
 
-int TTabModel::FindTabIndex(const QString& fullPath) const
+int TabModel::FindTabIndex(const QString& fullPath) const
 {
     return int(m_fullPaths.indexOf(fullPath));
 }
 
-void TTabModel::SetShowLongPaths(bool value)
+void TabModel::SetShowLongPaths(bool value)
 {
     if (value != m_showLongPaths)
         SetShowLongPathsForce(value);
     m_showLongPaths = value;
 }
 
-void TTabModel::SetShowLongPathsForce(bool value)
+void TabModel::SetShowLongPathsForce(bool value)
 {
     for (int i = 0; i < Count(); ++i)
         setCaption(i, tabCaption(m_shortPaths.at(i), m_fullPaths.at(i), value));
     m_showLongPaths = value;
 }
 
-bool TTabModel::DragSwitchOver(int hit)
+bool TabModel::DragSwitchOver(int hit)
 {
     if (!validIndex(hit) || hit == m_tabIndex) {
         DragSwitchTab = -1;

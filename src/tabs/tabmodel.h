@@ -35,12 +35,12 @@ QString tabCaption(const QString& shortName, const QString& fullPath, bool longP
 /// Milliseconds since the system started, as an unsigned 32-bit count that wraps.
 quint32 systemTickCount();
 
-class TTabModel {
+class TabModel {
 public:
-    TTabModel();
-    virtual ~TTabModel() = default;
-    TTabModel(const TTabModel&) = delete;
-    TTabModel& operator=(const TTabModel&) = delete;
+    TabModel();
+    virtual ~TabModel() = default;
+    TabModel(const TabModel&) = delete;
+    TabModel& operator=(const TabModel&) = delete;
 
     // ---- the four lists -------------------------------------------------
     /// The captions shown on the tabs.

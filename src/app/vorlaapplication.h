@@ -6,9 +6,9 @@
 
 inline constexpr char AppTitle[] = "vorlaFile 2";
 
-class TApplication : public QApplication {
+class VorlaApplication : public QApplication {
 public:
-    TApplication(int& argc, char** argv);
+    VorlaApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -1,4 +1,4 @@
-#include "panes/tviewmenus.h"
+#include "panes/viewmenus.h"
 
 #include "panes/paneview.h"
 
@@ -20,7 +20,7 @@ QAction* radioItem(QMenu* menu, QActionGroup* group, const char* name, const QSt
 
 } // namespace
 
-TViewMenus::TViewMenus(QWidget* parent) : QObject(parent), m_owner(parent)
+ViewMenus::ViewMenus(QWidget* parent) : QObject(parent), m_owner(parent)
 {
     BrowserPopup = new QMenu(parent);
     BrowserPopup->setObjectName(QStringLiteral("BrowserPopup"));
@@ -88,7 +88,7 @@ TViewMenus::TViewMenus(QWidget* parent) : QObject(parent), m_owner(parent)
     BrowserPopup->addSeparator()->setObjectName(QStringLiteral("N2"));
 }
 
-TViewMenus::~TViewMenus()
+ViewMenus::~ViewMenus()
 {
     // Without an owner window the menus are ours to free.
     if (!m_owner) {
@@ -97,7 +97,7 @@ TViewMenus::~TViewMenus()
     }
 }
 
-int TViewMenus::tag(const QObject* item)
+int ViewMenus::tag(const QObject* item)
 {
     return item ? item->property("Tag").toInt() : 0;
 }

@@ -1,6 +1,6 @@
-#include "tabs/ttabcommands.h"
+#include "tabs/tabcommandhandler.h"
 
-#include "panes/tpathbox.h"
+#include "panes/pathbox.h"
 #include "shell/shellfolder.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
@@ -9,7 +9,7 @@
 #include <QAction>
 #include <QMenu>
 
-TTabCommands::TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox, TVorlaSettings& settings,
+TabCommandHandler::TabCommandHandler(TDblClickTabControl* tabs, PathBox* pathBox, TVorlaSettings& settings,
                            TVorlaPrefs& prefs)
     : m_tabs(tabs), m_pathBox(pathBox), m_settings(settings), m_prefs(prefs), m_menu(new QMenu(tabs)),
       m_arrangeTabs(new QAction(QStringLiteral("允许拖动排序"), this)),
@@ -19,8 +19,8 @@ TTabCommands::TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox, TVorlaS
     m_arrangeTabs->setObjectName(QStringLiteral("ArrangeTabs"));
     m_arrangeTabs->setCheckable(true);
     m_closeAllTabs->setObjectName(QStringLiteral("CloseAllTabs"));
-    connect(m_arrangeTabs, &QAction::triggered, this, &TTabCommands::ArrangeTabsClick);
-    connect(m_closeAllTabs, &QAction::triggered, this, &TTabCommands::CloseAllTabsClick);
+    connect(m_arrangeTabs, &QAction::triggered, this, &TabCommandHandler::ArrangeTabsClick);
+    connect(m_closeAllTabs, &QAction::triggered, this, &TabCommandHandler::CloseAllTabsClick);
     m_tabs->SetPopupMenu(m_menu);
     BuildPopupMenu(m_tabs->window());
 
@@ -28,20 +28,20 @@ TTabCommands::TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox, TVorlaS
         if (m_pathBox)
             m_pathBox->SetPath(fullPath);
     });
-    connect(m_tabs, &TDblClickTabControl::MouseDown, this, &TTabCommands::TabSetMouseDown);
-    connect(m_tabs, &TDblClickTabControl::MouseUp, this, &TTabCommands::TabSetMouseUp);
-    connect(m_tabs, &TDblClickTabControl::DblClicked, this, &TTabCommands::TabSetDblClick);
-    connect(m_tabs, &TDblClickTabControl::Changing, this, &TTabCommands::TabSetChanging);
-    connect(m_tabs, &TDblClickTabControl::Changed, this, &TTabCommands::TabSetChange);
+    connect(m_tabs, &TDblClickTabControl::MouseDown, this, &TabCommandHandler::TabSetMouseDown);
+    connect(m_tabs, &TDblClickTabControl::MouseUp, this, &TabCommandHandler::TabSetMouseUp);
+    connect(m_tabs, &TDblClickTabControl::DblClicked, this, &TabCommandHandler::TabSetDblClick);
+    connect(m_tabs, &TDblClickTabControl::Changing, this, &TabCommandHandler::TabSetChanging);
+    connect(m_tabs, &TDblClickTabControl::Changed, this, &TabCommandHandler::TabSetChange);
     connect(m_tabs, &TDblClickTabControl::TabDragStarting, this,
             [this](const QPoint& p, bool* allowed) { *allowed = TabSetStartDrag(p); });
     connect(m_tabs, &TDblClickTabControl::TabDragOver, this,
             [this](const QPoint& p, bool own, bool* accepted) { *accepted = TabSetDragOver(p, own); });
-    connect(m_tabs, &TDblClickTabControl::TabDragDropped, this, &TTabCommands::TabSetDragDrop);
-    connect(m_tabs, &TDblClickTabControl::FileDragOver, this, &TTabCommands::DropFileTargetDragOver);
+    connect(m_tabs, &TDblClickTabControl::TabDragDropped, this, &TabCommandHandler::TabSetDragDrop);
+    connect(m_tabs, &TDblClickTabControl::FileDragOver, this, &TabCommandHandler::DropFileTargetDragOver);
 }
 
-void TTabCommands::BuildPopupMenu(QObject* commandOwner)
+void TabCommandHandler::BuildPopupMenu(QObject* commandOwner)
 {
     const auto command = [commandOwner](const char* name) -> QAction* {
         return commandOwner ? commandOwner->findChild<QAction*>(QLatin1String(name)) : nullptr;
@@ -59,52 +59,52 @@ void TTabCommands::BuildPopupMenu(QObject* commandOwner)
     m_menu->addAction(m_closeAllTabs);
 }
 
-void TTabCommands::addDefaultFolderTab()
+void TabCommandHandler::addDefaultFolderTab()
 {
     const TVorlaPref pref = m_prefs.GetPref(PrefKey::NewTabDefaultFolder);
     const QString fullPath = prefText(pref.Value2);
     m_tabs->AddTab(prefText(pref.Value), fullPath, parseDisplayName(fullPath));
 }
 
-void TTabCommands::SpawnNewTabExecute()
+void TabCommandHandler::SpawnNewTabExecute()
 {
     addDefaultFolderTab();
     m_tabs->ActivateTab(m_tabs->Count() - 1, false);
 }
 
-void TTabCommands::DuplicateTabExecute()
+void TabCommandHandler::DuplicateTabExecute()
 {
     m_tabs->DuplicateTab(m_tabs->TabIndex());
 }
 
-void TTabCommands::DuplicateTabFromTabBarExecute()
+void TabCommandHandler::DuplicateTabFromTabBarExecute()
 {
     m_tabs->DuplicateTab(m_tabs->TabClicked);
 }
 
-void TTabCommands::CloseCurrentTabExecute()
+void TabCommandHandler::CloseCurrentTabExecute()
 {
     m_tabs->CloseTab();
 }
 
-void TTabCommands::CloseTabFromTabBarExecute()
+void TabCommandHandler::CloseTabFromTabBarExecute()
 {
     m_tabs->CloseTabIndex(m_tabs->TabClicked);
 }
 
-void TTabCommands::CloseAllTabsClick()
+void TabCommandHandler::CloseAllTabsClick()
 {
     m_tabs->ClearAllTabs();
     addDefaultFolderTab();
     m_tabs->ActivateTab(0, false);
 }
 
-void TTabCommands::CycleTabsExecute()
+void TabCommandHandler::CycleTabsExecute()
 {
     m_tabs->ActivateTab(m_tabs->TabIndex() + 1, false);
 }
 
-void TTabCommands::ShowLongPathsExecute()
+void TabCommandHandler::ShowLongPathsExecute()
 {
     const bool on = m_settings.ToggleShowLongPaths();
     if (m_showLongPaths) {
@@ -114,17 +114,17 @@ void TTabCommands::ShowLongPathsExecute()
     m_tabs->SetShowLongPaths(on);
 }
 
-void TTabCommands::RenameTabExecute()
+void TabCommandHandler::RenameTabExecute()
 {
     m_tabs->RenameTab();
 }
 
-void TTabCommands::CycleTabOrientationExecute()
+void TabCommandHandler::CycleTabOrientationExecute()
 {
     m_tabs->SetTabPosition(nextTabSide(m_tabs->TabPosition()));
 }
 
-void TTabCommands::ArrangeTabsClick()
+void TabCommandHandler::ArrangeTabsClick()
 {
     // The action has flipped its own check mark before this runs.
     const bool on = m_arrangeTabs->isChecked();
@@ -136,29 +136,29 @@ void TTabCommands::ArrangeTabsClick()
         m_tabs->ActivateTab(m_tabs->TabIndex(), false);
 }
 
-void TTabCommands::TabSetMouseDown(Qt::MouseButton button, const QPoint& point)
+void TabCommandHandler::TabSetMouseDown(Qt::MouseButton button, const QPoint& point)
 {
     if (button == Qt::RightButton)
         m_tabs->SetTabClicked(point.x(), point.y());
 }
 
-void TTabCommands::TabSetMouseUp(Qt::MouseButton button, const QPoint& point)
+void TabCommandHandler::TabSetMouseUp(Qt::MouseButton button, const QPoint& point)
 {
     if (button == Qt::MiddleButton)
         m_tabs->CloseTabAt(point.x(), point.y());
 }
 
-void TTabCommands::TabSetDblClick()
+void TabCommandHandler::TabSetDblClick()
 {
     DuplicateTabExecute();
 }
 
-void TTabCommands::TabSetChanging()
+void TabCommandHandler::TabSetChanging()
 {
     m_tabs->SaveLastTabIndex();
 }
 
-void TTabCommands::TabSetChange()
+void TabCommandHandler::TabSetChange()
 {
     const int current = m_tabs->TabIndex();
     const int last = m_tabs->LastTabIndex;
@@ -172,7 +172,7 @@ void TTabCommands::TabSetChange()
         m_pathBox->SetPath(fullPath);
 }
 
-bool TTabCommands::TabSetStartDrag(const QPoint& point)
+bool TabCommandHandler::TabSetStartDrag(const QPoint& point)
 {
     m_tabs->DragStartIndex = m_tabs->HitTest(point);
     m_tabs->StartTabDragX = point.x();
@@ -180,12 +180,12 @@ bool TTabCommands::TabSetStartDrag(const QPoint& point)
     return m_tabs->DragStartIndex >= 0;
 }
 
-bool TTabCommands::TabSetDragOver(const QPoint& point, bool fromThisBar)
+bool TabCommandHandler::TabSetDragOver(const QPoint& point, bool fromThisBar)
 {
     return fromThisBar && m_tabs->HitTest(point) >= 0;
 }
 
-void TTabCommands::TabSetDragDrop(const QPoint& point)
+void TabCommandHandler::TabSetDragDrop(const QPoint& point)
 {
     const int target = m_tabs->HitTest(point);
     if (target < 0)
@@ -198,7 +198,7 @@ void TTabCommands::TabSetDragDrop(const QPoint& point)
     m_tabs->ActivateTab(target, false);
 }
 
-void TTabCommands::DropFileTargetDragOver(const QPoint& point)
+void TabCommandHandler::DropFileTargetDragOver(const QPoint& point)
 {
     if (!m_settings.GetValue(SettingKey::SwitchTabsOnDrag))
         return;

@@ -1,4 +1,4 @@
-#include "customize/tshellfolderbox.h"
+#include "customize/shellfolderbox.h"
 
 #include "shell/computerfolder.h"
 #include "shell/fsname.h"
@@ -25,14 +25,14 @@ QTreeWidgetItem* makeItem(const ShellFolder& folder, const QString& caption)
 
 } // namespace
 
-TShellFolderBox::TShellFolderBox(QWidget* parent) : QComboBox(parent)
+ShellFolderBox::ShellFolderBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
     setMinimumContentsLength(30);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }
 
-bool TShellFolderBox::setPath(const QString& parsingName)
+bool ShellFolderBox::setPath(const QString& parsingName)
 {
     const ShellFolder folder = ShellFolder::fromParsingName(parsingName);
     if (!folder.isValid() || !(folder.attributes() & ShellFolder::IsFolder))
@@ -41,7 +41,7 @@ bool TShellFolderBox::setPath(const QString& parsingName)
     return true;
 }
 
-void TShellFolderBox::setFolder(const ShellFolder& folder)
+void ShellFolderBox::setFolder(const ShellFolder& folder)
 {
     m_folder = folder;
     clear();
@@ -50,7 +50,7 @@ void TShellFolderBox::setFolder(const ShellFolder& folder)
     emit PathChange();
 }
 
-void TShellFolderBox::fillChildren(QTreeWidgetItem* item)
+void ShellFolderBox::fillChildren(QTreeWidgetItem* item)
 {
     if (item->data(0, FilledRole).toBool())
         return;
@@ -73,7 +73,7 @@ void TShellFolderBox::fillChildren(QTreeWidgetItem* item)
         item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
 
-void TShellFolderBox::showPopup()
+void ShellFolderBox::showPopup()
 {
     delete m_tree;
     m_tree = new QTreeWidget(this);
@@ -84,7 +84,7 @@ void TShellFolderBox::showPopup()
     connect(m_tree, &QObject::destroyed, this, [this] { m_tree = nullptr; });
     m_tree->addTopLevelItem(makeItem(ShellFolder::computer(), shellnames::computerName()));
     m_tree->addTopLevelItem(makeItem(ShellFolder::root(), QStringLiteral("/")));
-    connect(m_tree, &QTreeWidget::itemExpanded, this, &TShellFolderBox::fillChildren);
+    connect(m_tree, &QTreeWidget::itemExpanded, this, &ShellFolderBox::fillChildren);
     connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const ShellFolder chosen = ShellFolder::fromParsingName(item->data(0, FolderRole).toString());
         hidePopup();
@@ -127,7 +127,7 @@ void TShellFolderBox::showPopup()
     m_tree->setFocus();
 }
 
-void TShellFolderBox::hidePopup()
+void ShellFolderBox::hidePopup()
 {
     if (m_tree)
         m_tree->close();

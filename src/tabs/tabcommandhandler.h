@@ -12,16 +12,16 @@
 class QAction;
 class QMenu;
 class TDblClickTabControl;
-class TPathBox;
+class PathBox;
 class TVorlaPrefs;
 class TVorlaSettings;
 
-class TTabCommands : public QObject {
+class TabCommandHandler : public QObject {
     Q_OBJECT
 public:
     /// Wires the tab bar's events and its path requests to the path box. The stores give
     /// the default folder of new tabs and the settings the commands read and flip.
-    TTabCommands(TDblClickTabControl* tabs, TPathBox* pathBox, TVorlaSettings& settings, TVorlaPrefs& prefs);
+    TabCommandHandler(TDblClickTabControl* tabs, PathBox* pathBox, TVorlaSettings& settings, TVorlaPrefs& prefs);
 
     /// Opens a new tab at the "NewTabDefaultFolder" preference and activates it.
     void SpawnNewTabExecute();
@@ -67,7 +67,7 @@ private:
     void addDefaultFolderTab();
 
     TDblClickTabControl* m_tabs;
-    TPathBox* m_pathBox;
+    PathBox* m_pathBox;
     TVorlaSettings& m_settings;
     TVorlaPrefs& m_prefs;
     QMenu* m_menu;

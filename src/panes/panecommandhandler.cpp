@@ -1,11 +1,11 @@
-#include "panes/tpanecommands.h"
+#include "panes/panecommandhandler.h"
 
 #include "panes/activepane.h"
-#include "panes/tpathbox.h"
+#include "panes/pathbox.h"
 
 #include <QLineEdit>
 
-TPaneCommands::TPaneCommands(ActivePane& active, BrowserPane* pane1, BrowserPane* pane2, TPathBox* pathBox,
+PaneCommandHandler::PaneCommandHandler(ActivePane& active, BrowserPane* pane1, BrowserPane* pane2, PathBox* pathBox,
                              QWidget* menuOwner)
     : m_active(active), m_panes{pane1, pane2}, m_pathBox(pathBox), m_menuOwner(menuOwner)
 {
@@ -14,13 +14,13 @@ TPaneCommands::TPaneCommands(ActivePane& active, BrowserPane* pane1, BrowserPane
     connect(&m_active, &ActivePane::changed, this, follow);
 }
 
-void TPaneCommands::CycleFocusExecute()
+void PaneCommandHandler::CycleFocusExecute()
 {
     // From pane 1 to 2; from pane 2 to "3", which the switch takes as pane 1.
     emit focusRequested(m_active.InactiveIndex());
 }
 
-void TPaneCommands::FocusPathBoxExecute()
+void PaneCommandHandler::FocusPathBoxExecute()
 {
     if (!m_pathBox)
         return;
@@ -29,19 +29,19 @@ void TPaneCommands::FocusPathBoxExecute()
     m_pathBox->lineEdit()->selectAll();
 }
 
-void TPaneCommands::RefreshBrowserExecute() {}
-void TPaneCommands::CreateNewFolderExecute() {}
-void TPaneCommands::FolderPropertiesExecute() {}
-void TPaneCommands::UpDirectoryExecute() {}
-void TPaneCommands::HistoryForwardExecute()
+void PaneCommandHandler::RefreshBrowserExecute() {}
+void PaneCommandHandler::CreateNewFolderExecute() {}
+void PaneCommandHandler::FolderPropertiesExecute() {}
+void PaneCommandHandler::UpDirectoryExecute() {}
+void PaneCommandHandler::HistoryForwardExecute()
 {
     if (m_pathBox)
         m_pathBox->HistoryForward();
 }
 
-void TPaneCommands::HistoryBackExecute()
+void PaneCommandHandler::HistoryBackExecute()
 {
     if (m_pathBox)
         m_pathBox->HistoryBack();
 }
-void TPaneCommands::EmptyRecycleExecute() {}
+void PaneCommandHandler::EmptyRecycleExecute() {}

@@ -1,4 +1,4 @@
-#include "panes/tpathbox.h"
+#include "panes/pathbox.h"
 
 #include "panes/browserpane.h"
 #include "shell/computerfolder.h"
@@ -62,7 +62,7 @@ QTreeWidgetItem* addFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree, const
 
 } // namespace
 
-TPathBox::TPathBox(QWidget* parent) : QComboBox(parent)
+PathBox::PathBox(QWidget* parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("PathBox"));
     setEditable(true);
@@ -74,7 +74,7 @@ TPathBox::TPathBox(QWidget* parent) : QComboBox(parent)
     // its own, and its names fill the list when they come.
     m_completion = new FolderCompletion(this);
     m_completionModel = new CompletionModel(this);
-    connect(m_completion, &FolderCompletion::completionsReady, this, &TPathBox::takeCompletions);
+    connect(m_completion, &FolderCompletion::completionsReady, this, &PathBox::takeCompletions);
     auto* completer = new QCompleter(m_completionModel, this);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setCaseSensitivity(Qt::CaseSensitive);
@@ -82,18 +82,18 @@ TPathBox::TPathBox(QWidget* parent) : QComboBox(parent)
     // Enter while the completion list is open goes to the list, which closes without
     // telling the line; the path typed (or the name picked) is taken here instead.
     completer->popup()->installEventFilter(this);
-    connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &TPathBox::enterText);
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &PathBox::enterText);
 
     connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { enterText(lineEdit()->text()); });
-    connect(lineEdit(), &QLineEdit::textEdited, this, &TPathBox::completionTextEdited);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &PathBox::completionTextEdited);
 }
 
-TPathBox::~TPathBox()
+PathBox::~PathBox()
 {
     delete m_tree;
 }
 
-bool TPathBox::eventFilter(QObject* watched, QEvent* event)
+bool PathBox::eventFilter(QObject* watched, QEvent* event)
 {
     QCompleter* c = completer();
     if (c && watched == c->popup() && event->type() == QEvent::KeyPress) {
@@ -107,7 +107,7 @@ bool TPathBox::eventFilter(QObject* watched, QEvent* event)
     return QComboBox::eventFilter(watched, event);
 }
 
-void TPathBox::completionTextEdited(const QString& text)
+void PathBox::completionTextEdited(const QString& text)
 {
     const QString folderPart = FolderCompletion::folderPart(text);
     if (folderPart.isEmpty() || folderPart == m_completion->requestedFolder())
@@ -116,7 +116,7 @@ void TPathBox::completionTextEdited(const QString& text)
     m_completion->request(folderPart);
 }
 
-void TPathBox::takeCompletions(const QString& folderPart, const QStringList& completions)
+void PathBox::takeCompletions(const QString& folderPart, const QStringList& completions)
 {
     m_completionModel->setStringList(completions);
     // The names came after the letters that asked for them: the list opens now, if the
@@ -129,7 +129,7 @@ void TPathBox::takeCompletions(const QString& folderPart, const QStringList& com
     c->complete();
 }
 
-void TPathBox::SetPath(const QString& parsingName)
+void PathBox::SetPath(const QString& parsingName)
 {
     if (parsingName.isEmpty() && !m_pane) {
         m_folder = ShellFolder();
@@ -145,26 +145,26 @@ void TPathBox::SetPath(const QString& parsingName)
         showFolder(folder);
 }
 
-void TPathBox::setExplorerPane(BrowserPane* pane)
+void PathBox::setExplorerPane(BrowserPane* pane)
 {
     if (m_pane)
         disconnect(m_pane, nullptr, this, nullptr);
     m_pane = pane;
     if (!pane)
         return;
-    connect(pane, &BrowserPane::RootRebuild, this, &TPathBox::paneRootRebuilt);
+    connect(pane, &BrowserPane::RootRebuild, this, &PathBox::paneRootRebuilt);
     m_folder = pane->rootFolder();
     refreshText();
 }
 
-void TPathBox::paneRootRebuilt()
+void PathBox::paneRootRebuilt()
 {
     // A re-listing of the same folder is no change of path.
     if (m_pane && !(m_pane->rootFolder() == m_folder))
         showFolder(m_pane->rootFolder());
 }
 
-void TPathBox::showFolder(const ShellFolder& folder)
+void PathBox::showFolder(const ShellFolder& folder)
 {
     m_folder = folder;
     refreshText();
@@ -172,18 +172,18 @@ void TPathBox::showFolder(const ShellFolder& folder)
     emit PathChange();
 }
 
-void TPathBox::setShowLongPaths(bool on)
+void PathBox::setShowLongPaths(bool on)
 {
     m_longPaths = on;
     refreshText();
 }
 
-void TPathBox::refreshText()
+void PathBox::refreshText()
 {
     setEditText(m_folder.isValid() ? shownName(m_folder, m_longPaths) : QString());
 }
 
-void TPathBox::enterText(const QString& text)
+void PathBox::enterText(const QString& text)
 {
     const int generation = ++m_entryGeneration;
     // Folders are read afresh the next time a path is typed: they may have changed.
@@ -218,7 +218,7 @@ void TPathBox::enterText(const QString& text)
                         [this, generation, target](int kind) { takeCheckedEntry(generation, target, kind); });
 }
 
-void TPathBox::takeCheckedEntry(int generation, const ShellFolder& target, int kind)
+void PathBox::takeCheckedEntry(int generation, const ShellFolder& target, int kind)
 {
     if (generation != m_entryGeneration)
         return; // a later entry replaced this one
@@ -240,14 +240,14 @@ void TPathBox::takeCheckedEntry(int generation, const ShellFolder& target, int k
     }
 }
 
-void TPathBox::HistoryBack()
+void PathBox::HistoryBack()
 {
     const QString path = m_history.Back();
     if (!path.isEmpty())
         SetPath(path);
 }
 
-void TPathBox::HistoryForward()
+void PathBox::HistoryForward()
 {
     const QString path = m_history.Forward();
     if (!path.isEmpty())
@@ -256,7 +256,7 @@ void TPathBox::HistoryForward()
 
 // ---- the drop-down tree -------------------------------------------------------
 
-void TPathBox::showPopup()
+void PathBox::showPopup()
 {
     delete m_tree;
     m_tree = new QTreeWidget(nullptr);
@@ -301,8 +301,8 @@ void TPathBox::showPopup()
     if (current)
         m_tree->setCurrentItem(current);
 
-    connect(m_tree, &QTreeWidget::itemClicked, this, &TPathBox::treeItemChosen);
-    connect(m_tree, &QTreeWidget::itemActivated, this, &TPathBox::treeItemChosen);
+    connect(m_tree, &QTreeWidget::itemClicked, this, &PathBox::treeItemChosen);
+    connect(m_tree, &QTreeWidget::itemActivated, this, &PathBox::treeItemChosen);
 
     const QPoint below = mapToGlobal(QPoint(0, height()));
     int treeHeight = 320;
@@ -313,14 +313,14 @@ void TPathBox::showPopup()
     m_tree->setFocus();
 }
 
-void TPathBox::hidePopup()
+void PathBox::hidePopup()
 {
     if (m_tree)
         m_tree->hide();
     QComboBox::hidePopup();
 }
 
-void TPathBox::treeItemChosen(QTreeWidgetItem* item)
+void PathBox::treeItemChosen(QTreeWidgetItem* item)
 {
     const QString parsingName = item->data(0, Qt::UserRole).toString();
     hidePopup();

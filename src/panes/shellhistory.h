@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-class TShellHistory {
+class ShellHistory {
 public:
     /// Entries kept; the oldest go first.
     static constexpr int Capacity = 1000;

@@ -12,11 +12,11 @@ class QActionGroup;
 class QMenu;
 class QWidget;
 
-class TViewMenus : public QObject {
+class ViewMenus : public QObject {
     Q_OBJECT
 public:
-    explicit TViewMenus(QWidget* parent);
-    ~TViewMenus() override;
+    explicit ViewMenus(QWidget* parent);
+    ~ViewMenus() override;
 
     /// The pane menu; it starts with the three sub-menus and a separator, and the other
     /// pane commands follow.

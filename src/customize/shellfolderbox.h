@@ -10,10 +10,10 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class TShellFolderBox : public QComboBox {
+class ShellFolderBox : public QComboBox {
     Q_OBJECT
 public:
-    explicit TShellFolderBox(QWidget* parent = nullptr);
+    explicit ShellFolderBox(QWidget* parent = nullptr);
 
     /// The folder shown; invalid while the box is empty.
     ShellFolder folder() const { return m_folder; }

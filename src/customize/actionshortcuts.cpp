@@ -1,4 +1,4 @@
-#include "customize/tactionshortcuts.h"
+#include "customize/actionshortcuts.h"
 
 #include "customize/tactionlist.h"
 #include "shell/keyboardlayout.h"
@@ -10,15 +10,15 @@
 #include <utility>
 
 
-TActionShortcuts::TActionShortcuts(TActionList* actions, QWidget* window)
+ActionShortcuts::ActionShortcuts(TActionList* actions, QWidget* window)
     : QObject(window), m_actions(actions), m_window(window)
 {
-    connect(actions, &TActionList::shortCutsChanged, this, &TActionShortcuts::rebind);
+    connect(actions, &TActionList::shortCutsChanged, this, &ActionShortcuts::rebind);
     rebind();
     qApp->installEventFilter(this);
 }
 
-bool TActionShortcuts::eventFilter(QObject* watched, QEvent* event)
+bool ActionShortcuts::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || m_probing)
@@ -27,7 +27,7 @@ bool TActionShortcuts::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != m_window)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    TShortCut word = keyToShortCut(key->keyCombination());
+    ShortcutWord word = keyToShortCut(key->keyCombination());
     if (word == 0 && (key->modifiers() & Qt::ShiftModifier)) {
         const Qt::Key base = unshiftedKey(key->nativeScanCode(), key->nativeModifiers());
         if (base != Qt::Key_unknown)
@@ -35,7 +35,7 @@ bool TActionShortcuts::eventFilter(QObject* watched, QEvent* event)
     }
 
     if (type == QEvent::KeyPress) {
-        const TShortCut pending = std::exchange(m_pending, 0);
+        const ShortcutWord pending = std::exchange(m_pending, 0);
         if (pending == 0 || pending != word)
             return false;
         m_actions->dispatchShortCut(word);
@@ -59,9 +59,9 @@ bool TActionShortcuts::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void TActionShortcuts::rebind()
+void ActionShortcuts::rebind()
 {
-    QSet<TShortCut> wanted;
+    QSet<ShortcutWord> wanted;
     for (const TAction* action : m_actions->actions())
         if (action->shortCut() != 0 && !shortCutKeys(action->shortCut()).isEmpty())
             wanted.insert(action->shortCut());
@@ -74,7 +74,7 @@ void TActionShortcuts::rebind()
         delete it.value();
         it = m_bindings.erase(it);
     }
-    for (TShortCut word : std::as_const(wanted)) {
+    for (ShortcutWord word : std::as_const(wanted)) {
         if (m_bindings.contains(word))
             continue;
         // Qt matches keypad keys without their keypad flag on X11; those are left to

@@ -11,17 +11,17 @@ class ActivePane;
 class BrowserPane;
 class QPoint;
 class QWidget;
-class TPathBox;
-class TViewMenus;
+class PathBox;
+class ViewMenus;
 
-class TPaneCommands : public QObject {
+class PaneCommandHandler : public QObject {
     Q_OBJECT
 public:
     /// pathBox may be missing (the commands that use it then do nothing); the menus are
     /// made with menuOwner as their parent, or freed by the handler when there is none.
-    TPaneCommands(ActivePane& active, BrowserPane* pane1, BrowserPane* pane2, TPathBox* pathBox,
+    PaneCommandHandler(ActivePane& active, BrowserPane* pane1, BrowserPane* pane2, PathBox* pathBox,
                   QWidget* menuOwner);
-    ~TPaneCommands() override;
+    ~PaneCommandHandler() override;
 
     // Focus
     void CycleFocusExecute();
@@ -49,7 +49,7 @@ public:
     /// before it opens.
     void PrepareBrowserPopup(BrowserPane* sender);
     /// The view, sort and grouping menus, made on first use.
-    TViewMenus* menus();
+    ViewMenus* menus();
     // Navigation and file commands
     void FocusPathBoxExecute();
     void RefreshBrowserExecute();
@@ -72,7 +72,7 @@ private:
     ActivePane& m_active;
     BrowserPane* m_panes[2];
     BrowserPane* m_current;
-    TPathBox* m_pathBox;
+    PathBox* m_pathBox;
     QWidget* m_menuOwner;
-    TViewMenus* m_menus = nullptr;
+    ViewMenus* m_menus = nullptr;
 };

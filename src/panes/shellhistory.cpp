@@ -1,6 +1,6 @@
-#include "panes/tshellhistory.h"
+#include "panes/shellhistory.h"
 
-void TShellHistory::Add(const QString& parsingName)
+void ShellHistory::Add(const QString& parsingName)
 {
     if (parsingName.isEmpty())
         return;
@@ -13,14 +13,14 @@ void TShellHistory::Add(const QString& parsingName)
     m_position = int(m_entries.size()) - 1;
 }
 
-QString TShellHistory::Back()
+QString ShellHistory::Back()
 {
     if (!CanGoBack())
         return QString();
     return m_entries.at(--m_position);
 }
 
-QString TShellHistory::Forward()
+QString ShellHistory::Forward()
 {
     if (!CanGoForward())
         return QString();

@@ -1,32 +1,32 @@
 // The pane commands that change how the active pane presents its folder: view mode,
 // grouping, sort direction and font size, and the check marks of their menus.
 
-#include "panes/tpanecommands.h"
+#include "panes/panecommandhandler.h"
 
 #include "panes/browserpane.h"
 #include "panes/paneview.h"
-#include "panes/tviewmenus.h"
+#include "panes/viewmenus.h"
 
 #include <QAction>
 #include <QMenu>
 
-TPaneCommands::~TPaneCommands()
+PaneCommandHandler::~PaneCommandHandler()
 {
     delete m_menus;
 }
 
-TViewMenus* TPaneCommands::menus()
+ViewMenus* PaneCommandHandler::menus()
 {
     if (!m_menus) {
-        m_menus = new TViewMenus(m_menuOwner);
+        m_menus = new ViewMenus(m_menuOwner);
         connectMenus();
     }
     return m_menus;
 }
 
-void TPaneCommands::connectMenus()
+void PaneCommandHandler::connectMenus()
 {
-    TViewMenus* m = m_menus;
+    ViewMenus* m = m_menus;
     for (const QList<QAction*>& items : {m->ViewOptions, m->ViewDDOptions})
         for (QAction* item : items)
             connect(item, &QAction::triggered, this, [this, item] { ChangeViewExecute(item); });
@@ -35,37 +35,37 @@ void TPaneCommands::connectMenus()
     for (QAction* item : m->GroupByItems)
         connect(item, &QAction::triggered, this, [this, item] { GroupingArrangeBy(item); });
     connect(m->GroupByNone, &QAction::triggered, this, [this, m] { GroupingArrangeBy(m->GroupByNone); });
-    connect(m->ExpandAll, &QAction::triggered, this, &TPaneCommands::GroupingExpandAllExecute);
-    connect(m->CollapseAll, &QAction::triggered, this, &TPaneCommands::GroupingCollapseAllExecute);
+    connect(m->ExpandAll, &QAction::triggered, this, &PaneCommandHandler::GroupingExpandAllExecute);
+    connect(m->CollapseAll, &QAction::triggered, this, &PaneCommandHandler::GroupingCollapseAllExecute);
 }
 
-void TPaneCommands::ChangeViewExecute(QObject* sender)
+void PaneCommandHandler::ChangeViewExecute(QObject* sender)
 {
     if (BrowserPane* pane = activePane())
-        if (const auto mode = sender ? paneview::viewModeFromNumber(TViewMenus::tag(sender)) : ViewMode::LargeIcons)
+        if (const auto mode = sender ? paneview::viewModeFromNumber(ViewMenus::tag(sender)) : ViewMode::LargeIcons)
             pane->setViewMode(*mode);
 }
 
-void TPaneCommands::CycleViewExecute()
+void PaneCommandHandler::CycleViewExecute()
 {
     if (BrowserPane* pane = activePane())
         pane->setViewMode(paneview::next(pane->viewMode()));
 }
 
-void TPaneCommands::ViewBitBtnContextPopup()
+void PaneCommandHandler::ViewBitBtnContextPopup()
 {
     BrowserPane* pane = activePane();
     for (QAction* item : menus()->ViewDDOptions)
-        item->setChecked(pane && TViewMenus::tag(item) == int(pane->viewMode()));
+        item->setChecked(pane && ViewMenus::tag(item) == int(pane->viewMode()));
 }
 
-void TPaneCommands::GroupingArrangeBy(QObject* sender)
+void PaneCommandHandler::GroupingArrangeBy(QObject* sender)
 {
     BrowserPane* pane = activePane();
     if (!pane || !sender)
         return;
-    const int column = TViewMenus::tag(sender);
-    TViewMenus* m = menus();
+    const int column = ViewMenus::tag(sender);
+    ViewMenus* m = menus();
     if (column == -1) {
         pane->setGrouped(false);
         m->GroupByNone->setChecked(true);
@@ -90,9 +90,9 @@ void TPaneCommands::GroupingArrangeBy(QObject* sender)
         item->setChecked(true);
 }
 
-void TPaneCommands::GroupingArrangeByNone()
+void PaneCommandHandler::GroupingArrangeByNone()
 {
-    TViewMenus* m = menus();
+    ViewMenus* m = menus();
     if (BrowserPane* pane = activePane()) {
         pane->setGrouped(false);
         // Ungrouped, the pane forgets the column too; -1 is what it reports then.
@@ -104,46 +104,46 @@ void TPaneCommands::GroupingArrangeByNone()
     m->GroupByNone->setChecked(true);
 }
 
-void TPaneCommands::EnableGroupingExecute()
+void PaneCommandHandler::EnableGroupingExecute()
 {
     if (BrowserPane* pane = activePane())
         pane->setGrouped(!pane->isGrouped());
 }
 
-void TPaneCommands::GroupingExpandAllExecute()
+void PaneCommandHandler::GroupingExpandAllExecute()
 {
     if (BrowserPane* pane = activePane())
         pane->expandAllGroups();
 }
 
-void TPaneCommands::GroupingCollapseAllExecute()
+void PaneCommandHandler::GroupingCollapseAllExecute()
 {
     if (BrowserPane* pane = activePane())
         pane->collapseAllGroups();
 }
 
-void TPaneCommands::SortOrderClick(QObject* sender)
+void PaneCommandHandler::SortOrderClick(QObject* sender)
 {
     if (BrowserPane* pane = activePane(); pane && sender)
-        if (const auto direction = paneview::sortDirectionFromNumber(TViewMenus::tag(sender)))
+        if (const auto direction = paneview::sortDirectionFromNumber(ViewMenus::tag(sender)))
             pane->setSortDirection(*direction);
 }
 
-void TPaneCommands::CycleSortOrderExecute()
+void PaneCommandHandler::CycleSortOrderExecute()
 {
     if (BrowserPane* pane = activePane(); pane && pane->focusedColumn() >= 0)
         pane->setSortDirection(paneview::nextSortDirection(pane->sortDirection()));
 }
 
-void TPaneCommands::CycleFontSizeExecute()
+void PaneCommandHandler::CycleFontSizeExecute()
 {
     if (BrowserPane* pane = activePane())
         pane->setFontSize(paneview::nextFontSize(pane->fontSize()));
 }
 
-void TPaneCommands::PrepareBrowserPopup(BrowserPane* sender)
+void PaneCommandHandler::PrepareBrowserPopup(BrowserPane* sender)
 {
-    TViewMenus* m = menus();
+    ViewMenus* m = menus();
     FillGroupByMenu();
     if (sender)
         emit focusRequested(sender->tag());
@@ -155,7 +155,7 @@ void TPaneCommands::PrepareBrowserPopup(BrowserPane* sender)
     m->ExpandAll->setEnabled(grouped);
     m->CollapseAll->setEnabled(grouped);
     for (QAction* item : m->ViewOptions)
-        if (TViewMenus::tag(item) == int(pane->viewMode()))
+        if (ViewMenus::tag(item) == int(pane->viewMode()))
             item->setChecked(true);
     switch (pane->sortDirection()) {
     case SortDirection::None: m->SortNoneMenuItem->setChecked(true); break;
@@ -164,7 +164,7 @@ void TPaneCommands::PrepareBrowserPopup(BrowserPane* sender)
     }
 }
 
-void TPaneCommands::FillGroupByMenu()
+void PaneCommandHandler::FillGroupByMenu()
 {
     BrowserPane* pane = activePane();
     if (!pane)
@@ -189,7 +189,7 @@ void TPaneCommands::FillGroupByMenu()
             item->setChecked(true);
 }
 
-void TPaneCommands::BrowserContextPopup(BrowserPane* sender, const QPoint& globalPos)
+void PaneCommandHandler::BrowserContextPopup(BrowserPane* sender, const QPoint& globalPos)
 {
     PrepareBrowserPopup(sender);
     menus()->BrowserPopup->popup(globalPos);

@@ -6,7 +6,7 @@
 // Every folder the box comes to show is recorded in the visited-folders History.
 
 #include "panes/browserpane.h"
-#include "panes/tshellhistory.h"
+#include "panes/shellhistory.h"
 #include "shell/detachedtask.h"
 #include "shell/shellfolder.h"
 
@@ -18,11 +18,11 @@ class QStringListModel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class TPathBox : public QComboBox {
+class PathBox : public QComboBox {
     Q_OBJECT
 public:
-    explicit TPathBox(QWidget* parent = nullptr);
-    ~TPathBox() override;
+    explicit PathBox(QWidget* parent = nullptr);
+    ~PathBox() override;
 
     /// The parsing name of the folder shown.
     QString Path() const { return m_folder.parsingName(); }
@@ -47,7 +47,7 @@ public:
     /// user-interface thread, since a dead network mount blocks whoever asks it.
     void enterText(const QString& text);
 
-    TShellHistory& History() { return m_history; }
+    ShellHistory& History() { return m_history; }
     /// Sends the box (and with it the attached pane) one visited folder back or forward.
     void HistoryBack();
     void HistoryForward();
@@ -78,7 +78,7 @@ private:
     QPointer<BrowserPane> m_pane;
     ShellFolder m_folder;
     bool m_longPaths = false;
-    TShellHistory m_history;
+    ShellHistory m_history;
     FolderCompletion* m_completion = nullptr;
     QStringListModel* m_completionModel = nullptr;
     QTreeWidget* m_tree = nullptr;

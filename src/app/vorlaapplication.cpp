@@ -1,4 +1,4 @@
-#include "app/tapplication.h"
+#include "app/vorlaapplication.h"
 
 #include "base/trace.h"
 
@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <exception>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+VorlaApplication::VorlaApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("vorlafile"));
     setOrganizationName(QStringLiteral("vorlafile"));
@@ -15,7 +15,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
+bool VorlaApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
