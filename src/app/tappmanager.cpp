@@ -84,9 +84,9 @@ void TAppManager::Start()
 
     pane(Pane::One)->activate();
     pane(Pane::Two)->activate();
-    Notifier = new ChangeNotifier(m_form);
+    m_notifier = std::make_unique<ChangeNotifier>();
     for (Pane which : {Pane::One, Pane::Two})
-        Notifier->registerPane(paneNumber(which), pane(which)->folderModel());
+        m_notifier->registerPane(paneNumber(which), pane(which)->folderModel());
     for (Pane which : {Pane::One, Pane::Two}) {
         BrowserPane* browser = pane(which);
         // Each folder keeps its own view, grouping and sort.
@@ -209,8 +209,8 @@ void TAppManager::SaveAll()
 void TAppManager::ReleaseAll()
 {
     TraceScope scope("TAppManager.ReleaseAll");
-    if (Notifier)
-        Notifier->releaseAll();
+    if (m_notifier)
+        m_notifier->releaseAll();
     m_form->pathBox()->setExplorerPane(nullptr);
     std::fill(std::begin(ToolbarByTag), std::end(ToolbarByTag), nullptr);
     m_trayIcon->ReleaseIcon();

@@ -103,9 +103,10 @@ public:
     bool ActivateNewTab = false;
     bool Starting = false;
 
-    // Reference tables filled by Start, cleared by ReleaseAll.
-    /// Watches the folders both panes show; owned by the main window.
-    ChangeNotifier* Notifier = nullptr;
+    /// Watches the folders both panes show; made by Start.
+    ChangeNotifier* notifier() const { return m_notifier.get(); }
+
+    // Reference table filled by Start, cleared by ReleaseAll.
     QToolBar* ToolbarByTag[9] = {};
 
 private:
@@ -128,6 +129,7 @@ private:
     std::unique_ptr<TVorlaPrefs> m_prefs;
     std::unique_ptr<TTabLayout> m_tabLayout;
     std::unique_ptr<TTabFavorites> m_tabFavorites;
+    std::unique_ptr<ChangeNotifier> m_notifier;
     std::unique_ptr<TabCommandHandler> m_tabCommandHandler;
     std::unique_ptr<PaneCommandHandler> m_paneCommandHandler;
 };

@@ -260,10 +260,10 @@ void TForm1::BrowserRootRebuild(BrowserPane* sender)
 {
     // Each pane's watch follows its own folder: a pane that rebuilt while inactive
     // (shown hidden files, say) would otherwise keep watching nothing or the old folder.
-    if (!m_appManager || !m_appManager->Notifier)
+    if (!m_appManager || !m_appManager->notifier())
         return;
     try {
-        m_appManager->Notifier->watchFolder(paneNumber(sender->tag()), sender->rootFolder());
+        m_appManager->notifier()->watchFolder(paneNumber(sender->tag()), sender->rootFolder());
     } catch (const std::exception& e) {
         trace::error(QString::fromUtf8(e.what()));
     }

@@ -185,8 +185,8 @@ void TestFocusBrowser::notifierWatchesEachPanesFolder()
     QTemporaryDir one, two;
     m_form->browser(Pane::One)->BrowseTo(ShellFolder::fromParsingName(one.path()));
     m_form->browser(Pane::Two)->BrowseTo(ShellFolder::fromParsingName(two.path()));
-    QTRY_COMPARE(manager()->Notifier->watchedFolder(1).parsingName(), one.path());
-    QTRY_COMPARE(manager()->Notifier->watchedFolder(2).parsingName(), two.path());
+    QTRY_COMPARE(manager()->notifier()->watchedFolder(1).parsingName(), one.path());
+    QTRY_COMPARE(manager()->notifier()->watchedFolder(2).parsingName(), two.path());
     // A file made by another process shows in the inactive pane too.
     QFile file(two.filePath(QStringLiteral("new.txt")));
     QVERIFY(file.open(QIODevice::WriteOnly));
