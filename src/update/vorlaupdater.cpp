@@ -1,0 +1,40 @@
+// vorlaUpdater: replaces vorlaFile by its new release once it has ended. Started by the
+// update check from the data folder as
+//   vorlaUpdater <update base location> <new executable's name> <program's file name>
+
+#include "update/selfupdater.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("vorlaUpdater"));
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
+
+    SelfUpdater updater(QDir(app.applicationDirPath()).absolutePath() + QLatin1Char('/'),
+                        app.arguments().mid(1));
+    QObject::connect(&updater, &SelfUpdater::finished, &app,
+                     [&app](bool ok, const QString& message) {
+                         if (!message.isEmpty()) {
+                             std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+                             // Without a screen nobody could close the box, and the updater would
+                             // never end.
+                             if (QGuiApplication::platformName() != u"offscreen")
+                                 QMessageBox(QMessageBox::Warning, QStringLiteral("vorlaFile 2"),
+                                             message, QMessageBox::Ok)
+                                     .exec();
+                         }
+                         app.exit(ok ? 0 : 1);
+                     });
+    updater.start();
+    return app.exec();
+}
