@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
                          }
                          app.exit(ok ? 0 : 1);
                      });
-    updater.start();
+    // Started from the event loop: a failure at once must find the loop there to end.
+    QTimer::singleShot(0, &updater, &SelfUpdater::start);
     return app.exec();
 }
