@@ -72,14 +72,16 @@ SignedFetchResult fetchSigned(const SignedFetch& fetch, const std::atomic<bool>&
     }
     if (cancelled) return failure(SignedFetchResult::Status::Cancelled, QStringLiteral("已取消"));
 
+    // Asked for its name while open: Qt may have kept the file unnamed so far.
+    const QString tempName = temp.fileName();
     temp.close();
-    if (!verifyFileSignature(temp.fileName(), signature, fetch.publicKey))
+    if (!verifyFileSignature(tempName, signature, fetch.publicKey))
         return failure(SignedFetchResult::Status::NotVerified,
                        QStringLiteral("%1 的签名不正确").arg(name));
 
     SignedFetchResult result;
     result.status = SignedFetchResult::Status::Ok;
-    result.tempFile = temp.fileName();
+    result.tempFile = tempName;
     result.signature = signature;
     temp.setAutoRemove(false);
     return result;

@@ -12,6 +12,21 @@
 #include <QTranslator>
 #include <cstdio>
 
+namespace
+{
+
+void tell(const QString& message)
+{
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    // Without a screen nobody could close the box, and the updater would never end.
+    if (QGuiApplication::platformName() == u"offscreen") return;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("vorlaFile 2"), message, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText); // it names files and locations
+    box.exec();
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -25,15 +40,7 @@ int main(int argc, char** argv)
                         app.arguments().mid(1));
     QObject::connect(&updater, &SelfUpdater::finished, &app,
                      [&app](bool ok, const QString& message) {
-                         if (!message.isEmpty()) {
-                             std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-                             // Without a screen nobody could close the box, and the updater would
-                             // never end.
-                             if (QGuiApplication::platformName() != u"offscreen")
-                                 QMessageBox(QMessageBox::Warning, QStringLiteral("vorlaFile 2"),
-                                             message, QMessageBox::Ok)
-                                     .exec();
-                         }
+                         if (!message.isEmpty()) tell(message);
                          app.exit(ok ? 0 : 1);
                      });
     // Started from the event loop: a failure at once must find the loop there to end.

@@ -90,6 +90,7 @@ private slots:
     void notConfigured();
     void packageManaged();
     void transferKeepsEventLoopAndRefusesSecondCheck();
+    void checkGoneDuringTransfer();
 };
 
 void TestUpdateCheck::compareVersions_data()
@@ -469,6 +470,25 @@ void TestUpdateCheck::transferKeepsEventLoopAndRefusesSecondCheck()
     f.serveSigned(DescriptorPath, descriptor("2.0"));
     QVERIFY(check.run()); // free again
     QTRY_COMPARE(finished.size(), 2);
+}
+
+void TestUpdateCheck::checkGoneDuringTransfer()
+{
+    // The program ends while the descriptor is on its way: the transfer stops by itself,
+    // leaves no temporary file and tells nothing.
+    UpdateFixture f;
+    QVERIFY(f.isValid());
+    f.writeIni();
+    f.serveSigned(DescriptorPath, descriptor("2.1"), TestHttpServer::Mode::Hold);
+    RecordingUi ui;
+    auto check = std::make_unique<UpdateCheck>(f.dataFolder(), f.program(), ui);
+    QVERIFY(check->run());
+    QTRY_COMPARE(f.server.requests(DescriptorPath), 1);
+    check.reset();
+    QTRY_COMPARE(f.dataEntries(), OnlyIni);
+    f.server.release();
+    QTest::qWait(0);
+    QCOMPARE(ui.events, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCheck)
