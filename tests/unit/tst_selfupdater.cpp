@@ -217,6 +217,8 @@ void TestSelfUpdater::checkHandsOverToUpdater()
     f.serveSigned("/files/vorlaUpdater/vorlaUpdater.exe",
                   UpdateFixture::read(QStringLiteral(VORLAUPDATER_EXE)));
     f.serveSigned(ProgramPath, NewProgram);
+    // The updater inherits the environment: no window of its own may need a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     UpdateCheck check(f.dataFolder(), f.program(), ui);
     QSignalSpy finished(&check, &UpdateCheck::finished);
     QVERIFY(check.run());
