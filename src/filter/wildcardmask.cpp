@@ -2,6 +2,8 @@
 
 #include "filter/codepoints.h"
 
+#include <type_traits>
+
 namespace
 {
 
@@ -16,6 +18,30 @@ constexpr char32_t foldLetter(char32_t c)
 constexpr char32_t upperLetter(char32_t c)
 {
     return c >= 'a' && c <= 'z' ? c - 32 : c;
+}
+
+unsigned char firstUtf8Byte(char32_t c)
+{
+    return c < 0x80      ? c
+           : c < 0x800   ? 0xC0 | (c >> 6)
+           : c < 0x10000 ? 0xE0 | (c >> 12)
+                         : 0xF0 | (c >> 18);
+}
+
+char16_t firstUtf16Unit(char32_t c)
+{
+    return c < 0x10000 ? char16_t(c) : char16_t(0xD800 + ((c - 0x10000) >> 10));
+}
+
+// The first index from i on whose unit may begin the literal: the units of its first
+// character in either letter case. Units of ASCII and lead units never occur inside
+// another character, so such an index always begins a character.
+template <typename Reader, typename Unit>
+qsizetype nextCandidate(const Reader& reader, qsizetype i, const Unit (&lead)[2])
+{
+    while (i < reader.n && reader.s[i] != lead[0] && reader.s[i] != lead[1])
+        ++i;
+    return i;
 }
 
 // The mask's text as code points, so that positions count characters.
@@ -72,10 +98,10 @@ std::shared_ptr<const WildcardMask> WildcardMask::compile(QStringView text)
         if (c == '*') {
             if (mask->m_tokens.empty() || mask->m_tokens.back().kind != Token::Star) {
                 if (++starRuns > MaxStarRuns) fail(i);
-                mask->m_tokens.push_back({Token::Star, 0});
+                mask->m_tokens.push_back({Token::Star, false, {}, {}, 0});
             }
         } else if (c == '?') {
-            mask->m_tokens.push_back({Token::Any, 0});
+            mask->m_tokens.push_back({Token::Any, false, {}, {}, 0});
         } else if (c == '[') {
             CharSet set;
             bool empty = true;
@@ -125,10 +151,15 @@ std::shared_ptr<const WildcardMask> WildcardMask::compile(QStringView text)
                 const quint64 upper = quint64(1) << (k & 63), lower = quint64(1) << ((k + 32) & 63);
                 if ((set.ascii[1] & upper) || (set.ascii[1] & lower)) set.ascii[1] |= upper | lower;
             }
-            mask->m_tokens.push_back({Token::Set, char32_t(mask->m_sets.size())});
+            mask->m_tokens.push_back({Token::Set, false, {}, {}, char32_t(mask->m_sets.size())});
             mask->m_sets.push_back(std::move(set));
         } else {
-            mask->m_tokens.push_back({Token::Literal, foldLetter(c)});
+            const char32_t lower = foldLetter(c), upper = upperLetter(lower);
+            mask->m_tokens.push_back({Token::Literal,
+                                      lower != codepoints::Replacement,
+                                      {firstUtf8Byte(lower), firstUtf8Byte(upper)},
+                                      {firstUtf16Unit(lower), firstUtf16Unit(upper)},
+                                      lower});
         }
     }
     return mask;
@@ -160,13 +191,22 @@ template <typename Reader> bool WildcardMask::run(const Reader& reader) const
     qsizetype p = 0, s = 0;
     qsizetype starP = -1, starS = 0;
     int len;
+    // What follows a "*" can only begin where its first literal does: skip to there.
+    const auto skip = [&](qsizetype from) {
+        const Token& next = tokens[starP];
+        if (!next.leads) return from;
+        if constexpr (std::is_same_v<Reader, Utf8Reader>)
+            return nextCandidate(reader, from, next.lead8);
+        else
+            return nextCandidate(reader, from, next.lead16);
+    };
     while (s < n) {
         if (p < count) {
             const Token& token = tokens[p];
             if (token.kind == Token::Star) {
                 if (++p == count) return true; // a trailing "*" takes the rest
                 starP = p;
-                starS = s;
+                s = starS = skip(s);
                 continue;
             }
             if (accepts(token, reader.at(s, len))) {
@@ -177,8 +217,7 @@ template <typename Reader> bool WildcardMask::run(const Reader& reader) const
         }
         if (starP < 0) return false;
         reader.at(starS, len);
-        starS += len;
-        s = starS;
+        s = starS = skip(starS + len);
         p = starP;
     }
     while (p < count && tokens[p].kind == Token::Star)

@@ -60,6 +60,11 @@ private:
     struct Token {
         enum Kind : unsigned char { Star, Any, Literal, Set };
         Kind kind;
+        // A Literal but U+FFFD (which also stands for what does not decode): the first
+        // unit of either letter case in UTF-8 and in UTF-16 tells where it may begin.
+        bool leads;
+        unsigned char lead8[2];
+        char16_t lead16[2];
         char32_t value; // Literal: the character with A-Z lowered; Set: index into m_sets
     };
     struct CharSet {

@@ -112,6 +112,8 @@ void TestFilter::matching_data()
     row("question, Chinese", QStringLiteral("?"), QStringLiteral("中"), true);
     row("two questions, Chinese", QStringLiteral("??"), QStringLiteral("中"), false);
     row("question, beyond the plane", QStringLiteral("?"), QStringLiteral("😀"), true);
+    row("beyond the plane after a star", QStringLiteral("*😀x*"), QStringLiteral("a😀X"), true);
+    row("same high surrogate, other character", QStringLiteral("*😀*"), QStringLiteral("a😁"), false);
     row("Chinese contained", QStringLiteral("*文*"), QStringLiteral("报告文件.doc"), true);
     row("Chinese not contained", QStringLiteral("*文*"), QStringLiteral("报告.doc"), false);
     row("Chinese mask, ASCII name", QStringLiteral("*报告?.txt"), QStringLiteral("年度报告1.TXT"),
