@@ -21,8 +21,8 @@ void appendCodePoint(QString& out, char32_t cp)
 }
 
 // UTF-16 in either byte order; a lone surrogate becomes U+FFFD. A last odd byte is not
-// a character and is left out.
-QString decodeUtf16(const QByteArray& bytes, qsizetype from, bool bigEndian)
+// a character and is left out. Either sets damaged.
+QString decodeUtf16(const QByteArray& bytes, qsizetype from, bool bigEndian, bool& damaged)
 {
     std::u16string units;
     units.reserve(size_t((bytes.size() - from) / 2));
@@ -31,19 +31,22 @@ QString decodeUtf16(const QByteArray& bytes, qsizetype from, bool bigEndian)
         units.push_back(bigEndian ? char16_t(b[i] << 8 | b[i + 1])
                                   : char16_t(b[i + 1] << 8 | b[i]));
     const codepoints::Utf16Reader reader{units.data(), qsizetype(units.size())};
+    damaged = (bytes.size() - from) % 2 != 0;
     QString out;
     out.reserve(reader.n);
     for (qsizetype i = 0; i < reader.n;) {
         int len;
-        appendCodePoint(out, reader.at(i, len));
+        const char32_t cp = reader.at(i, len);
+        damaged |= cp == codepoints::Replacement && units[size_t(i)] != codepoints::Replacement;
+        appendCodePoint(out, cp);
         i += len;
     }
     return out;
 }
 
-// UTF-8; a byte that does not decode becomes U+FFFD, or with latin1Fallback the
-// Latin-1 character of that byte.
-QString decodeUtf8(const QByteArray& bytes, qsizetype from, bool latin1Fallback)
+// UTF-8; a byte that does not decode becomes U+FFFD and sets damaged, or with
+// latin1Fallback the Latin-1 character of that byte.
+QString decodeUtf8(const QByteArray& bytes, qsizetype from, bool latin1Fallback, bool& damaged)
 {
     const codepoints::Utf8Reader reader{reinterpret_cast<const unsigned char*>(bytes.constData()),
                                         bytes.size()};
@@ -52,8 +55,10 @@ QString decodeUtf8(const QByteArray& bytes, qsizetype from, bool latin1Fallback)
     for (qsizetype i = from; i < reader.n;) {
         int len;
         char32_t cp = reader.decode(i, len);
-        if (cp == codepoints::Utf8Reader::Invalid)
+        if (cp == codepoints::Utf8Reader::Invalid) {
+            damaged |= !latin1Fallback;
             cp = latin1Fallback ? char32_t(reader.s[i]) : codepoints::Replacement;
+        }
         appendCodePoint(out, cp);
         i += len;
     }
@@ -79,17 +84,19 @@ QByteArray serialize(const QStringList& items)
     return out;
 }
 
-QStringList parse(const QByteArray& bytes)
+QStringList parse(const QByteArray& bytes, bool* damaged)
 {
     QString text;
+    bool replaced = false;
     if (bytes.startsWith("\xFF\xFE"))
-        text = decodeUtf16(bytes, 2, false);
+        text = decodeUtf16(bytes, 2, false, replaced);
     else if (bytes.startsWith("\xFE\xFF"))
-        text = decodeUtf16(bytes, 2, true);
+        text = decodeUtf16(bytes, 2, true, replaced);
     else if (bytes.startsWith("\xEF\xBB\xBF"))
-        text = decodeUtf8(bytes, 3, false);
+        text = decodeUtf8(bytes, 3, false, replaced);
     else
-        text = decodeUtf8(bytes, 0, true);
+        text = decodeUtf8(bytes, 0, true, replaced);
+    if (damaged) *damaged = replaced;
 
     QStringList items;
     qsizetype start = 0;
@@ -122,7 +129,13 @@ QStringList load(const QString& path)
             QStringLiteral("Filter history \"%1\" not read: %2").arg(path, file.errorString()));
         return {};
     }
-    return parse(bytes);
+    bool damaged = false;
+    QStringList items = parse(bytes, &damaged);
+    if (damaged)
+        trace::error(QStringLiteral("Filter history \"%1\" is damaged: what does not decode is "
+                                    "read as U+FFFD")
+                         .arg(path));
+    return items;
 }
 
 } // namespace filterhistory

@@ -19,13 +19,16 @@ namespace filterhistory
 {
 
 QByteArray serialize(const QStringList& items);
-/// The items of a file's bytes, in file order.
-QStringList parse(const QByteArray& bytes);
+/// The items of a file's bytes, in file order. damaged, when given, tells whether
+/// something did not decode (a lone surrogate, a last odd byte, a stray byte after the
+/// UTF-8 mark).
+QStringList parse(const QByteArray& bytes, bool* damaged = nullptr);
 
 /// Replaces the file atomically. Throws TFileError.
 void save(const QString& path, const QStringList& items);
 /// The items of the file; empty when it is missing, and empty with a trace message
-/// when it cannot be read.
+/// when it cannot be read. Damage stays where it is, told in the trace too: each thing
+/// that does not decode is one U+FFFD in its own item.
 QStringList load(const QString& path);
 
 } // namespace filterhistory

@@ -324,45 +324,55 @@ void TestFilter::historyReads_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("items");
+    QTest::addColumn<bool>("damaged");
     const QStringList items{QStringLiteral("*.txt"), Bom + QStringLiteral("报告"),
                             QStringLiteral("😀*")};
     const QString text = items.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    QTest::newRow("utf-16 le") << QByteArray("\xFF\xFE") + utf16(text, false) << items;
-    QTest::newRow("utf-16 be") << QByteArray("\xFE\xFF") + utf16(text, true) << items;
-    QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << items;
-    QTest::newRow("8-bit") << text.toUtf8().mid(0) << items;
-    QTest::newRow("8-bit, not utf-8") << QByteArray("caf\xE9\n\xE6\x96\x87\xFF")
-                                      << QStringList{QStringLiteral("café"), QStringLiteral("文ÿ")};
+    QTest::newRow("utf-16 le") << QByteArray("\xFF\xFE") + utf16(text, false) << items << false;
+    QTest::newRow("utf-16 be") << QByteArray("\xFE\xFF") + utf16(text, true) << items << false;
+    QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << items << false;
+    QTest::newRow("8-bit") << text.toUtf8() << items << false;
+    QTest::newRow("8-bit, not utf-8")
+        << QByteArray("caf\xE9\n\xE6\x96\x87\xFF")
+        << QStringList{QStringLiteral("café"), QStringLiteral("文ÿ")} << false;
     QTest::newRow("utf-8, not decoding") << QByteArray("\xEF\xBB\xBF"
                                                        "a\xE9z\r\n")
-                                         << QStringList{QStringLiteral("a\uFFFDz")};
+                                         << QStringList{QStringLiteral("a\uFFFDz")} << true;
     QTest::newRow("line ends") << QByteArray("\xFF\xFE") +
                                       utf16(QStringLiteral("a\rb\nc\r\n\r\n\nd"), false)
                                << QStringList{QStringLiteral("a"), QStringLiteral("b"),
-                                              QStringLiteral("c"), QStringLiteral("d")};
-    QTest::newRow("only line ends") << QByteArray("\xFF\xFE\r\0\n\0\r\0", 8) << QStringList();
-    QTest::newRow("mark only") << QByteArray("\xFF\xFE") << QStringList();
-    QTest::newRow("empty") << QByteArray() << QStringList();
+                                              QStringLiteral("c"), QStringLiteral("d")}
+                               << false;
+    QTest::newRow("only line ends")
+        << QByteArray("\xFF\xFE\r\0\n\0\r\0", 8) << QStringList() << false;
+    QTest::newRow("mark only") << QByteArray("\xFF\xFE") << QStringList() << false;
+    QTest::newRow("empty") << QByteArray() << QStringList() << false;
+    QTest::newRow("replacement character as written")
+        << QByteArray("\xFF\xFE\xFD\xFF\r\0\n\0", 8) << QStringList{QString(Replacement)} << false;
     QTest::newRow("odd last byte")
-        << QByteArray("\xFF\xFE*\0x", 5) << QStringList{QStringLiteral("*")};
+        << QByteArray("\xFF\xFE*\0x", 5) << QStringList{QStringLiteral("*")} << true;
     // Damage stays where it is: a lone surrogate is one U+FFFD in its own item.
     QTest::newRow("lone low surrogate, le")
         << QByteArray("\xFF\xFE") + utf16(QStringLiteral("a\r\n"), false) +
                QByteArray("\x71\xDE", 2) + utf16(QStringLiteral("b\r\nc\r\n"), false)
         << QStringList{QStringLiteral("a"), QString(Replacement) + QStringLiteral("b"),
-                       QStringLiteral("c")};
+                       QStringLiteral("c")}
+        << true;
     QTest::newRow("lone high surrogate, be")
         << QByteArray("\xFE\xFF\xD8\x3D", 4) + utf16(QStringLiteral("\r\nc"), true)
-        << QStringList{QString(Replacement), QStringLiteral("c")};
+        << QStringList{QString(Replacement), QStringLiteral("c")} << true;
     QTest::newRow("high surrogate before line end")
-        << QByteArray("\xFF\xFE\x3D\xD8\r\0\n\0", 8) << QStringList{QString(Replacement)};
+        << QByteArray("\xFF\xFE\x3D\xD8\r\0\n\0", 8) << QStringList{QString(Replacement)} << true;
 }
 
 void TestFilter::historyReads()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, items);
-    QCOMPARE(filterhistory::parse(bytes), items);
+    QFETCH(bool, damaged);
+    bool found = !damaged;
+    QCOMPARE(filterhistory::parse(bytes, &found), items);
+    QCOMPARE(found, damaged);
 }
 
 void TestFilter::historyReproducerIsStable()
@@ -374,7 +384,11 @@ void TestFilter::historyReproducerIsStable()
     file.write(QByteArray("\xFE\xFF\xDE\x71", 4));
     file.close();
     FilterHistory history;
+    QLoggingCategory::setFilterRules(QStringLiteral("vorlafile.trace.warning=true"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("filters\\.dat.*damaged")));
     history.load(path);
+    QLoggingCategory::setFilterRules(QString());
     QCOMPARE(history.items(), QStringList{QString(Replacement)});
     history.save(path);
     const QByteArray saved = QByteArray("\xFF\xFE\xFD\xFF\r\0\n\0", 8);
