@@ -7,9 +7,14 @@ PACKAGES=(
   # build
   cmake g++ make pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6test6 libglib2.0-dev libcurl4-openssl-dev libicu-dev libx11-dev
+  # update check and updater: signatures with libcrypto, https with the system's CAs;
+  # openssl signs releases (scripts/sign-release.sh)
+  libssl-dev ca-certificates openssl
   # runtime: SVG icons, an icon theme, image formats, a CJK font
   libqt6svg6 qt6-image-formats-plugins breeze-icon-theme hicolor-icon-theme
   fonts-wqy-microhei shared-mime-info
+  # Qt's own texts (dialog buttons) in Chinese
+  qt6-translations-l10n
   # end-to-end tests and screenshots
   xvfb xauth xdotool x11-utils imagemagick ninja-build
   # the include check of the layers
