@@ -22,8 +22,7 @@
 #include <random>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using namespace bench;
 
@@ -131,7 +130,8 @@ Listing list(const QByteArray& path, const PaneFilter* filter)
     FolderModel model;
     FolderSortModel sorted;
     sorted.setSourceModel(&model);
-    if (filter) model.setAcceptHook([filter] { return filter->acceptFunction(); });
+    if (filter)
+        model.setAcceptHook([filter] { return filter->acceptFunction(); });
     QEventLoop loop;
     QObject::connect(&model, &FolderModel::enumFinished, &loop, &QEventLoop::quit);
     Listing result;
@@ -156,7 +156,8 @@ double readMs(const QByteArray& path, const PaneFilter* filter)
     } sink;
     ListingRequest request;
     request.folder = ShellFolder::fromPath(path);
-    if (filter) request.accept = filter->acceptFunction();
+    if (filter)
+        request.accept = filter->acceptFunction();
     const double cpu = threadCpuMs();
     FolderLister::run(request, sink);
     return threadCpuMs() - cpu;
@@ -166,7 +167,8 @@ double readMs(const QByteArray& path, const PaneFilter* filter)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const bool million = !app.arguments().contains(QStringLiteral("--no-1m"));
 
@@ -186,7 +188,8 @@ int main(int argc, char** argv)
     // The counts may differ only where "?" meets a character of several bytes.
     std::fprintf(stderr, "matched: ours %ld, fnmatch %ld\n", oursMatched, theirsMatched);
 
-    if (!million) return 0;
+    if (!million)
+        return 0;
     QTemporaryDir dir(folderBase());
     const QByteArray path = makeFolder(QFile::encodeName(dir.path()), 1000000);
     // Every entry ("file_0000123.txt") passes: both listings show a million rows.

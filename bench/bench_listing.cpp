@@ -16,11 +16,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
-#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -37,7 +37,9 @@ double limitMs(const QByteArray& path)
     long sum = 0;
     while (const dirent* e = readdir(dir)) {
         struct statx sx;
-        if (statx(fd, e->d_name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME, &sx) == 0)
+        if (statx(fd, e->d_name, AT_SYMLINK_NOFOLLOW,
+                  STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME, &sx)
+            == 0)
             sum += long(sx.stx_size);
     }
     closedir(dir);
@@ -132,8 +134,7 @@ Run listQFileSystemModel(const QByteArray& path, int expected)
 }
 
 // The better of two runs: the first may pay for caches being filled.
-template <typename F>
-Run best(F f)
+template <typename F> Run best(F f)
 {
     Run a = f();
     Run b = f();
@@ -160,20 +161,25 @@ int main(int argc, char** argv)
         if (count == 1000000 && !million)
             break;
         const QByteArray path = makeFolder(parent, count);
-        const QByteArray tagText = count == 10000 ? "10k" : count == 100000 ? "100k" : count == 1000000 ? "1m"
-                                                                                         : QByteArray::number(count);
+        const QByteArray tagText = count == 10000     ? "10k"
+                                   : count == 100000  ? "100k"
+                                   : count == 1000000 ? "1m"
+                                                      : QByteArray::number(count);
         const char* tag = tagText.constData();
         double limit = qMin(limitMs(path), limitMs(path));
         const Run ours = best([&] { return listOurs(path); });
         limit = qMin(limit, limitMs(path));
         if (ours.rows != count)
             std::fprintf(stderr, "listing of %d entries gave %d rows\n", count, ours.rows);
-        figure(QByteArray("list_") .append(tag).append("_ms").constData(), ours.ms);
+        figure(QByteArray("list_").append(tag).append("_ms").constData(), ours.ms);
         figure(QByteArray("list_").append(tag).append("_limit_ms").constData(), limit);
         figure(QByteArray("list_").append(tag).append("_vs_limit").constData(), ours.ms / limit);
-        figure(QByteArray("list_").append(tag).append("_max_ui_stall_ms").constData(), ours.stallMs);
-        figure(QByteArray("list_").append(tag).append("_longest_batch_ms").constData(), ours.longestBatchMs);
-        figure(QByteArray("list_").append(tag).append("_longest_batch_cpu_ms").constData(), ours.longestBatchCpuMs);
+        figure(QByteArray("list_").append(tag).append("_max_ui_stall_ms").constData(),
+               ours.stallMs);
+        figure(QByteArray("list_").append(tag).append("_longest_batch_ms").constData(),
+               ours.longestBatchMs);
+        figure(QByteArray("list_").append(tag).append("_longest_batch_cpu_ms").constData(),
+               ours.longestBatchCpuMs);
         figure(QByteArray("read_").append(tag).append("_vs_limit").constData(),
                qMin(readOnlyMs(path), readOnlyMs(path)) / limit);
         if (count == 100000 && peer) {

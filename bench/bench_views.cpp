@@ -30,8 +30,8 @@ double lastCpuMs = 0; // processor time of the last step measured
 double note(double ms, const char* what, int mode, int column = -1)
 {
     if (verbose)
-        std::fprintf(stderr, "  %-8s mode %d column %2d: %7.1f ms (cpu %7.1f ms)\n", what, mode, column, ms,
-                     lastCpuMs);
+        std::fprintf(stderr, "  %-8s mode %d column %2d: %7.1f ms (cpu %7.1f ms)\n", what, mode,
+                     column, ms, lastCpuMs);
     return ms;
 }
 
@@ -92,18 +92,21 @@ int main(int argc, char** argv)
     pane.BrowseTo(ShellFolder::fromPath(path));
     listed.exec();
     if (pane.proxyModel()->rowCount() != Items)
-        std::fprintf(stderr, "the pane lists %d of %d entries\n", pane.proxyModel()->rowCount(), Items);
+        std::fprintf(stderr, "the pane lists %d of %d entries\n", pane.proxyModel()->rowCount(),
+                     Items);
 
-    const ViewMode modes[] = {ViewMode::LargeIcons, ViewMode::SmallIcons, ViewMode::List,      ViewMode::Details,
-                              ViewMode::Thumbnails, ViewMode::Tiles,      ViewMode::Filmstrip, ViewMode::Grid};
-    const int columns[] = {FolderColumn::Name, FolderColumn::Size, FolderColumn::Modified, FolderColumn::Type};
+    const ViewMode modes[] = {ViewMode::LargeIcons, ViewMode::SmallIcons, ViewMode::List,
+                              ViewMode::Details,    ViewMode::Thumbnails, ViewMode::Tiles,
+                              ViewMode::Filmstrip,  ViewMode::Grid};
+    const int columns[] = {FolderColumn::Name, FolderColumn::Size, FolderColumn::Modified,
+                           FolderColumn::Type};
     double switching = 0, grouping = 0, scrolling = 0, groupedScrolling = 0, sorting = 0;
     for (ViewMode mode : modes) {
         switching = std::max(switching, note(msOf([&] {
-                                                  pane.setViewMode(mode);
-                                                  pane.currentView()->viewport()->repaint();
-                                              }),
-                                              "switch", int(mode)));
+                                                 pane.setViewMode(mode);
+                                                 pane.currentView()->viewport()->repaint();
+                                             }),
+                                             "switch", int(mode)));
         settle();
         scrolling = std::max(scrolling, worstScroll(pane.currentView(), int(mode)));
         for (int column : columns) {
@@ -119,7 +122,8 @@ int main(int argc, char** argv)
         // Sorting anew regroups too.
         if (mode == ViewMode::LargeIcons || mode == ViewMode::Details)
             for (int column : columns)
-                for (SortDirection direction : {SortDirection::Descending, SortDirection::Ascending})
+                for (SortDirection direction :
+                     {SortDirection::Descending, SortDirection::Ascending})
                     sorting = std::max(sorting, note(msOf([&] {
                                                          pane.sortBy(column, direction);
                                                          pane.currentView()->viewport()->repaint();
@@ -154,6 +158,7 @@ int main(int argc, char** argv)
     figure("views_100k_sort_max_ui_stall_ms", sorting);
     figure("qlistview_icons_100k_show_ms", peerShow);
     figure("qlistview_icons_100k_scroll_max_ui_stall_ms", peerScroll);
-    figure("views_100k_scroll_vs_qlistview", std::max(scrolling, groupedScrolling) / std::max(0.001, peerScroll));
+    figure("views_100k_scroll_vs_qlistview",
+           std::max(scrolling, groupedScrolling) / std::max(0.001, peerScroll));
     return 0;
 }

@@ -23,8 +23,9 @@ inline void figure(const char* name, double value)
 /// Where benchmark folders go: a tmpfs when there is one, so the disk doesn't decide.
 inline QString folderBase()
 {
-    return QFileInfo::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm/vorla-bench-XXXXXX")
-                                                         : QDir::tempPath() + QStringLiteral("/vorla-bench-XXXXXX");
+    return QFileInfo::exists(QStringLiteral("/dev/shm"))
+               ? QStringLiteral("/dev/shm/vorla-bench-XXXXXX")
+               : QDir::tempPath() + QStringLiteral("/vorla-bench-XXXXXX");
 }
 
 /// A folder of count files with eight kinds of suffixes. With varied, every tenth
@@ -34,7 +35,8 @@ inline QByteArray makeFolder(const QByteArray& parent, int count, bool varied = 
 {
     const QByteArray path = parent + "/n" + QByteArray::number(count);
     mkdir(path.constData(), 0755);
-    static const char* const suffixes[] = {".txt", ".jpg", ".pdf", ".cpp", "", ".tar.gz", ".png", ".mp3"};
+    static const char* const suffixes[] = {".txt", ".jpg",    ".pdf", ".cpp",
+                                           "",     ".tar.gz", ".png", ".mp3"};
     const time_t now = time(nullptr);
     char name[64];
     for (int i = 0; i < count; ++i) {

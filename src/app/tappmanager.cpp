@@ -45,13 +45,14 @@ QStringList comboItems(const QComboBox* box)
 } // namespace
 
 TAppManager::TAppManager(TForm1* form)
-    : m_form(form), m_activePane(std::make_unique<ActivePane>()), m_trayIcon(std::make_unique<TTrayIcon>(form)),
+    : m_form(form), m_activePane(std::make_unique<ActivePane>()),
+      m_trayIcon(std::make_unique<TTrayIcon>(form)),
       m_statusInfo(std::make_unique<TStatusInfo>(form->statusBar())),
       m_maskInfo(std::make_unique<TMaskInfo>(*m_activePane)),
-      m_settings(std::make_unique<TVorlaSettings>(form, form)), m_prefs(std::make_unique<TVorlaPrefs>(form, form)),
+      m_settings(std::make_unique<TVorlaSettings>(form, form)),
+      m_prefs(std::make_unique<TVorlaPrefs>(form, form)),
       m_tabLayout(std::make_unique<TTabLayout>()), m_tabFavorites(std::make_unique<TTabFavorites>())
-{
-}
+{}
 
 TAppManager::~TAppManager() = default;
 
@@ -75,10 +76,11 @@ void TAppManager::Start()
     m_trayIcon->Setup();
 
     TDblClickTabControl* tabs = m_form->tabSet();
-    m_tabCommandHandler = std::make_unique<TabCommandHandler>(tabs, m_form->pathBox(), *m_settings, *m_prefs);
+    m_tabCommandHandler =
+        std::make_unique<TabCommandHandler>(tabs, m_form->pathBox(), *m_settings, *m_prefs);
     connect(tabs, &TDblClickTabControl::PreviousFolderLeft, this, &TAppManager::SetPreviousFolder);
-    m_paneCommandHandler = std::make_unique<PaneCommandHandler>(*m_activePane, pane(Pane::One), pane(Pane::Two),
-                                                     m_form->pathBox(), m_form);
+    m_paneCommandHandler = std::make_unique<PaneCommandHandler>(
+        *m_activePane, pane(Pane::One), pane(Pane::Two), m_form->pathBox(), m_form);
     connect(m_paneCommandHandler.get(), &PaneCommandHandler::focusRequested, this,
             [this](Pane pane) { FocusBrowser(pane, false, false); });
 
@@ -151,7 +153,8 @@ void TAppManager::LoadAll()
     const QString defaultLayout = prefText(m_prefs->GetValue(PrefKey::DefaultLayout));
     if (!defaultLayout.isEmpty())
         m_form->layoutsList()->setEditText(defaultLayout);
-    if (!m_tabLayout->RestoreLayout(Files.layouts, m_form->layoutsList()->currentText(), m_form->tabSet()))
+    if (!m_tabLayout->RestoreLayout(Files.layouts, m_form->layoutsList()->currentText(),
+                                    m_form->tabSet()))
         m_tabCommandHandler->SpawnNewTabExecute();
     if (QFileInfo::exists(Files.launcher))
         m_form->launcher().load(Files.launcher);

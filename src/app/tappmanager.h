@@ -73,7 +73,10 @@ public:
     void RunUpdateCheck();
     /// Makes pane index the active pane; an index above 2 means pane 1.
     void FocusBrowser(int index, bool force, bool noSync);
-    void FocusBrowser(Pane pane, bool force, bool noSync) { FocusBrowser(paneNumber(pane), force, noSync); }
+    void FocusBrowser(Pane pane, bool force, bool noSync)
+    {
+        FocusBrowser(paneNumber(pane), force, noSync);
+    }
 
     bool IsStarting() const { return Starting; }
     void SetPreviousFolder(const QString& path) { PreviousFolder = path; }

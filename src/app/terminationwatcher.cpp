@@ -35,7 +35,8 @@ void onSignal(int number)
 TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent)
 {
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        trace::error(QStringLiteral("no pipe for termination signals: %1").arg(qt_error_string(errno)));
+        trace::error(
+            QStringLiteral("no pipe for termination signals: %1").arg(qt_error_string(errno)));
         return;
     }
     m_notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);

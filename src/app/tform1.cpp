@@ -23,11 +23,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <malloc.h>
 
 namespace {
@@ -43,8 +43,8 @@ QComboBox* makeBox(const char* name, int width, QWidget* parent)
 
 // A toolbar in the top area, in the designed dock (one of its two rows) at the given
 // place in that row.
-QToolBar* makeToolbar(const char* name, int tag, QMainWindow* window, const char* dock = "DefaultDockUpper",
-                      int place = 0)
+QToolBar* makeToolbar(const char* name, int tag, QMainWindow* window,
+                      const char* dock = "DefaultDockUpper", int place = 0)
 {
     auto* bar = new QToolBar(window);
     bar->setObjectName(QString::fromLatin1(name));
@@ -136,8 +136,8 @@ void TForm1::buildMainMenu()
             &TForm1::HotKeysMenuItemClick);
     connect(addItem("SettingsMenuItem", QStringLiteral("设置(&S)...")), &QAction::triggered, this,
             &TForm1::SettingsMenuItemClick);
-    connect(addItem("PreferencesMenuItem", QStringLiteral("默认(&D)...")), &QAction::triggered, this,
-            &TForm1::PreferencesMenuItemClick);
+    connect(addItem("PreferencesMenuItem", QStringLiteral("默认(&D)...")), &QAction::triggered,
+            this, &TForm1::PreferencesMenuItemClick);
     connect(addItem("ExitItem", QStringLiteral("退出(&E)")), &QAction::triggered, this,
             &TForm1::ApplicationCloseExecute);
 }
@@ -146,7 +146,8 @@ void TForm1::buildToolbars()
 {
     // Two rows at the top: the menu, filter and path bars, then the lists.
     buildMainMenu();
-    m_filterBox = makeBox("FilterBox", 100, makeToolbar("FilterToolbar", 2, this, "DefaultDockUpper", 1));
+    m_filterBox =
+        makeBox("FilterBox", 100, makeToolbar("FilterToolbar", 2, this, "DefaultDockUpper", 1));
     findChild<QToolBar*>(QStringLiteral("FilterToolbar"))->addWidget(m_filterBox);
     QToolBar* path = makeToolbar("PathToolbar", 3, this, "DefaultDockUpper", 2);
     auto* caption = new QLabel(path);
@@ -235,7 +236,8 @@ void TForm1::FormCreate()
 {
     m_appManager = std::make_unique<TAppManager>(this);
     m_appManager->Start();
-    if (!m_appManager->VorlaSettings().GetValue(SettingKey::OneInstance) || m_appManager->LimitInstances())
+    if (!m_appManager->VorlaSettings().GetValue(SettingKey::OneInstance)
+        || m_appManager->LimitInstances())
         m_firstTimeTimer->start();
 }
 
@@ -296,7 +298,8 @@ bool TForm1::FormCloseQuery()
 {
     // Where there is no tray, hiding to it would leave no way back: closing closes.
     TTrayIcon& tray = m_appManager->TrayIcon();
-    if (!m_terminating && m_appManager->VorlaSettings().GetValue(SettingKey::CloseToTray) && tray.available()) {
+    if (!m_terminating && m_appManager->VorlaSettings().GetValue(SettingKey::CloseToTray)
+        && tray.available()) {
         tray.HideToTray();
         return false;
     }
@@ -356,7 +359,8 @@ void TForm1::ForegroundTimerTimer()
     if (!m_foregroundButtonsFound) {
         // Looked up once: the toolbars are built with the window.
         for (int i = 0; i < ForegroundButtonCount; ++i)
-            m_foregroundButtons[i] = findChild<QAbstractButton*>(QString::fromLatin1(ForegroundButtonNames[i]));
+            m_foregroundButtons[i] =
+                findChild<QAbstractButton*>(QString::fromLatin1(ForegroundButtonNames[i]));
         m_foregroundButtonsFound = true;
     }
     auto setEnabled = [this](int which, bool on) {
@@ -403,17 +407,28 @@ void TForm1::PreferencesMenuItemClick()
 int TForm1::windowValue(WindowValue which) const
 {
     switch (which) {
-    case WindowValue::Left: return x();
-    case WindowValue::Top: return y();
-    case WindowValue::Width: return width();
-    case WindowValue::Height: return height();
-    case WindowValue::Splitter: return m_rightWidth;
-    case WindowValue::PathToolbar: return m_pathBox->minimumWidth();
-    case WindowValue::FilterBar: return m_filterBox->minimumWidth();
-    case WindowValue::LayoutsBar: return m_layoutsList->minimumWidth();
-    case WindowValue::FavoritesBar: return m_favoritesList->minimumWidth();
-    case WindowValue::FontSize1: return m_browser1->fontSize();
-    case WindowValue::FontSize2: return m_browser2->fontSize();
+    case WindowValue::Left:
+        return x();
+    case WindowValue::Top:
+        return y();
+    case WindowValue::Width:
+        return width();
+    case WindowValue::Height:
+        return height();
+    case WindowValue::Splitter:
+        return m_rightWidth;
+    case WindowValue::PathToolbar:
+        return m_pathBox->minimumWidth();
+    case WindowValue::FilterBar:
+        return m_filterBox->minimumWidth();
+    case WindowValue::LayoutsBar:
+        return m_layoutsList->minimumWidth();
+    case WindowValue::FavoritesBar:
+        return m_favoritesList->minimumWidth();
+    case WindowValue::FontSize1:
+        return m_browser1->fontSize();
+    case WindowValue::FontSize2:
+        return m_browser2->fontSize();
     }
     return 0;
 }
@@ -422,20 +437,40 @@ void TForm1::setWindowValue(WindowValue which, int value)
 {
     // Widths below a sensible floor would make a box or pane vanish for good.
     switch (which) {
-    case WindowValue::Left: move(value, y()); break;
-    case WindowValue::Top: move(x(), value); break;
-    case WindowValue::Width: resize(value, height()); break;
-    case WindowValue::Height: resize(width(), value); break;
+    case WindowValue::Left:
+        move(value, y());
+        break;
+    case WindowValue::Top:
+        move(x(), value);
+        break;
+    case WindowValue::Width:
+        resize(value, height());
+        break;
+    case WindowValue::Height:
+        resize(width(), value);
+        break;
     case WindowValue::Splitter:
         m_rightWidth = qMax(50, value);
         layOutRightFrame();
         break;
-    case WindowValue::PathToolbar: m_pathBox->setFixedWidth(qMax(20, value)); break;
-    case WindowValue::FilterBar: m_filterBox->setFixedWidth(qMax(20, value)); break;
-    case WindowValue::LayoutsBar: m_layoutsList->setFixedWidth(qMax(20, value)); break;
-    case WindowValue::FavoritesBar: m_favoritesList->setFixedWidth(qMax(20, value)); break;
-    case WindowValue::FontSize1: m_browser1->setFontSize(value); break;
-    case WindowValue::FontSize2: m_browser2->setFontSize(value); break;
+    case WindowValue::PathToolbar:
+        m_pathBox->setFixedWidth(qMax(20, value));
+        break;
+    case WindowValue::FilterBar:
+        m_filterBox->setFixedWidth(qMax(20, value));
+        break;
+    case WindowValue::LayoutsBar:
+        m_layoutsList->setFixedWidth(qMax(20, value));
+        break;
+    case WindowValue::FavoritesBar:
+        m_favoritesList->setFixedWidth(qMax(20, value));
+        break;
+    case WindowValue::FontSize1:
+        m_browser1->setFontSize(value);
+        break;
+    case WindowValue::FontSize2:
+        m_browser2->setFontSize(value);
+        break;
     }
 }
 

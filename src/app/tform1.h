@@ -141,13 +141,14 @@ private:
     LauncherStore m_launcher;
     UserMessages* m_messages;
     std::unique_ptr<TAppManager> m_appManager;
-    bool m_running = false;        // the first-time timer has run: the program got going
-    bool m_terminating = false;    // a close that must not go to the tray
-    bool m_finalSaveDone = false;  // the last save of the run has been made
+    bool m_running = false;       // the first-time timer has run: the program got going
+    bool m_terminating = false;   // a close that must not go to the tray
+    bool m_finalSaveDone = false; // the last save of the run has been made
     bool m_foregroundButtonsFound = false;
     // The buttons whose state the foreground timer keeps, in the order it sets them.
     static constexpr int ForegroundButtonCount = 5;
     static constexpr const char* ForegroundButtonNames[ForegroundButtonCount] = {
-        "goBackBitBtn", "goForwardBitBtn", "upDirBitBtn", "DeleteFavoriteBitBtn", "DeleteLayoutBitBtn"};
+        "goBackBitBtn", "goForwardBitBtn", "upDirBitBtn", "DeleteFavoriteBitBtn",
+        "DeleteLayoutBitBtn"};
     QPointer<QAbstractButton> m_foregroundButtons[ForegroundButtonCount];
 };

@@ -37,14 +37,18 @@ void TForm1::createActions()
         {"MinimizeToTray", [this] { MinimizeToTrayExecute(); }},
         {"PastePathToClipboard", [this] { PastePathToClipboardExecute(); }},
         {"OpenDOSPrompt", [this] { OpenDOSPromptExecute(); }},
-        {"CreateNewFolder", [this] { m_appManager->paneCommandHandler().CreateNewFolderExecute(); }},
+        {"CreateNewFolder",
+         [this] { m_appManager->paneCommandHandler().CreateNewFolderExecute(); }},
         {"SpawnNewTab", [this] { m_appManager->tabCommandHandler().SpawnNewTabExecute(); }},
-        {"FolderProperties", [this] { m_appManager->paneCommandHandler().FolderPropertiesExecute(); }},
+        {"FolderProperties",
+         [this] { m_appManager->paneCommandHandler().FolderPropertiesExecute(); }},
         {"ClearFilter", [this] { ClearFilterExecute(); }},
         {"ClearFilterList", [this] { ClearFilterListExecute(); }},
         {"EnableGrouping", [this] { m_appManager->paneCommandHandler().EnableGroupingExecute(); }},
-        {"GroupingExpandAll", [this] { m_appManager->paneCommandHandler().GroupingExpandAllExecute(); }},
-        {"GroupingCollapseAll", [this] { m_appManager->paneCommandHandler().GroupingCollapseAllExecute(); }},
+        {"GroupingExpandAll",
+         [this] { m_appManager->paneCommandHandler().GroupingExpandAllExecute(); }},
+        {"GroupingCollapseAll",
+         [this] { m_appManager->paneCommandHandler().GroupingCollapseAllExecute(); }},
         {"SaveLayout", [this] { SaveLayoutExecute(); }},
         {"RestoreFromTray", [this] { RestoreFromTrayExecute(); }},
         {"UpDirectory", [this] { m_appManager->paneCommandHandler().UpDirectoryExecute(); }},
@@ -55,12 +59,15 @@ void TForm1::createActions()
         {"DeleteFavorite", [this] { DeleteFavoriteExecute(); }},
         {"DeleteLayout", [this] { DeleteLayoutExecute(); }},
         {"AlwaysOnTop", [this] { AlwaysOnTopExecute(); }},
-        {"DuplicateTabFromTabBar", [this] { m_appManager->tabCommandHandler().DuplicateTabFromTabBarExecute(); }},
-        {"CloseTabFromTabBar", [this] { m_appManager->tabCommandHandler().CloseTabFromTabBarExecute(); }},
+        {"DuplicateTabFromTabBar",
+         [this] { m_appManager->tabCommandHandler().DuplicateTabFromTabBarExecute(); }},
+        {"CloseTabFromTabBar",
+         [this] { m_appManager->tabCommandHandler().CloseTabFromTabBarExecute(); }},
         {"CycleFontSize", [this] { m_appManager->paneCommandHandler().CycleFontSizeExecute(); }},
         {"EmptyRecycle", [this] { m_appManager->paneCommandHandler().EmptyRecycleExecute(); }},
         {"UpDirBkSp", [this] { m_appManager->paneCommandHandler().UpDirectoryExecute(); }},
-        {"CycleTabOrientation", [this] { m_appManager->tabCommandHandler().CycleTabOrientationExecute(); }},
+        {"CycleTabOrientation",
+         [this] { m_appManager->tabCommandHandler().CycleTabOrientationExecute(); }},
         {"CycleSortOrder", [this] { m_appManager->paneCommandHandler().CycleSortOrderExecute(); }},
     };
     for (TAction* action : m_actions->actions()) {
@@ -73,7 +80,8 @@ void TForm1::createActions()
 
 void TForm1::HotKeysMenuItemClick()
 {
-    TCustomizeHotkeys::Open(this, m_actions, m_appManager->VorlaSettings().GetValue(SettingKey::AlwaysOnTop));
+    TCustomizeHotkeys::Open(this, m_actions,
+                            m_appManager->VorlaSettings().GetValue(SettingKey::AlwaysOnTop));
 }
 
 void TForm1::MinimizeToTrayExecute()

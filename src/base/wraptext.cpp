@@ -9,7 +9,8 @@ QString WrapText(const QString& text, int width)
     if (width <= 0 || chars.size() < width)
         return text;
     auto piece = [&](qsizetype from, qsizetype count) {
-        return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData() + from), count);
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData() + from),
+                                 count);
     };
     QString out;
     qsizetype start = 0;

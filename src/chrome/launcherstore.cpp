@@ -74,7 +74,8 @@ bool LauncherStore::load(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || !deserialize(file.readAll())) {
-        trace::error(QStringLiteral("launcher: \"%1\" cannot be read; the launcher starts empty").arg(path));
+        trace::error(
+            QStringLiteral("launcher: \"%1\" cannot be read; the launcher starts empty").arg(path));
         Buttons.clear();
         return false;
     }

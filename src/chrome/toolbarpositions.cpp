@@ -6,8 +6,8 @@
 #include <QSettings>
 #include <QToolBar>
 #include <algorithm>
-#include <tuple>
 #include <map>
+#include <tuple>
 
 namespace toolbarpositions {
 
@@ -43,8 +43,8 @@ struct Place {
 // keeps the place it was last seen at, or was given by the file or the design.
 Place placeOf(const QMainWindow* window, QToolBar* bar)
 {
-    const Place remembered{bar->property(DockProperty).toString(), bar->property(RowProperty).toInt(),
-                           bar->property(PosProperty).toInt()};
+    const Place remembered{bar->property(DockProperty).toString(),
+                           bar->property(RowProperty).toInt(), bar->property(PosProperty).toInt()};
     if (!window->isVisible() || bar->isHidden())
         return remembered;
     if (bar->isFloating())
@@ -68,10 +68,17 @@ Place placeOf(const QMainWindow* window, QToolBar* bar)
         place = row == 0 ? Place{QStringLiteral("DefaultDockUpper"), 0, pos}
                          : Place{QStringLiteral("DefaultDockLower"), row - 1, pos};
         break;
-    case Qt::BottomToolBarArea: place = {QStringLiteral("BottomDock"), row, pos}; break;
-    case Qt::LeftToolBarArea: place = {QStringLiteral("SideDock"), row, pos}; break;
-    case Qt::RightToolBarArea: place = {QStringLiteral("RightDock"), row, pos}; break;
-    default: return remembered;
+    case Qt::BottomToolBarArea:
+        place = {QStringLiteral("BottomDock"), row, pos};
+        break;
+    case Qt::LeftToolBarArea:
+        place = {QStringLiteral("SideDock"), row, pos};
+        break;
+    case Qt::RightToolBarArea:
+        place = {QStringLiteral("RightDock"), row, pos};
+        break;
+    default:
+        return remembered;
     }
     rememberPlace(bar, place.dock, place.row, place.pos);
     return place;
@@ -141,12 +148,14 @@ void load(QMainWindow* window, const QString& path, const QString& prefix)
         ini.endGroup();
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        return std::tie(a.area, a.dockOrder, a.row, a.pos) < std::tie(b.area, b.dockOrder, b.row, b.pos);
+        return std::tie(a.area, a.dockOrder, a.row, a.pos)
+               < std::tie(b.area, b.dockOrder, b.row, b.pos);
     });
     for (int i = 0; i < placed.size(); ++i) {
         const Placed& p = placed[i];
-        const bool newRow = i > 0 && placed[i - 1].area == p.area &&
-                            (placed[i - 1].dockOrder != p.dockOrder || placed[i - 1].row != p.row);
+        const bool newRow =
+            i > 0 && placed[i - 1].area == p.area
+            && (placed[i - 1].dockOrder != p.dockOrder || placed[i - 1].row != p.row);
         if (newRow)
             window->addToolBarBreak(p.area);
         window->addToolBar(p.area, p.bar);

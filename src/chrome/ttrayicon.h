@@ -27,7 +27,10 @@ public:
     /// Whether the desktop offers a notification area to go to.
     bool available() const;
     /// Replaces the question put to the desktop (tests stand in for a desktop with a tray).
-    void setAvailabilityCheck(std::function<bool()> check) { m_availabilityCheck = std::move(check); }
+    void setAvailabilityCheck(std::function<bool()> check)
+    {
+        m_availabilityCheck = std::move(check);
+    }
 
     /// Whether the main window was the active window at the latest sample of the
     /// foreground timer; a click on the icon decides by it.

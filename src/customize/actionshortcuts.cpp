@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <utility>
 
-
 ActionShortcuts::ActionShortcuts(TActionList* actions, QWidget* window)
     : QObject(window), m_actions(actions), m_window(window)
 {

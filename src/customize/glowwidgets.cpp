@@ -22,7 +22,8 @@ void paintGlow(QWidget* widget, const QRect& rect, int flags, const QString& tex
 
 } // namespace
 
-GlowRadioButton::GlowRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
+GlowRadioButton::GlowRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent)
+{}
 
 void GlowRadioButton::setGlow(bool on)
 {
@@ -37,7 +38,8 @@ void GlowRadioButton::paintEvent(QPaintEvent* event)
     if (m_glow) {
         QStyleOptionButton option;
         initStyleOption(&option);
-        const QRect contents = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+        const QRect contents =
+            style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
         paintGlow(this, contents, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
     }
     QRadioButton::paintEvent(event);

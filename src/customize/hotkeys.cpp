@@ -9,11 +9,13 @@ void LoadHotkeys(const QString& path, TActionList& actions)
     TraceScope scope("LoadHotkeys");
     const std::unique_ptr<TXMLNode> root = TXMLNode::loadDocument(path);
     if (!root) {
-        trace::error(QStringLiteral("%1 could not be read; the shortcuts stay as they are").arg(path));
+        trace::error(
+            QStringLiteral("%1 could not be read; the shortcuts stay as they are").arg(path));
         return;
     }
     if (root->name() != QLatin1String("hotkeys")) {
-        trace::error(QStringLiteral("%1 is not a hotkeys file (root \"%2\")").arg(path, root->name()));
+        trace::error(
+            QStringLiteral("%1 is not a hotkeys file (root \"%2\")").arg(path, root->name()));
         return;
     }
     for (int i = 0; i < root->childCount(); ++i) {
@@ -21,7 +23,8 @@ void LoadHotkeys(const QString& path, TActionList& actions)
         if (entry->name() != QLatin1String("hotkey"))
             continue;
         const QString name = entry->attributeValue(QStringLiteral("name"));
-        const ShortcutWord shortCut = TextToShortCut(entry->attributeValue(QStringLiteral("hotkey")));
+        const ShortcutWord shortCut =
+            TextToShortCut(entry->attributeValue(QStringLiteral("hotkey")));
         for (TAction* action : actions.actions())
             if (action->caption() == name)
                 action->setShortCut(shortCut);

@@ -61,8 +61,8 @@ void ShellFolderBox::fillChildren(QTreeWidgetItem* item)
             item->addChild(makeItem(child.folder, child.caption));
     } else if (folder.kind() == ShellFolder::Kind::FileSystem) {
         const QDir dir(fsname::decode(folder.path()));
-        const QStringList names =
-            dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+        const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                QDir::Name | QDir::IgnoreCase);
         for (const QString& name : names) {
             const ShellFolder child = folder.child(fsname::encode(name));
             if (child.isValid())
@@ -86,7 +86,8 @@ void ShellFolderBox::showPopup()
     m_tree->addTopLevelItem(makeItem(ShellFolder::root(), QStringLiteral("/")));
     connect(m_tree, &QTreeWidget::itemExpanded, this, &ShellFolderBox::fillChildren);
     connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        const ShellFolder chosen = ShellFolder::fromParsingName(item->data(0, FolderRole).toString());
+        const ShellFolder chosen =
+            ShellFolder::fromParsingName(item->data(0, FolderRole).toString());
         hidePopup();
         if (chosen.isValid() && !(chosen == m_folder))
             setFolder(chosen);
@@ -107,19 +108,23 @@ void ShellFolderBox::showPopup()
             current->setExpanded(true);
             QTreeWidgetItem* next = nullptr;
             for (int i = 0; i < current->childCount() && !next; ++i)
-                if (ShellFolder::fromParsingName(current->child(i)->data(0, FolderRole).toString()).path() == prefix)
+                if (ShellFolder::fromParsingName(current->child(i)->data(0, FolderRole).toString())
+                        .path()
+                    == prefix)
                     next = current->child(i);
             if (!next)
                 break;
             current = next;
         }
     } else if (m_folder.isValid()) {
-        current = m_folder.kind() == ShellFolder::Kind::Computer ? m_tree->topLevelItem(0) : nullptr;
+        current =
+            m_folder.kind() == ShellFolder::Kind::Computer ? m_tree->topLevelItem(0) : nullptr;
     }
     if (current)
         m_tree->setCurrentItem(current);
 
-    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
+    const QRect screen =
+        this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
     const QPoint below = mapToGlobal(QPoint(0, height()));
     const int h = qMin(320, screen.bottom() - below.y());
     m_tree->setGeometry(below.x(), below.y(), qMax(width(), 300), qMax(h, 150));

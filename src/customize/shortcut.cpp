@@ -158,7 +158,8 @@ ShortcutWord TextToShortCut(const QString& text)
     for (;;) {
         if (takeFront(rest, QLatin1StringView("Shift+")))
             modifiers |= scShift;
-        else if (takeFront(rest, QLatin1StringView("^")) || takeFront(rest, QLatin1StringView("Ctrl+")))
+        else if (takeFront(rest, QLatin1StringView("^"))
+                 || takeFront(rest, QLatin1StringView("Ctrl+")))
             modifiers |= scCtrl;
         else if (takeFront(rest, QLatin1StringView("Alt+")))
             modifiers |= scAlt;

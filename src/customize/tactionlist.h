@@ -24,7 +24,10 @@ struct CommandEntry {
 std::span<const CommandEntry> commandTable();
 
 /// The category of the commands the user can assign hotkeys to.
-inline QString assignableCategory() { return QStringLiteral("vorlaCuts"); }
+inline QString assignableCategory()
+{
+    return QStringLiteral("vorlaCuts");
+}
 
 class TAction : public QAction {
     Q_OBJECT

@@ -27,7 +27,9 @@ public:
             c.setCaseSensitivity(Qt::CaseInsensitive);
             return c;
         }();
-        const auto latin = [](const QString& t) { return !t.isEmpty() && t.at(0).unicode() < 0x80; };
+        const auto latin = [](const QString& t) {
+            return !t.isEmpty() && t.at(0).unicode() < 0x80;
+        };
         const bool a = latin(text()), b = latin(other.text());
         if (a != b)
             return a;
@@ -77,7 +79,8 @@ TCustomizeHotkeys::TCustomizeHotkeys(QWidget* owner)
     layout->addLayout(right);
 
     connect(m_list, &QListWidget::currentRowChanged, this, &TCustomizeHotkeys::EditHotKeysBoxClick);
-    connect(m_keys, &QComboBox::editTextChanged, this, &TCustomizeHotkeys::EditHotKeysEditBoxChange);
+    connect(m_keys, &QComboBox::editTextChanged, this,
+            &TCustomizeHotkeys::EditHotKeysEditBoxChange);
     connect(m_ok, &QPushButton::clicked, this, &TCustomizeHotkeys::HotkeysOkButtonClick);
 
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -117,7 +120,8 @@ void TCustomizeHotkeys::EditHotKeysBoxClick()
         const QSignalBlocker block(m_keys);
         m_keys->setEditText(ShortCutToText(action->shortCut()));
         // The label breaks lines at LF; the wrapped text ends its lines in CR LF.
-        m_description->setText(WrapText(action->hint(), 40).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        m_description->setText(
+            WrapText(action->hint(), 40).replace(QLatin1String("\r\n"), QLatin1String("\n")));
         break;
     }
 }

@@ -114,14 +114,18 @@ TCustomizePreferences::TCustomizePreferences(QWidget* parent, const QStringList&
     const struct {
         const char* name;
         const char* caption;
-    } sides[] = {{"TOTopRadio", "顶部"}, {"TOBottomRadio", "底部"}, {"TOLeftRadio", "左侧"}, {"TORightRadio", "右侧"}};
+    } sides[] = {{"TOTopRadio", "顶部"},
+                 {"TOBottomRadio", "底部"},
+                 {"TOLeftRadio", "左侧"},
+                 {"TORightRadio", "右侧"}};
     for (int side = 0; side < 4; ++side) {
         auto* radio = new QRadioButton(QString::fromUtf8(sides[side].caption), sideGroup);
         radio->setObjectName(QString::fromLatin1(sides[side].name));
         radio->setProperty("Tag", side);
         sideLayout->addWidget(radio);
         m_sideRadios << radio;
-        connect(radio, &QRadioButton::clicked, this, [this, radio] { TabAlignmentRadioClick(radio); });
+        connect(radio, &QRadioButton::clicked, this,
+                [this, radio] { TabAlignmentRadioClick(radio); });
     }
     layout->addWidget(sideGroup);
 
@@ -130,10 +134,13 @@ TCustomizePreferences::TCustomizePreferences(QWidget* parent, const QStringList&
     ok->setDefault(true);
     layout->addWidget(ok, 0, Qt::AlignRight);
 
-    connect(m_folderBox, &ShellFolderBox::PathChange, this, &TCustomizePreferences::NewTabDefaultPathPathChange);
+    connect(m_folderBox, &ShellFolderBox::PathChange, this,
+            &TCustomizePreferences::NewTabDefaultPathPathChange);
     connect(m_layoutBox, &QComboBox::activated, this, &TCustomizePreferences::DefaultLayoutChange);
-    connect(m_colorShape, &ColorSwatch::mouseDown, this, &TCustomizePreferences::InactiveBrowserColorShapeMouseDown);
-    connect(m_defaultShape, &ColorSwatch::mouseDown, this, &TCustomizePreferences::InactiveBrowserDefaultMouseDown);
+    connect(m_colorShape, &ColorSwatch::mouseDown, this,
+            &TCustomizePreferences::InactiveBrowserColorShapeMouseDown);
+    connect(m_defaultShape, &ColorSwatch::mouseDown, this,
+            &TCustomizePreferences::InactiveBrowserDefaultMouseDown);
     connect(ok, &QPushButton::clicked, this, &TCustomizePreferences::SettingsOkButtonClick);
 }
 

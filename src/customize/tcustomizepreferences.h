@@ -41,7 +41,8 @@ class TCustomizePreferences : public QDialog {
     Q_OBJECT
 public:
     /// Runs the colour picker on a starting colour; nullopt when the user cancels.
-    using ColorPicker = std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)>;
+    using ColorPicker =
+        std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)>;
 
     /// The colour the picker starts on until the user confirms one: 14540253.
     static constexpr int PickerStartColor = 14540253;
@@ -50,7 +51,8 @@ public:
 
     /// layoutNames are the names of the main window's layouts list, in its order;
     /// tabSet is the tab control whose side the radio buttons set.
-    TCustomizePreferences(QWidget* parent, const QStringList& layoutNames, TDblClickTabControl* tabSet);
+    TCustomizePreferences(QWidget* parent, const QStringList& layoutNames,
+                          TDblClickTabControl* tabSet);
 
     /// Replaces the system colour picker (tests hand in their own).
     void setColorPicker(ColorPicker picker) { m_picker = std::move(picker); }
@@ -79,4 +81,3 @@ private:
     ColorSwatch* m_defaultShape;
     QList<QRadioButton*> m_sideRadios;
 };
-

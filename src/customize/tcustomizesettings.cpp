@@ -54,9 +54,12 @@ TCustomizeSettings::TCustomizeSettings(QWidget* parent)
     layout->addLayout(right);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_list, &QListWidget::currentRowChanged, this, &TCustomizeSettings::EditSettingsBoxClick);
-    connect(m_trueRadio, &QRadioButton::clicked, this, &TCustomizeSettings::SettingTrueRadioBtnClick);
-    connect(m_falseRadio, &QRadioButton::clicked, this, &TCustomizeSettings::SettingFalseRadioBtnClick);
+    connect(m_list, &QListWidget::currentRowChanged, this,
+            &TCustomizeSettings::EditSettingsBoxClick);
+    connect(m_trueRadio, &QRadioButton::clicked, this,
+            &TCustomizeSettings::SettingTrueRadioBtnClick);
+    connect(m_falseRadio, &QRadioButton::clicked, this,
+            &TCustomizeSettings::SettingFalseRadioBtnClick);
     connect(m_ok, &QPushButton::clicked, this, &TCustomizeSettings::SettingsOkButtonClick);
 }
 
@@ -80,7 +83,8 @@ void TCustomizeSettings::EditSettingsBoxClick()
     const TVorlaSetting setting = m_settings->GetSettingAt(row);
     (m_settings->GetValueAt(row) ? m_trueRadio : m_falseRadio)->setChecked(true);
     // The label breaks lines itself at LF; the CR of each produced line end is not shown.
-    m_description->setText(WrapText(setting.Description, 40).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_description->setText(
+        WrapText(setting.Description, 40).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_trueRadio->setGlow(setting.Default);
     m_falseRadio->setGlow(!setting.Default);
 }

@@ -5,8 +5,7 @@
 
 #include <QtGlobal>
 
-namespace codepoints
-{
+namespace codepoints {
 
 inline constexpr char32_t Replacement = 0xFFFD;
 
@@ -18,7 +17,8 @@ struct Utf16Reader {
     {
         const char16_t u = s[i];
         len = 1;
-        if (u < 0xD800 || u > 0xDFFF) return u;
+        if (u < 0xD800 || u > 0xDFFF)
+            return u;
         if (u <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             len = 2;
             return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00);
@@ -41,7 +41,8 @@ struct Utf8Reader {
     {
         const unsigned char c = s[i];
         len = 1;
-        if (c < 0x80) return c;
+        if (c < 0x80)
+            return c;
         int need;
         char32_t cp;
         if (c >= 0xC2 && c <= 0xDF) {
@@ -56,13 +57,15 @@ struct Utf8Reader {
         } else {
             return Invalid;
         }
-        if (i + need > n) return Invalid;
+        if (i + need > n)
+            return Invalid;
         for (int k = 1; k < need; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return Invalid;
+            if ((s[i + k] & 0xC0) != 0x80)
+                return Invalid;
             cp = (cp << 6) | (s[i + k] & 0x3F);
         }
-        if ((need == 3 && cp < 0x800) || (need == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
+        if ((need == 3 && cp < 0x800) || (need == 4 && (cp < 0x10000 || cp > 0x10FFFF))
+            || (cp >= 0xD800 && cp <= 0xDFFF))
             return Invalid;
         len = need;
         return cp;

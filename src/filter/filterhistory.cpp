@@ -7,8 +7,7 @@
 #include <QFile>
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 void appendCodePoint(QString& out, char32_t cp)
 {
@@ -67,8 +66,7 @@ QString decodeUtf8(const QByteArray& bytes, qsizetype from, bool latin1Fallback,
 
 } // namespace
 
-namespace filterhistory
-{
+namespace filterhistory {
 
 QByteArray serialize(const QStringList& items)
 {
@@ -96,14 +94,16 @@ QStringList parse(const QByteArray& bytes, bool* damaged)
         text = decodeUtf8(bytes, 3, false, replaced);
     else
         text = decodeUtf8(bytes, 0, true, replaced);
-    if (damaged) *damaged = replaced;
+    if (damaged)
+        *damaged = replaced;
 
     QStringList items;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text.at(i) != QLatin1Char('\r') && text.at(i) != QLatin1Char('\n'))
             continue;
-        if (i > start) items.append(text.mid(start, i - start));
+        if (i > start)
+            items.append(text.mid(start, i - start));
         start = i + 1;
     }
     return items;
@@ -117,7 +117,8 @@ void save(const QString& path, const QStringList& items)
 QStringList load(const QString& path)
 {
     QFile file(path);
-    if (!file.exists()) return {};
+    if (!file.exists())
+        return {};
     if (!file.open(QIODevice::ReadOnly)) {
         trace::error(
             QStringLiteral("Filter history \"%1\" not read: %2").arg(path, file.errorString()));
@@ -165,8 +166,8 @@ void FilterHistory::insert(const QString& text)
 
 int FilterHistory::add(const QString& text)
 {
-    if (text.isEmpty() || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) ||
-        m_items.contains(text))
+    if (text.isEmpty() || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
+        || m_items.contains(text))
         return -1;
     const auto at = std::upper_bound(m_items.begin(), m_items.end(), text, lessThan);
     const int index = int(at - m_items.begin());
@@ -176,7 +177,8 @@ int FilterHistory::add(const QString& text)
 
 bool FilterHistory::removeAt(int index)
 {
-    if (index < 0 || index >= m_items.size()) return false;
+    if (index < 0 || index >= m_items.size())
+        return false;
     m_items.removeAt(index);
     m_removed = true;
     return true;
@@ -184,7 +186,8 @@ bool FilterHistory::removeAt(int index)
 
 void FilterHistory::clear()
 {
-    if (m_items.isEmpty()) return;
+    if (m_items.isEmpty())
+        return;
     m_items.clear();
     m_removed = true;
 }

@@ -15,8 +15,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace filterhistory
-{
+namespace filterhistory {
 
 QByteArray serialize(const QStringList& items);
 /// The items of a file's bytes, in file order. damaged, when given, tells whether
@@ -34,8 +33,7 @@ QStringList load(const QString& path);
 } // namespace filterhistory
 
 /// The history's items and what shut-down needs to know about them.
-class FilterHistory
-{
+class FilterHistory {
 public:
     /// Reads filters.dat (see filterhistory::load) in place of the items.
     void load(const QString& path);

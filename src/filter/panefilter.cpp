@@ -2,10 +2,13 @@
 
 QString PaneFilter::wrapped(const QString& text)
 {
-    if (text.isEmpty() || text == QLatin1String("*")) return {};
+    if (text.isEmpty() || text == QLatin1String("*"))
+        return {};
     QString mask = text;
-    if (!mask.startsWith(QLatin1Char('*'))) mask.prepend(QLatin1Char('*'));
-    if (!mask.endsWith(QLatin1Char('*'))) mask.append(QLatin1Char('*'));
+    if (!mask.startsWith(QLatin1Char('*')))
+        mask.prepend(QLatin1Char('*'));
+    if (!mask.endsWith(QLatin1Char('*')))
+        mask.append(QLatin1Char('*'));
     return mask;
 }
 
@@ -32,14 +35,16 @@ PaneFilter::Change PaneFilter::setFilter(const QString& text)
 
 bool PaneFilter::cancel()
 {
-    if (m_maskText.isEmpty()) return false;
+    if (m_maskText.isEmpty())
+        return false;
     setFilter(QString());
     return true;
 }
 
 AcceptItemFn PaneFilter::acceptFunction() const
 {
-    if (!m_mask) return {};
+    if (!m_mask)
+        return {};
     return [mask = m_mask](const FolderItem& item) { return accepts(*mask, item); };
 }
 

@@ -13,8 +13,7 @@
 #include <QString>
 #include <memory>
 
-class PaneFilter
-{
+class PaneFilter {
 public:
     /// What a setFilter() asks of its caller.
     enum class Change {

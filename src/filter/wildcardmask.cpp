@@ -4,8 +4,7 @@
 
 #include <type_traits>
 
-namespace
-{
+namespace {
 
 using codepoints::Utf16Reader;
 using codepoints::Utf8Reader;
@@ -62,10 +61,9 @@ std::u32string codePoints(QStringView text)
 
 InvalidMaskError::InvalidMaskError(const QString& mask, int position)
     : std::runtime_error(
-          QStringLiteral("'%1' is an invalid mask at (%2)").arg(mask).arg(position).toStdString()),
+        QStringLiteral("'%1' is an invalid mask at (%2)").arg(mask).arg(position).toStdString()),
       m_mask(mask), m_position(position)
-{
-}
+{}
 
 bool WildcardMask::CharSet::contains(char32_t c) const
 {
@@ -97,7 +95,8 @@ std::shared_ptr<const WildcardMask> WildcardMask::compile(QStringView text)
         const char32_t c = cps[i];
         if (c == '*') {
             if (mask->m_tokens.empty() || mask->m_tokens.back().kind != Token::Star) {
-                if (++starRuns > MaxStarRuns) fail(i);
+                if (++starRuns > MaxStarRuns)
+                    fail(i);
                 mask->m_tokens.push_back({Token::Star, false, {}, {}, 0});
             }
         } else if (c == '?') {
@@ -106,11 +105,13 @@ std::shared_ptr<const WildcardMask> WildcardMask::compile(QStringView text)
             CharSet set;
             bool empty = true;
             const auto add = [&](char32_t first, char32_t last) {
-                if (first > last) return;
+                if (first > last)
+                    return;
                 empty = false;
                 for (char32_t k = first; k <= last && k < 128; ++k)
                     set.ascii[k >> 6] |= quint64(1) << (k & 63);
-                if (last >= 128) set.wide.emplace_back(std::max<char32_t>(first, 128), last);
+                if (last >= 128)
+                    set.wide.emplace_back(std::max<char32_t>(first, 128), last);
             };
             ++i;
             if (i < n && cps[i] == '!') {
@@ -120,13 +121,16 @@ std::shared_ptr<const WildcardMask> WildcardMask::compile(QStringView text)
             bool hasPrevious = false;
             char32_t previous = 0;
             for (;; ++i) {
-                if (i >= n) fail(n); // no closing "]"
+                if (i >= n)
+                    fail(n); // no closing "]"
                 const char32_t m = cps[i];
-                if (m == ']') break;
+                if (m == ']')
+                    break;
                 // A "-" between two characters joins them into a range, by character code
                 // after upper-casing both; one just before the "]" stands for itself.
                 if (m == '-') {
-                    if (!hasPrevious) fail(i);
+                    if (!hasPrevious)
+                        fail(i);
                     if (i + 1 < n && cps[i + 1] != ']') {
                         const char32_t last = upperLetter(cps[++i]);
                         add(previous, last);
@@ -145,11 +149,13 @@ std::shared_ptr<const WildcardMask> WildcardMask::compile(QStringView text)
                 hasPrevious = true;
                 add(m, m);
             }
-            if (empty) fail(i);
+            if (empty)
+                fail(i);
             // A-Z and a-z are equal: a set holding either case of a letter holds both.
             for (char32_t k = 'A'; k <= 'Z'; ++k) {
                 const quint64 upper = quint64(1) << (k & 63), lower = quint64(1) << ((k + 32) & 63);
-                if ((set.ascii[1] & upper) || (set.ascii[1] & lower)) set.ascii[1] |= upper | lower;
+                if ((set.ascii[1] & upper) || (set.ascii[1] & lower))
+                    set.ascii[1] |= upper | lower;
             }
             mask->m_tokens.push_back({Token::Set, false, {}, {}, char32_t(mask->m_sets.size())});
             mask->m_sets.push_back(std::move(set));
@@ -194,7 +200,8 @@ template <typename Reader> bool WildcardMask::run(const Reader& reader) const
     // What follows a "*" can only begin where its first literal does: skip to there.
     const auto skip = [&](qsizetype from) {
         const Token& next = tokens[starP];
-        if (!next.leads) return from;
+        if (!next.leads)
+            return from;
         if constexpr (std::is_same_v<Reader, Utf8Reader>)
             return nextCandidate(reader, from, next.lead8);
         else
@@ -204,7 +211,8 @@ template <typename Reader> bool WildcardMask::run(const Reader& reader) const
         if (p < count) {
             const Token& token = tokens[p];
             if (token.kind == Token::Star) {
-                if (++p == count) return true; // a trailing "*" takes the rest
+                if (++p == count)
+                    return true; // a trailing "*" takes the rest
                 starP = p;
                 s = starS = skip(s);
                 continue;
@@ -215,7 +223,8 @@ template <typename Reader> bool WildcardMask::run(const Reader& reader) const
                 continue;
             }
         }
-        if (starP < 0) return false;
+        if (starP < 0)
+            return false;
         reader.at(starS, len);
         s = starS = skip(starS + len);
         p = starP;

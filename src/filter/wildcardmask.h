@@ -18,8 +18,7 @@
 
 /// A text that is not a valid mask. what() is "'<mask>' is an invalid mask at (<n>)",
 /// n being the 1-based character position at which reading the mask stopped.
-class InvalidMaskError : public std::runtime_error
-{
+class InvalidMaskError : public std::runtime_error {
 public:
     InvalidMaskError(const QString& mask, int position);
     QString mask() const { return m_mask; }
@@ -31,8 +30,7 @@ private:
     int m_position;
 };
 
-class WildcardMask
-{
+class WildcardMask {
 public:
     /// At most this many runs of "*" in one mask.
     static constexpr int MaxStarRuns = 30;

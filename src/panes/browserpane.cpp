@@ -38,7 +38,8 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     m_proxy->setSourceModel(m_model);
     m_proxy->sort(FolderColumn::Name, Qt::AscendingOrder);
     m_selection = new QItemSelectionModel(m_proxy, this);
-    connect(m_selection, &QItemSelectionModel::selectionChanged, this, &BrowserPane::ItemSelectionsChanged);
+    connect(m_selection, &QItemSelectionModel::selectionChanged, this,
+            &BrowserPane::ItemSelectionsChanged);
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &BrowserPane::selectPendingItem);
     connect(m_model, &FolderModel::rootRebuilt, this, &BrowserPane::rootRebuilt);
     connect(m_model, &FolderModel::enumFinished, this, &BrowserPane::listingFinished);
@@ -49,10 +50,11 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
                            .arg(m_model->rowCount()));
         emit ShellNotify();
     });
-    connect(m_model, &FolderModel::listingFailed, this, [this](const ShellFolder&, const QString& text) {
-        trace::error(QStringLiteral("Browser%1: %2").arg(paneNumber(m_tag)).arg(text));
-        showMessage(text);
-    });
+    connect(m_model, &FolderModel::listingFailed, this,
+            [this](const ShellFolder&, const QString& text) {
+                trace::error(QStringLiteral("Browser%1: %2").arg(paneNumber(m_tag)).arg(text));
+                showMessage(text);
+            });
     m_delegate = new PaneItemDelegate(
         [this](const QModelIndex& index, const QString& name) { renameItem(index, name); }, this);
 
@@ -166,7 +168,8 @@ void BrowserPane::rootRebuilt()
     applyColumnWidths();
     if (moved)
         enterFolderViewState();
-    trace::message(QStringLiteral("Browser%1 root [%2]").arg(paneNumber(m_tag)).arg(m_root.parsingName()));
+    trace::message(
+        QStringLiteral("Browser%1 root [%2]").arg(paneNumber(m_tag)).arg(m_root.parsingName()));
     emit RootRebuild();
 }
 
@@ -263,9 +266,12 @@ bool BrowserPane::setViewMode(ViewMode mode)
     if (now != old && lcTrace().isInfoEnabled()) {
         // Counting groups lays the view out, so only when the trace is read.
         auto* grid = qobject_cast<ItemGridView*>(now);
-        const QString groups = grid && grid->isGrouped() ? QStringLiteral(", %1 groups").arg(grid->groupCount())
-                                                         : QString();
-        trace::message(QStringLiteral("Browser%1 shows %2%3").arg(paneNumber(m_tag)).arg(now->objectName(), groups));
+        const QString groups = grid && grid->isGrouped()
+                                   ? QStringLiteral(", %1 groups").arg(grid->groupCount())
+                                   : QString();
+        trace::message(QStringLiteral("Browser%1 shows %2%3")
+                           .arg(paneNumber(m_tag))
+                           .arg(now->objectName(), groups));
     }
     if (mode == ViewMode::Details) {
         applyColumnWidths();
@@ -320,7 +326,8 @@ bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
 QModelIndexList BrowserPane::selectedItems() const
 {
     QModelIndexList rows = m_selection->selectedRows(0);
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     return rows;
 }
 
@@ -328,8 +335,8 @@ QModelIndex BrowserPane::findItem(const QString& parsingName) const
 {
     if (parsingName.isEmpty())
         return {};
-    const QModelIndexList hits =
-        m_proxy->match(m_proxy->index(0, 0), FolderRole::ParsingName, parsingName, 1, Qt::MatchExactly);
+    const QModelIndexList hits = m_proxy->match(m_proxy->index(0, 0), FolderRole::ParsingName,
+                                                parsingName, 1, Qt::MatchExactly);
     return hits.value(0);
 }
 
@@ -337,7 +344,8 @@ void BrowserPane::selectItem(const QModelIndex& index, bool clearOthers)
 {
     if (!index.isValid())
         return;
-    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+    QItemSelectionModel::SelectionFlags flags =
+        QItemSelectionModel::Select | QItemSelectionModel::Rows;
     if (clearOthers)
         flags |= QItemSelectionModel::Clear;
     m_selection->select(index, flags);
@@ -383,7 +391,8 @@ void BrowserPane::openItem(const QModelIndex& index)
 bool BrowserPane::renameItem(const QModelIndex& index, const QString& newName)
 {
     const QByteArray folder = m_root.path();
-    const QByteArray oldName = index.siblingAtColumn(FolderColumn::Name).data(FolderRole::NameBytes).toByteArray();
+    const QByteArray oldName =
+        index.siblingAtColumn(FolderColumn::Name).data(FolderRole::NameBytes).toByteArray();
     if (folder.isEmpty() || oldName.isEmpty())
         return false;
     const QString error = ::renameItem(folder, oldName, newName);

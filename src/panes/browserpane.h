@@ -193,7 +193,8 @@ private:
     QAbstractItemView* m_views[ViewModeCount] = {};
     std::optional<ViewMode> m_viewMode; // none until the first view is shown
     QByteArray m_pendingSelect;
-    ShellFolder::Kind m_columnsKind = ShellFolder::Kind::Invalid; // whose column widths the header has
+    ShellFolder::Kind m_columnsKind =
+        ShellFolder::Kind::Invalid; // whose column widths the header has
 
     bool m_grouped = false;
     int m_groupingColumn = 0;
@@ -208,4 +209,3 @@ private:
     QHeaderView* m_columnsHeader = nullptr;
     bool m_rootShown = false; ///< a listing has shown m_root
 };
-

@@ -66,7 +66,8 @@ void BrowserPane::applyGroupingTo(QAbstractItemView* view)
     if (!grid)
         return;
     // Groups follow the sort of their own column: descending puts the last group first.
-    const bool reversed = m_sortColumn == m_groupingColumn && m_sortDirection == SortDirection::Descending;
+    const bool reversed =
+        m_sortColumn == m_groupingColumn && m_sortDirection == SortDirection::Descending;
     grid->setGrouping(m_grouped && m_groupingColumn >= 0, m_groupingColumn, reversed);
 }
 
@@ -140,7 +141,8 @@ void BrowserPane::sortBy(int column, SortDirection direction)
     if (direction == SortDirection::None)
         m_proxy->sort(-1); // the listing's own order
     else
-        m_proxy->sort(column, direction == SortDirection::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        m_proxy->sort(column, direction == SortDirection::Ascending ? Qt::AscendingOrder
+                                                                    : Qt::DescendingOrder);
     syncSortIndicators();
     for (QAbstractItemView* v : findChildren<QAbstractItemView*>())
         applyGroupingTo(v);
@@ -154,8 +156,9 @@ void BrowserPane::syncSortIndicators()
             continue;
         const QSignalBlocker block(header);
         header->setSortIndicatorShown(m_sortDirection != SortDirection::None);
-        header->setSortIndicator(m_sortColumn, m_sortDirection == SortDirection::Descending ? Qt::DescendingOrder
-                                                                                           : Qt::AscendingOrder);
+        header->setSortIndicator(m_sortColumn, m_sortDirection == SortDirection::Descending
+                                                   ? Qt::DescendingOrder
+                                                   : Qt::AscendingOrder);
     }
 }
 
@@ -166,13 +169,15 @@ void BrowserPane::followSortHeader(QAbstractItemView* view)
         return;
     // A click on a column header makes it the focused column and sorts by it (the
     // view sorts the proxy); the other details header shows the same indicator.
-    connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
-        m_sortColumn = column;
-        m_sortDirection = order == Qt::AscendingOrder ? SortDirection::Ascending : SortDirection::Descending;
-        syncSortIndicators();
-        for (QAbstractItemView* v : findChildren<QAbstractItemView*>())
-            applyGroupingTo(v);
-    });
+    connect(header, &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) {
+                m_sortColumn = column;
+                m_sortDirection = order == Qt::AscendingOrder ? SortDirection::Ascending
+                                                              : SortDirection::Descending;
+                syncSortIndicators();
+                for (QAbstractItemView* v : findChildren<QAbstractItemView*>())
+                    applyGroupingTo(v);
+            });
     syncSortIndicators();
 }
 

@@ -68,18 +68,30 @@ DateBand dateBand(const QDateTime& when, const QDateTime& now, Qt::DayOfWeek fir
 QString caption(DateBand band)
 {
     switch (band) {
-    case DateBand::Today: return QStringLiteral("今天");
-    case DateBand::Last24Hours: return QStringLiteral("Last 24 Hours");
-    case DateBand::Yesterday: return QStringLiteral("昨天");
-    case DateBand::EarlierThisWeek: return QStringLiteral("本周早些时候");
-    case DateBand::LastWeek: return QStringLiteral("上周");
-    case DateBand::EarlierThisMonth: return QStringLiteral("本月早些时候");
-    case DateBand::LastMonth: return QStringLiteral("上个月");
-    case DateBand::EarlierThisYear: return QStringLiteral("今年早些时候");
-    case DateBand::LastYear: return QStringLiteral("去年");
-    case DateBand::Older: return QStringLiteral("很久以前");
-    case DateBand::Future: return QStringLiteral("将来");
-    case DateBand::Unknown: return QStringLiteral("未知");
+    case DateBand::Today:
+        return QStringLiteral("今天");
+    case DateBand::Last24Hours:
+        return QStringLiteral("Last 24 Hours");
+    case DateBand::Yesterday:
+        return QStringLiteral("昨天");
+    case DateBand::EarlierThisWeek:
+        return QStringLiteral("本周早些时候");
+    case DateBand::LastWeek:
+        return QStringLiteral("上周");
+    case DateBand::EarlierThisMonth:
+        return QStringLiteral("本月早些时候");
+    case DateBand::LastMonth:
+        return QStringLiteral("上个月");
+    case DateBand::EarlierThisYear:
+        return QStringLiteral("今年早些时候");
+    case DateBand::LastYear:
+        return QStringLiteral("去年");
+    case DateBand::Older:
+        return QStringLiteral("很久以前");
+    case DateBand::Future:
+        return QStringLiteral("将来");
+    case DateBand::Unknown:
+        return QStringLiteral("未知");
     }
     return {};
 }
@@ -113,13 +125,20 @@ SizeBand sizeBand(qint64 bytes, bool isFolder)
 QString caption(SizeBand band)
 {
     switch (band) {
-    case SizeBand::Folder: return QStringLiteral("文件夹");
-    case SizeBand::Empty: return QStringLiteral("空 (0 KB)");
-    case SizeBand::Tiny: return QStringLiteral("微小 (0 - 16 KB)");
-    case SizeBand::Small: return QStringLiteral("小 (16 KB - 1 MB)");
-    case SizeBand::Medium: return QStringLiteral("中 (1 - 128 MB)");
-    case SizeBand::Large: return QStringLiteral("大 (128 MB - 1 GB)");
-    case SizeBand::Huge: return QStringLiteral("特大 (> 1 GB)");
+    case SizeBand::Folder:
+        return QStringLiteral("文件夹");
+    case SizeBand::Empty:
+        return QStringLiteral("空 (0 KB)");
+    case SizeBand::Tiny:
+        return QStringLiteral("微小 (0 - 16 KB)");
+    case SizeBand::Small:
+        return QStringLiteral("小 (16 KB - 1 MB)");
+    case SizeBand::Medium:
+        return QStringLiteral("中 (1 - 128 MB)");
+    case SizeBand::Large:
+        return QStringLiteral("大 (128 MB - 1 GB)");
+    case SizeBand::Huge:
+        return QStringLiteral("特大 (> 1 GB)");
     }
     return {};
 }
@@ -134,8 +153,9 @@ char32_t firstCodePoint(const QString& name)
 {
     if (name.isEmpty())
         return 0;
-    return name.at(0).isHighSurrogate() && name.size() > 1 ? QChar::surrogateToUcs4(name.at(0), name.at(1))
-                                                           : char32_t(name.at(0).unicode());
+    return name.at(0).isHighSurrogate() && name.size() > 1
+               ? QChar::surrogateToUcs4(name.at(0), name.at(1))
+               : char32_t(name.at(0).unicode());
 }
 
 GroupKey letterGroup(const QString& name)

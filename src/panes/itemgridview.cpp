@@ -112,10 +112,11 @@ void ItemGridView::makeHeader()
     connect(m_header, &QHeaderView::sectionCountChanged, this, relayout);
     connect(m_header, &QHeaderView::sectionMoved, viewport(), qOverload<>(&QWidget::update));
     connect(m_header, &QHeaderView::geometriesChanged, this, [this] { updateGeometries(); });
-    connect(m_header, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
-        if (model())
-            model()->sort(column, order);
-    });
+    connect(m_header, &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) {
+                if (model())
+                    model()->sort(column, order);
+            });
 }
 
 void ItemGridView::setGrouping(bool grouped, int column, bool reversed)
@@ -214,15 +215,15 @@ ItemGridView::Metrics ItemGridView::metrics() const
         m.image = 48;
         m.cell = QSize(std::max(100, 13 * ch), 48 + 2 * lh + 16);
         break;
-    case ViewMode::Details:
-    {
+    case ViewMode::Details: {
         // One row per item across every column of the header, as high as the
         // delegate's rows of an icon and a line of text in the ungrouped view.
         QStyleOptionViewItem row;
         initViewItemOption(&row);
         row.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
         row.text = QStringLiteral("Xg");
-        const int height = style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), this).height();
+        const int height =
+            style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), this).height();
         m.image = row.decorationSize.height();
         m.textBeside = true;
         m.cell = QSize(std::max(1, m_header ? m_header->length() : 0), std::max(height, lh + 2));
@@ -315,7 +316,9 @@ void ItemGridView::doLayout()
                                                         : viewport()->height() - 2 * Margin;
         m_perLine = std::max(1, cross / m_metrics.cell.height());
     } else {
-        m_perLine = details() ? 1 : std::max(1, (viewport()->width() - 2 * Margin) / m_metrics.cell.width());
+        m_perLine = details()
+                        ? 1
+                        : std::max(1, (viewport()->width() - 2 * Margin) / m_metrics.cell.width());
     }
     const int line = lineExtent();
     int at = Margin;
@@ -450,7 +453,8 @@ bool ItemGridView::hitTest(const QPoint& content, int* section, int* k, bool* on
     *k = -1;
     *onHeader = false;
     const int main = m_metrics.horizontal ? content.x() : content.y();
-    const int cross = m_metrics.horizontal ? content.y() - crossStart() : content.x() - crossStart();
+    const int cross =
+        m_metrics.horizontal ? content.y() - crossStart() : content.x() - crossStart();
     const int s = sectionAtMain(main);
     if (s < 0)
         return false;
@@ -532,7 +536,8 @@ QRect ItemGridView::textRect(const QModelIndex& index) const
     if (m_metrics.textBeside) {
         const int left = inner.left() + m_metrics.image + 6;
         if (m_mode == ViewMode::Tiles)
-            return QRect(left, inner.top() + (inner.height() - 3 * lh) / 2, inner.right() - left, lh);
+            return QRect(left, inner.top() + (inner.height() - 3 * lh) / 2, inner.right() - left,
+                         lh);
         return QRect(left, inner.top(), inner.right() - left, inner.height());
     }
     const int top = inner.top() + m_metrics.image + 6;
@@ -549,10 +554,10 @@ QModelIndex ItemGridView::indexAt(const QPoint& point) const
     if (!details())
         return item;
     // The header may lag the scroll bar by a moment; place the point by the bar.
-    const int column = m_header->logicalIndexAt(point.x() + horizontalOffset() - m_header->offset());
+    const int column =
+        m_header->logicalIndexAt(point.x() + horizontalOffset() - m_header->offset());
     return column < 0 ? QModelIndex() : item.siblingAtColumn(column);
 }
-
 
 int ItemGridView::horizontalOffset() const
 {
@@ -586,9 +591,15 @@ void ItemGridView::scrollTo(const QModelIndex& index, ScrollHint hint)
     const int headerLo = k < m_perLine ? m_sections[s].start : lo;
     int value = bar->value();
     switch (hint) {
-    case PositionAtTop: value = headerLo; break;
-    case PositionAtBottom: value = hi - page + 1; break;
-    case PositionAtCenter: value = (lo + hi) / 2 - page / 2; break;
+    case PositionAtTop:
+        value = headerLo;
+        break;
+    case PositionAtBottom:
+        value = hi - page + 1;
+        break;
+    case PositionAtCenter:
+        value = (lo + hi) / 2 - page / 2;
+        break;
     case EnsureVisible:
         if (headerLo < value)
             value = headerLo;

@@ -99,13 +99,13 @@ private:
     };
     struct Metrics {
         QSize cell;
-        int image = 0;       ///< icon or picture box edge
-        int header = 0;      ///< header extent along the scrolling axis
+        int image = 0;           ///< icon or picture box edge
+        int header = 0;          ///< header extent along the scrolling axis
         bool horizontal = false; ///< scrolls sideways
         bool textBeside = false;
-        bool pictures = false;   ///< thumbnails instead of icons
+        bool pictures = false; ///< thumbnails instead of icons
         bool borders = false;
-        int preview = 0;     ///< filmstrip: height of the preview above the strip
+        int preview = 0; ///< filmstrip: height of the preview above the strip
     };
 
     /// Puts the open rename editor over the item's name, whatever delegate made it.

@@ -22,12 +22,15 @@ void ItemGridView::keyboardSearch(const QString& search)
     m_typeAhead = fresh ? search : m_typeAhead + search;
     if (m_typeAhead.isEmpty())
         return;
-    const bool sameKey = m_typeAhead.size() > 1 && m_typeAhead.count(m_typeAhead.back()) == m_typeAhead.size();
+    const bool sameKey =
+        m_typeAhead.size() > 1 && m_typeAhead.count(m_typeAhead.back()) == m_typeAhead.size();
     const QString prefix = sameKey ? QString(m_typeAhead.front()) : m_typeAhead;
 
     const QModelIndex first = firstShown();
     const QModelIndex last = lastShown();
-    const auto next = [&](const QModelIndex& from) { return from == last ? first : stepVisual(from, 1); };
+    const auto next = [&](const QModelIndex& from) {
+        return from == last ? first : stepVisual(from, 1);
+    };
     const QModelIndex current = currentIndex();
     const bool fromCurrent = current.isValid() && !isIndexHidden(current.siblingAtColumn(0));
     QModelIndex at = fromCurrent ? current.siblingAtColumn(0) : first;
@@ -119,38 +122,62 @@ QModelIndex ItemGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
     if (!current.isValid() || isIndexHidden(current))
         return firstShown();
     const bool sideways = m_metrics.horizontal;
-    const int page = std::max(1, (sideways ? viewport()->width() : viewport()->height()) / lineExtent());
+    const int page =
+        std::max(1, (sideways ? viewport()->width() : viewport()->height()) / lineExtent());
     if (details()) {
         // Rows go up and down in the current cell's column; left and right scroll.
         QModelIndex to;
         switch (action) {
         case MoveLeft:
         case MoveRight:
-            horizontalScrollBar()->triggerAction(action == MoveLeft ? QAbstractSlider::SliderSingleStepSub
-                                                                    : QAbstractSlider::SliderSingleStepAdd);
+            horizontalScrollBar()->triggerAction(action == MoveLeft
+                                                     ? QAbstractSlider::SliderSingleStepSub
+                                                     : QAbstractSlider::SliderSingleStepAdd);
             return current;
         case MoveUp:
-        case MovePrevious: to = stepLine(current, -1); break;
+        case MovePrevious:
+            to = stepLine(current, -1);
+            break;
         case MoveDown:
-        case MoveNext: to = stepLine(current, 1); break;
-        case MoveHome: to = firstShown(); break;
-        case MoveEnd: to = lastShown(); break;
-        case MovePageUp: to = stepLine(current, -page); break;
-        case MovePageDown: to = stepLine(current, page); break;
+        case MoveNext:
+            to = stepLine(current, 1);
+            break;
+        case MoveHome:
+            to = firstShown();
+            break;
+        case MoveEnd:
+            to = lastShown();
+            break;
+        case MovePageUp:
+            to = stepLine(current, -page);
+            break;
+        case MovePageDown:
+            to = stepLine(current, page);
+            break;
         }
         return to.isValid() ? to.siblingAtColumn(current.column()) : to;
     }
     switch (action) {
-    case MoveLeft: return sideways ? stepLine(current, -1) : stepVisual(current, -1);
-    case MoveRight: return sideways ? stepLine(current, 1) : stepVisual(current, 1);
-    case MoveUp: return sideways ? stepVisual(current, -1) : stepLine(current, -1);
-    case MoveDown: return sideways ? stepVisual(current, 1) : stepLine(current, 1);
-    case MovePrevious: return stepVisual(current, -1);
-    case MoveNext: return stepVisual(current, 1);
-    case MoveHome: return firstShown();
-    case MoveEnd: return lastShown();
-    case MovePageUp: return stepLine(current, -page);
-    case MovePageDown: return stepLine(current, page);
+    case MoveLeft:
+        return sideways ? stepLine(current, -1) : stepVisual(current, -1);
+    case MoveRight:
+        return sideways ? stepLine(current, 1) : stepVisual(current, 1);
+    case MoveUp:
+        return sideways ? stepVisual(current, -1) : stepLine(current, -1);
+    case MoveDown:
+        return sideways ? stepVisual(current, 1) : stepLine(current, 1);
+    case MovePrevious:
+        return stepVisual(current, -1);
+    case MoveNext:
+        return stepVisual(current, 1);
+    case MoveHome:
+        return firstShown();
+    case MoveEnd:
+        return lastShown();
+    case MovePageUp:
+        return stepLine(current, -page);
+    case MovePageDown:
+        return stepLine(current, page);
     }
     return current;
 }
@@ -193,7 +220,8 @@ void ItemGridView::setSelection(const QRect& rect, QItemSelectionModel::Selectio
         qsizetype ordinal = 0;
         for (int s = 0; s < m_sections.size() && ordinal <= b; ++s) {
             const Section& sec = m_sections[s];
-            for (int k = std::max<qsizetype>(0, a - ordinal); k < sec.count && ordinal + k <= b; ++k)
+            for (int k = std::max<qsizetype>(0, a - ordinal); k < sec.count && ordinal + k <= b;
+                 ++k)
                 rows.append(rowAt(s, k));
             ordinal += sec.count;
         }
@@ -345,9 +373,10 @@ void ItemGridView::wheelEvent(QWheelEvent* event)
 {
     // Views that scroll sideways take the ordinary wheel sideways too.
     if (m_metrics.horizontal && event->angleDelta().x() == 0) {
-        QWheelEvent sideways(event->position(), event->globalPosition(), event->pixelDelta().transposed(),
-                             event->angleDelta().transposed(), event->buttons(), event->modifiers(),
-                             event->phase(), event->inverted(), event->source());
+        QWheelEvent sideways(event->position(), event->globalPosition(),
+                             event->pixelDelta().transposed(), event->angleDelta().transposed(),
+                             event->buttons(), event->modifiers(), event->phase(),
+                             event->inverted(), event->source());
         QApplication::sendEvent(horizontalScrollBar(), &sideways);
         event->setAccepted(sideways.isAccepted());
         return;

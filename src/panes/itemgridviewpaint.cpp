@@ -37,8 +37,8 @@ void drawWrapped(QPainter& p, const QRect& rect, const QString& text, int maxLin
         const bool last = n == maxLines - 1 && line.textStart() + line.textLength() < text.size();
         if (last)
             part = fm.elidedText(text.mid(line.textStart()), Qt::ElideRight, rect.width());
-        p.drawText(QRect(rect.left(), y, rect.width(), fm.height()), int(align) | Qt::TextSingleLine,
-                   part.trimmed());
+        p.drawText(QRect(rect.left(), y, rect.width(), fm.height()),
+                   int(align) | Qt::TextSingleLine, part.trimmed());
         y += fm.height();
     }
     layout.endLayout();
@@ -53,7 +53,8 @@ QPixmap iconPixmap(const QModelIndex& index, int edge, const QWidget* widget)
             return icon.pixmap(QSize(edge, edge), widget->devicePixelRatioF());
     }
     if (decoration.canConvert<QPixmap>())
-        return decoration.value<QPixmap>().scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return decoration.value<QPixmap>().scaled(edge, edge, Qt::KeepAspectRatio,
+                                                  Qt::SmoothTransformation);
     // The style makes its standard icons anew from image files on every call; an item
     // without an icon of its own is painted often enough to keep them.
     static const QIcon folderIcon = widget->style()->standardIcon(QStyle::SP_DirIcon);
@@ -132,15 +133,18 @@ void ItemGridView::paintHeader(QPainter& p, int section, const QRect& rect)
         p.setPen(pal.color(QPalette::Mid));
         p.drawRect(box.adjusted(0, 0, -1, -1));
         arrow.rect = QRect(box.left() + 4, box.top() + 6, a, a);
-        style()->drawPrimitive(group.collapsed ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown,
+        style()->drawPrimitive(group.collapsed ? QStyle::PE_IndicatorArrowRight
+                                               : QStyle::PE_IndicatorArrowDown,
                                &arrow, &p, this);
         p.setPen(pal.color(QPalette::Link));
         drawWrapped(p, box.adjusted(4, 8 + a, -4, -4), text, 4, Qt::AlignLeft);
     } else {
         arrow.rect = QRect(rect.left() + Margin, rect.top() + (rect.height() - a) / 2, a, a);
-        style()->drawPrimitive(group.collapsed ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown,
+        style()->drawPrimitive(group.collapsed ? QStyle::PE_IndicatorArrowRight
+                                               : QStyle::PE_IndicatorArrowDown,
                                &arrow, &p, this);
-        const QRect textBox(arrow.rect.right() + 6, rect.top(), rect.width() - a - 3 * Margin, rect.height());
+        const QRect textBox(arrow.rect.right() + 6, rect.top(), rect.width() - a - 3 * Margin,
+                            rect.height());
         const QString shown = fontMetrics().elidedText(text, Qt::ElideRight, textBox.width());
         p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, shown);
         const int textRight = textBox.left() + QFontMetrics(bold).horizontalAdvance(shown) + 8;
@@ -198,18 +202,23 @@ void ItemGridView::paintItem(QPainter& p, const QModelIndex& index, const QRect&
                        fontMetrics().elidedText(name, Qt::ElideMiddle, line.width()));
             QAbstractItemModel* m = model();
             const int typeColumn = columnTitled(m, QStringLiteral("类型"));
-            QString type = typeColumn >= 0 ? m->index(index.row(), typeColumn, rootIndex()).data().toString()
-                                           : QString();
+            QString type = typeColumn >= 0
+                               ? m->index(index.row(), typeColumn, rootIndex()).data().toString()
+                               : QString();
             if (type.isEmpty())
                 type = index.data(FolderRole::MimeType).toString();
             const int sizeColumn = columnOfKind(m, ColumnKind::Size);
-            const QString size = sizeColumn >= 0 ? m->index(index.row(), sizeColumn, rootIndex()).data().toString()
-                                                 : QString();
-            p.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
+            const QString size =
+                sizeColumn >= 0 ? m->index(index.row(), sizeColumn, rootIndex()).data().toString()
+                                : QString();
+            p.setPen(
+                palette().color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
             line.translate(0, lh);
-            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(type, Qt::ElideRight, line.width()));
+            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                       fontMetrics().elidedText(type, Qt::ElideRight, line.width()));
             line.translate(0, lh);
-            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(size, Qt::ElideRight, line.width()));
+            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                       fontMetrics().elidedText(size, Qt::ElideRight, line.width()));
         } else {
             p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                        fontMetrics().elidedText(name, Qt::ElideMiddle, text.width()));
@@ -222,10 +231,12 @@ void ItemGridView::paintItem(QPainter& p, const QModelIndex& index, const QRect&
     if (m_metrics.pictures)
         picture = pictureFor(index, m_mode == ViewMode::Grid);
     if (!picture.isNull()) {
-        const QImage scaled = picture.width() > edge || picture.height() > edge
-                                  ? picture.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                                  : picture;
-        const QPoint at(box.left() + (edge - scaled.width()) / 2, box.top() + (edge - scaled.height()) / 2);
+        const QImage scaled =
+            picture.width() > edge || picture.height() > edge
+                ? picture.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                : picture;
+        const QPoint at(box.left() + (edge - scaled.width()) / 2,
+                        box.top() + (edge - scaled.height()) / 2);
         p.drawImage(at, scaled);
     } else {
         // Files without a picture show their icon at a size that still reads as an icon.
@@ -255,8 +266,8 @@ void ItemGridView::paintRow(QPainter& p, int row, const QRect& rowRect, const QR
         const int column = m_header->logicalIndex(v);
         if (m_header->isSectionHidden(column))
             continue;
-        const QRect cell(m_header->sectionPosition(column) - offset, rowRect.top(), m_header->sectionSize(column),
-                         rowRect.height());
+        const QRect cell(m_header->sectionPosition(column) - offset, rowRect.top(),
+                         m_header->sectionSize(column), rowRect.height());
         if (!cell.intersects(clip))
             continue;
         QStyleOptionViewItem opt = base;
@@ -308,8 +319,9 @@ void ItemGridView::paintPreview(QPainter& p)
     }
     p.setPen(palette().color(QPalette::Text));
     const QRect caption(area.left(), area.bottom() - lh, area.width(), lh);
-    p.drawText(caption, Qt::AlignHCenter | Qt::AlignVCenter,
-               fontMetrics().elidedText(current.data().toString(), Qt::ElideMiddle, caption.width()));
+    p.drawText(
+        caption, Qt::AlignHCenter | Qt::AlignVCenter,
+        fontMetrics().elidedText(current.data().toString(), Qt::ElideMiddle, caption.width()));
 }
 
 void ItemGridView::paintEvent(QPaintEvent* event)

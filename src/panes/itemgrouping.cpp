@@ -67,7 +67,8 @@ void ItemGrouping::rebuild(const QAbstractItemModel& model, int column, const QD
             const QModelIndex first = model.index(row, 0);
             const bool folder = first.data(FolderRole::IsFolder).toBool();
             const QVariant sort = index.data(FolderRole::Sort);
-            const qint64 bytes = sort.isValid() ? sort.toLongLong() : first.data(FolderRole::Size).toLongLong();
+            const qint64 bytes =
+                sort.isValid() ? sort.toLongLong() : first.data(FolderRole::Size).toLongLong();
             g = bandFor(int(groupbands::sizeBand(bytes, folder)),
                         [&] { return groupbands::sizeGroup(bytes, folder); });
             break;

@@ -5,8 +5,8 @@
 
 #include <QLineEdit>
 
-PaneCommandHandler::PaneCommandHandler(ActivePane& active, BrowserPane* pane1, BrowserPane* pane2, PathBox* pathBox,
-                             QWidget* menuOwner)
+PaneCommandHandler::PaneCommandHandler(ActivePane& active, BrowserPane* pane1, BrowserPane* pane2,
+                                       PathBox* pathBox, QWidget* menuOwner)
     : m_active(active), m_panes{pane1, pane2}, m_pathBox(pathBox), m_menuOwner(menuOwner)
 {
     const auto follow = [this](Pane pane) { m_current = m_panes[pane == Pane::Two ? 1 : 0]; };

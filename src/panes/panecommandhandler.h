@@ -20,7 +20,7 @@ public:
     /// pathBox may be missing (the commands that use it then do nothing); the menus are
     /// made with menuOwner as their parent, or freed by the handler when there is none.
     PaneCommandHandler(ActivePane& active, BrowserPane* pane1, BrowserPane* pane2, PathBox* pathBox,
-                  QWidget* menuOwner);
+                       QWidget* menuOwner);
     ~PaneCommandHandler() override;
 
     // Focus

@@ -34,15 +34,18 @@ void PaneCommandHandler::connectMenus()
         connect(item, &QAction::triggered, this, [this, item] { SortOrderClick(item); });
     for (QAction* item : m->GroupByItems)
         connect(item, &QAction::triggered, this, [this, item] { GroupingArrangeBy(item); });
-    connect(m->GroupByNone, &QAction::triggered, this, [this, m] { GroupingArrangeBy(m->GroupByNone); });
+    connect(m->GroupByNone, &QAction::triggered, this,
+            [this, m] { GroupingArrangeBy(m->GroupByNone); });
     connect(m->ExpandAll, &QAction::triggered, this, &PaneCommandHandler::GroupingExpandAllExecute);
-    connect(m->CollapseAll, &QAction::triggered, this, &PaneCommandHandler::GroupingCollapseAllExecute);
+    connect(m->CollapseAll, &QAction::triggered, this,
+            &PaneCommandHandler::GroupingCollapseAllExecute);
 }
 
 void PaneCommandHandler::ChangeViewExecute(QObject* sender)
 {
     if (BrowserPane* pane = activePane())
-        if (const auto mode = sender ? paneview::viewModeFromNumber(ViewMenus::tag(sender)) : ViewMode::LargeIcons)
+        if (const auto mode = sender ? paneview::viewModeFromNumber(ViewMenus::tag(sender))
+                                     : ViewMode::LargeIcons)
             pane->setViewMode(*mode);
 }
 
@@ -158,9 +161,15 @@ void PaneCommandHandler::PrepareBrowserPopup(BrowserPane* sender)
         if (ViewMenus::tag(item) == int(pane->viewMode()))
             item->setChecked(true);
     switch (pane->sortDirection()) {
-    case SortDirection::None: m->SortNoneMenuItem->setChecked(true); break;
-    case SortDirection::Ascending: m->SortAscendingMenuItem->setChecked(true); break;
-    case SortDirection::Descending: m->SortDescendingMenuItem->setChecked(true); break;
+    case SortDirection::None:
+        m->SortNoneMenuItem->setChecked(true);
+        break;
+    case SortDirection::Ascending:
+        m->SortAscendingMenuItem->setChecked(true);
+        break;
+    case SortDirection::Descending:
+        m->SortDescendingMenuItem->setChecked(true);
+        break;
     }
 }
 

@@ -5,14 +5,22 @@ namespace paneview {
 QString caption(ViewMode view)
 {
     switch (view) {
-    case ViewMode::LargeIcons: return QStringLiteral("大图标");
-    case ViewMode::SmallIcons: return QStringLiteral("小图标");
-    case ViewMode::List: return QStringLiteral("列表");
-    case ViewMode::Details: return QStringLiteral("详细信息");
-    case ViewMode::Thumbnails: return QStringLiteral("缩略图");
-    case ViewMode::Tiles: return QStringLiteral("平铺");
-    case ViewMode::Filmstrip: return QStringLiteral("幻灯");
-    case ViewMode::Grid: return QStringLiteral("网格");
+    case ViewMode::LargeIcons:
+        return QStringLiteral("大图标");
+    case ViewMode::SmallIcons:
+        return QStringLiteral("小图标");
+    case ViewMode::List:
+        return QStringLiteral("列表");
+    case ViewMode::Details:
+        return QStringLiteral("详细信息");
+    case ViewMode::Thumbnails:
+        return QStringLiteral("缩略图");
+    case ViewMode::Tiles:
+        return QStringLiteral("平铺");
+    case ViewMode::Filmstrip:
+        return QStringLiteral("幻灯");
+    case ViewMode::Grid:
+        return QStringLiteral("网格");
     }
     return {};
 }
@@ -26,7 +34,8 @@ ViewMode next(ViewMode view)
 
 SortDirection nextSortDirection(SortDirection direction)
 {
-    return direction == SortDirection::Ascending ? SortDirection::Descending : SortDirection::Ascending;
+    return direction == SortDirection::Ascending ? SortDirection::Descending
+                                                 : SortDirection::Ascending;
 }
 
 int nextFontSize(int points)

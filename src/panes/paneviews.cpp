@@ -35,24 +35,26 @@ QAbstractItemView* makeListView(QWidget* parent)
 void offerColumnMenu(QHeaderView* header)
 {
     header->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(header, &QWidget::customContextMenuRequested, header, [header](const QPoint& pos) {
-        QAbstractItemModel* model = header->model();
-        if (!model)
-            return;
-        QMenu menu(header);
-        for (int column = 0; column < model->columnCount(); ++column) {
-            QAction* action = menu.addAction(model->headerData(column, Qt::Horizontal).toString());
-            action->setCheckable(true);
-            action->setChecked(!header->isSectionHidden(column));
-            action->setEnabled(column != FolderColumn::Name);
-            QObject::connect(action, &QAction::toggled, header, [header, column](bool shown) {
-                header->setSectionHidden(column, !shown);
-                if (shown && header->sectionSize(column) < 20)
-                    header->resizeSection(column, header->defaultSectionSize());
-            });
-        }
-        menu.exec(header->viewport()->mapToGlobal(pos));
-    });
+    QObject::connect(
+        header, &QWidget::customContextMenuRequested, header, [header](const QPoint& pos) {
+            QAbstractItemModel* model = header->model();
+            if (!model)
+                return;
+            QMenu menu(header);
+            for (int column = 0; column < model->columnCount(); ++column) {
+                QAction* action =
+                    menu.addAction(model->headerData(column, Qt::Horizontal).toString());
+                action->setCheckable(true);
+                action->setChecked(!header->isSectionHidden(column));
+                action->setEnabled(column != FolderColumn::Name);
+                QObject::connect(action, &QAction::toggled, header, [header, column](bool shown) {
+                    header->setSectionHidden(column, !shown);
+                    if (shown && header->sectionSize(column) < 20)
+                        header->resizeSection(column, header->defaultSectionSize());
+                });
+            }
+            menu.exec(header->viewport()->mapToGlobal(pos));
+        });
 }
 
 /// Details: one row per item, one column per detail, no tree decoration.
@@ -80,8 +82,9 @@ QAbstractItemView* makeDetailsView(QWidget* parent)
 /// details when grouped, which QListView and QTreeView cannot show.
 QAbstractItemView* makeGridView(ViewMode mode, QWidget* parent)
 {
-    static const char* const names[] = {"LargeIconsView", "SmallIconsView", "GroupedListView", "GroupedDetailsView",
-                                        "ThumbnailsView", "TilesView", "FilmstripView", "GridView"};
+    static const char* const names[] = {"LargeIconsView",     "SmallIconsView", "GroupedListView",
+                                        "GroupedDetailsView", "ThumbnailsView", "TilesView",
+                                        "FilmstripView",      "GridView"};
     auto* view = new ItemGridView(parent);
     view->setObjectName(QString::fromLatin1(names[int(mode)]));
     view->setMode(mode);
@@ -96,15 +99,19 @@ QAbstractItemView* makeGridView(ViewMode mode, QWidget* parent)
 QAbstractItemView* createPaneView(ViewMode mode, QWidget* parent)
 {
     switch (mode) {
-    case ViewMode::List: return makeListView(parent);
-    case ViewMode::Details: return makeDetailsView(parent);
+    case ViewMode::List:
+        return makeListView(parent);
+    case ViewMode::Details:
+        return makeDetailsView(parent);
     case ViewMode::LargeIcons:
     case ViewMode::SmallIcons:
     case ViewMode::Thumbnails:
     case ViewMode::Tiles:
     case ViewMode::Filmstrip:
-    case ViewMode::Grid: return makeGridView(mode, parent);
-    default: return nullptr;
+    case ViewMode::Grid:
+        return makeGridView(mode, parent);
+    default:
+        return nullptr;
     }
 }
 
@@ -126,8 +133,7 @@ QHeaderView* columnHeader(const QAbstractItemView* view)
 
 PaneItemDelegate::PaneItemDelegate(RenameHandler onRename, QObject* parent)
     : QStyledItemDelegate(parent), m_onRename(std::move(onRename))
-{
-}
+{}
 
 void PaneItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
@@ -140,10 +146,12 @@ void PaneItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     const int dot = text.lastIndexOf(QLatin1Char('.'));
     // The view selects the whole text once the editor shows; select after that.
     if (dot > 0)
-        QMetaObject::invokeMethod(line, [line, dot] { line->setSelection(0, dot); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            line, [line, dot] { line->setSelection(0, dot); }, Qt::QueuedConnection);
 }
 
-void PaneItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void PaneItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                    const QModelIndex& index) const
 {
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line || !m_onRename) {

@@ -13,7 +13,6 @@ class QAbstractItemView;
 class QHeaderView;
 class QWidget;
 
-
 /// Makes the view of a mode, not yet attached to a model; nullptr for a mode no view
 /// is built for. The pane calls this once per mode and keeps the view.
 QAbstractItemView* createPaneView(ViewMode mode, QWidget* parent);
@@ -36,7 +35,8 @@ public:
     explicit PaneItemDelegate(RenameHandler onRename, QObject* parent = nullptr);
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
 
 private:
     RenameHandler m_onRename;

@@ -5,13 +5,13 @@
 #include "shell/foldercompletion.h"
 #include "shell/fsname.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QAbstractItemView>
 #include <QScreen>
 #include <QStringListModel>
 #include <QTreeWidget>
@@ -49,8 +49,9 @@ QString shownName(const ShellFolder& folder, bool longPaths)
     return fsname::display(folder.displayName());
 }
 
-QTreeWidgetItem* addFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree, const ShellFolder& folder,
-                               const QString& caption, const char* iconName)
+QTreeWidgetItem* addFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree,
+                               const ShellFolder& folder, const QString& caption,
+                               const char* iconName)
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     item->setText(0, caption);
@@ -82,7 +83,8 @@ PathBox::PathBox(QWidget* parent) : QComboBox(parent)
     // Enter while the completion list is open goes to the list, which closes without
     // telling the line; the path typed (or the name picked) is taken here instead.
     completer->popup()->installEventFilter(this);
-    connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &PathBox::enterText);
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
+            &PathBox::enterText);
 
     connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { enterText(lineEdit()->text()); });
     connect(lineEdit(), &QLineEdit::textEdited, this, &PathBox::completionTextEdited);
@@ -98,7 +100,8 @@ bool PathBox::eventFilter(QObject* watched, QEvent* event)
     QCompleter* c = completer();
     if (c && watched == c->popup() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !c->popup()->currentIndex().isValid()) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+            && !c->popup()->currentIndex().isValid()) {
             c->popup()->hide();
             enterText(lineEdit()->text());
             return true;
@@ -192,13 +195,15 @@ void PathBox::enterText(const QString& text)
     if (typed.isEmpty() || (m_folder.isValid() && typed == shownName(m_folder, m_longPaths)))
         return; // nothing was typed over the shown folder
     if (typed == shellnames::computerName() || typed == shellnames::trashName()) {
-        SetPath(typed == shellnames::computerName() ? shellnames::computerPath() : shellnames::trashPath());
+        SetPath(typed == shellnames::computerName() ? shellnames::computerPath()
+                                                    : shellnames::trashPath());
         return;
     }
 
     ShellFolder target;
     if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
-        target = ShellFolder::fromPath(QFile::encodeName(QDir::homePath()) + fsname::encode(typed.mid(1)));
+        target = ShellFolder::fromPath(QFile::encodeName(QDir::homePath())
+                                       + fsname::encode(typed.mid(1)));
     else if (typed.startsWith(QLatin1Char('/')) || typed.startsWith(QLatin1String("::")))
         target = ShellFolder::fromParsingName(typed);
     else if (!m_folder.path().isEmpty()) // relative to the shown folder
@@ -214,8 +219,9 @@ void PathBox::enterText(const QString& text)
 
     // The check runs on a thread of its own that nobody waits for, not even the
     // program's exit: a stat on a dead network mount may never return.
-    m_entryChecks.start([path = target.path()](const std::atomic<bool>&) { return int(statEntry(path)); },
-                        [this, generation, target](int kind) { takeCheckedEntry(generation, target, kind); });
+    m_entryChecks.start(
+        [path = target.path()](const std::atomic<bool>&) { return int(statEntry(path)); },
+        [this, generation, target](int kind) { takeCheckedEntry(generation, target, kind); });
 }
 
 void PathBox::takeCheckedEntry(int generation, const ShellFolder& target, int kind)
@@ -269,7 +275,8 @@ void PathBox::showPopup()
 
     // The root, and under it the way down to the shown folder.
     QTreeWidgetItem* current = nullptr;
-    QTreeWidgetItem* root = addFolderItem(nullptr, m_tree, ShellFolder::root(), QStringLiteral("/"), "folder-root");
+    QTreeWidgetItem* root =
+        addFolderItem(nullptr, m_tree, ShellFolder::root(), QStringLiteral("/"), "folder-root");
     if (m_folder.isRoot())
         current = root;
     if (m_folder.kind() == ShellFolder::Kind::FileSystem && !m_folder.isRoot()) {
@@ -283,16 +290,17 @@ void PathBox::showPopup()
     }
     const ShellFolder home = ShellFolder::fromPath(QFile::encodeName(QDir::homePath()));
     addFolderItem(nullptr, m_tree, home, fsname::display(home.displayName()), "user-home");
-    QTreeWidgetItem* computer =
-        addFolderItem(nullptr, m_tree, ShellFolder::computer(), shellnames::computerName(), "computer");
+    QTreeWidgetItem* computer = addFolderItem(nullptr, m_tree, ShellFolder::computer(),
+                                              shellnames::computerName(), "computer");
     for (const ComputerItem& volume : computerChildren()) {
-        const char* icon = volume.isHome ? "user-home"
-                           : volume.isNetwork ? "folder-remote"
+        const char* icon = volume.isHome        ? "user-home"
+                           : volume.isNetwork   ? "folder-remote"
                            : volume.isRemovable ? "drive-removable-media"
                                                 : "drive-harddisk";
         addFolderItem(computer, m_tree, volume.folder, fsname::display(volume.caption), icon);
     }
-    QTreeWidgetItem* trash = addFolderItem(nullptr, m_tree, ShellFolder::trash(), shellnames::trashName(), "user-trash");
+    QTreeWidgetItem* trash =
+        addFolderItem(nullptr, m_tree, ShellFolder::trash(), shellnames::trashName(), "user-trash");
     if (m_folder == ShellFolder::computer())
         current = computer;
     else if (m_folder == ShellFolder::trash())

@@ -8,7 +8,8 @@
 
 namespace {
 
-QAction* radioItem(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int tag)
+QAction* radioItem(QMenu* menu, QActionGroup* group, const char* name, const QString& caption,
+                   int tag)
 {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
@@ -26,13 +27,13 @@ ViewMenus::ViewMenus(QWidget* parent) : QObject(parent), m_owner(parent)
     BrowserPopup->setObjectName(QStringLiteral("BrowserPopup"));
 
     // "查看": the eight views, then a separator.
-    static const char* const paneNames[] = {"IconsViewOption",    "SmallIconsViewOption", "ListViewOpton",
-                                            "ReportViewOption",   "ThumbnailsViewOption", "TileViewOption",
-                                            "FilmstripViewOption", "GridViewOption"};
-    static const char* const buttonNames[] = {"IconsViewDDOption",     "SmallIconsViewDDOption",
-                                              "ListViewDDOption",      "ReportViewDDOption",
+    static const char* const paneNames[] = {
+        "IconsViewOption",      "SmallIconsViewOption", "ListViewOpton",       "ReportViewOption",
+        "ThumbnailsViewOption", "TileViewOption",       "FilmstripViewOption", "GridViewOption"};
+    static const char* const buttonNames[] = {"IconsViewDDOption",      "SmallIconsViewDDOption",
+                                              "ListViewDDOption",       "ReportViewDDOption",
                                               "ThumbnailsViewDDOption", "TileViewDDOption",
-                                              "FilmStripViewDDOption", "GridViewDDOption"};
+                                              "FilmStripViewDDOption",  "GridViewDDOption"};
     ViewMenu = BrowserPopup->addMenu(QStringLiteral("查看"));
     ViewMenu->setObjectName(QStringLiteral("est1"));
     ViewMenu->menuAction()->setObjectName(QStringLiteral("est1"));
@@ -52,10 +53,10 @@ ViewMenus::ViewMenus(QWidget* parent) : QObject(parent), m_owner(parent)
     SortOrderMenu->setObjectName(QStringLiteral("SortOrderMenuItem"));
     SortOrderMenu->menuAction()->setObjectName(QStringLiteral("SortOrderMenuItem"));
     auto* sortGroup = new QActionGroup(this);
-    SortAscendingMenuItem = radioItem(SortOrderMenu, sortGroup, "SortAscendingMenuItem", QStringLiteral("顺序"),
-                                      int(SortDirection::Ascending));
-    SortDescendingMenuItem = radioItem(SortOrderMenu, sortGroup, "SortDescendingMenuItem", QStringLiteral("倒序"),
-                                       int(SortDirection::Descending));
+    SortAscendingMenuItem = radioItem(SortOrderMenu, sortGroup, "SortAscendingMenuItem",
+                                      QStringLiteral("顺序"), int(SortDirection::Ascending));
+    SortDescendingMenuItem = radioItem(SortOrderMenu, sortGroup, "SortDescendingMenuItem",
+                                       QStringLiteral("倒序"), int(SortDirection::Descending));
     SortNoneMenuItem = radioItem(SortOrderMenu, sortGroup, "SortNoneMenuItem", QStringLiteral("无"),
                                  int(SortDirection::None));
 
@@ -64,12 +65,15 @@ ViewMenus::ViewMenus(QWidget* parent) : QObject(parent), m_owner(parent)
     GroupingMenu->setObjectName(QStringLiteral("Grouping"));
     GroupingMenu->menuAction()->setObjectName(QStringLiteral("Grouping"));
     auto* groupGroup = new QActionGroup(this);
-    static const char* const groupNames[] = {"GroupBy0", "GroupBy1", "GroupBy2", "GroupBy3", "GroupBy4",
-                                             "Groupby5", "Groupby6", "Groupby7", "Groupby8", "Groupby9"};
-    const QStringList designCaptions{QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("修改时间"),
-                                     QStringLiteral("类型"), QStringLiteral("属性")};
+    static const char* const groupNames[] = {"GroupBy0", "GroupBy1", "GroupBy2", "GroupBy3",
+                                             "GroupBy4", "Groupby5", "Groupby6", "Groupby7",
+                                             "Groupby8", "Groupby9"};
+    const QStringList designCaptions{QStringLiteral("名称"), QStringLiteral("大小"),
+                                     QStringLiteral("修改时间"), QStringLiteral("类型"),
+                                     QStringLiteral("属性")};
     for (int i = 0; i < 10; ++i) {
-        GroupByItems << radioItem(GroupingMenu, groupGroup, groupNames[i], designCaptions.value(i), i);
+        GroupByItems << radioItem(GroupingMenu, groupGroup, groupNames[i], designCaptions.value(i),
+                                  i);
     }
     GroupByNone = radioItem(GroupingMenu, groupGroup, "GroupByNone", QStringLiteral("无"), -1);
     GroupByNone->setChecked(true);

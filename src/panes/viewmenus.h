@@ -21,7 +21,7 @@ public:
     /// The pane menu; it starts with the three sub-menus and a separator, and the other
     /// pane commands follow.
     QMenu* BrowserPopup = nullptr;
-    QMenu* ViewMenu = nullptr;     ///< "查看" (est1)
+    QMenu* ViewMenu = nullptr;      ///< "查看" (est1)
     QMenu* SortOrderMenu = nullptr; ///< "排序" (SortOrderMenuItem)
     QMenu* GroupingMenu = nullptr;  ///< "按组排列" (Grouping)
     QMenu* ViewPopup = nullptr;     ///< the view button's pop-up

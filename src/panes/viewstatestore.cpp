@@ -33,7 +33,10 @@ public:
     QByteArray data() const { return m_data; }
 
 private:
-    template <typename T> void append(T v) { m_data.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    template <typename T> void append(T v)
+    {
+        m_data.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
     QByteArray m_data;
 };
 
@@ -87,7 +90,8 @@ bool readRecord(Reader& in, QByteArray& key, FolderViewState& s)
     const quint8 direction = in.u8();
     const int columns = in.u16();
     if (!in.ok() || !paneview::viewModeFromNumber(view) || grouped > 1
-        || !paneview::sortDirectionFromNumber(direction) || columns > MaxColumns || s.groupingColumn < -1 || s.groupingColumn >= MaxColumns || s.sortColumn < -1
+        || !paneview::sortDirectionFromNumber(direction) || columns > MaxColumns
+        || s.groupingColumn < -1 || s.groupingColumn >= MaxColumns || s.sortColumn < -1
         || s.sortColumn >= MaxColumns || qsizetype(columns) * ColumnSize > in.left())
         return false;
     s.view = ViewMode(view);
@@ -141,8 +145,9 @@ void ViewStateStore::clear()
 
 void ViewStateStore::dropOldest()
 {
-    auto oldest = std::min_element(m_records.begin(), m_records.end(),
-                                   [](const Entry& a, const Entry& b) { return a.stamp < b.stamp; });
+    auto oldest =
+        std::min_element(m_records.begin(), m_records.end(),
+                         [](const Entry& a, const Entry& b) { return a.stamp < b.stamp; });
     m_records.erase(oldest);
 }
 
@@ -221,11 +226,13 @@ bool ViewStateStore::load(const QString& path, int version)
     }
     if (!file.open(QIODevice::ReadOnly)) {
         m_records.clear();
-        trace::error(QStringLiteral("View states \"%1\" not read: %2").arg(path, file.errorString()));
+        trace::error(
+            QStringLiteral("View states \"%1\" not read: %2").arg(path, file.errorString()));
         return false;
     }
     if (!deserialize(file.readAll(), version)) {
-        trace::error(QStringLiteral("View states \"%1\" damaged or not ours; starting empty").arg(path));
+        trace::error(
+            QStringLiteral("View states \"%1\" damaged or not ours; starting empty").arg(path));
         return false;
     }
     return true;

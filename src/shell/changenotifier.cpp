@@ -12,8 +12,9 @@
 
 namespace {
 
-constexpr uint32_t WatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB |
-                               IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t WatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY
+                               | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF
+                               | IN_ONLYDIR;
 
 } // namespace
 
@@ -29,8 +30,9 @@ ChangeNotifier::ChangeNotifier(QObject* parent) : QObject(parent)
     connect(&m_dispatchTimer, &QTimer::timeout, this, &ChangeNotifier::dispatch);
     m_pollTimer.setInterval(PollIntervalMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &ChangeNotifier::poll);
-    m_trashWatchPath = QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                                         QStringLiteral("/Trash/files"));
+    m_trashWatchPath =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                          + QStringLiteral("/Trash/files"));
 }
 
 ChangeNotifier::~ChangeNotifier()
@@ -160,8 +162,8 @@ void ChangeNotifier::readEvents()
             for (Pane& p : m_panes) {
                 if (p.wd != event->wd)
                     continue;
-                if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED) ||
-                    p.folder.kind() != ShellFolder::Kind::FileSystem || event->len == 0)
+                if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)
+                    || p.folder.kind() != ShellFolder::Kind::FileSystem || event->len == 0)
                     p.rereadAll = true;
                 else
                     p.names.insert(QByteArray(event->name));

@@ -44,7 +44,10 @@ public:
     bool isPolling(int pane) const;
 
     /// Decides which folders are polled; by default those on network file systems.
-    void setPollDecider(std::function<bool(const ShellFolder&)> decider) { m_pollDecider = std::move(decider); }
+    void setPollDecider(std::function<bool(const ShellFolder&)> decider)
+    {
+        m_pollDecider = std::move(decider);
+    }
     /// The folder the Trash folder is watched through (its home trash); tests set their own.
     void setTrashWatchPath(const QByteArray& path) { m_trashWatchPath = path; }
 

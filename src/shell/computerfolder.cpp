@@ -27,7 +27,8 @@ bool isUserVolume(const MountEntry& e, const QByteArray& home)
         return true;
     if (e.root != "/" || MountTable::isSystemType(e.fsType) || hasHiddenComponent(e.mountPoint))
         return false;
-    if (under(e.mountPoint, "/media") || under(e.mountPoint, "/run/media") || under(e.mountPoint, "/mnt"))
+    if (under(e.mountPoint, "/media") || under(e.mountPoint, "/run/media")
+        || under(e.mountPoint, "/mnt"))
         return true;
     for (const char* system : {"/proc", "/sys", "/dev", "/run", "/boot", "/efi", "/snap", "/var",
                                "/usr", "/tmp", "/etc", "/lib", "/opt"})
@@ -104,8 +105,8 @@ QList<ComputerItem> computerChildren(const MountTable& mounts, const QByteArray&
             item.caption = fsname::decode(e->mountPoint);
         item.fsType = e->fsType;
         item.isNetwork = MountTable::isNetworkType(e->fsType);
-        item.isRemovable = hints.removableDevices.contains(e->device) ||
-                           under(e->mountPoint, "/media") || under(e->mountPoint, "/run/media");
+        item.isRemovable = hints.removableDevices.contains(e->device)
+                           || under(e->mountPoint, "/media") || under(e->mountPoint, "/run/media");
         items.append(item);
     }
     return items;
@@ -115,7 +116,8 @@ VolumeHints readVolumeHints(const MountTable& mounts)
 {
     VolumeHints hints;
     const QDir labels(QStringLiteral("/dev/disk/by-label"));
-    for (const QFileInfo& link : labels.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& link :
+         labels.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
         const QString target = link.canonicalFilePath();
         if (!target.isEmpty())
             hints.labelBySource.insert(fsname::encode(target), unescapeLabel(link.fileName()));
@@ -125,8 +127,8 @@ VolumeHints readVolumeHints(const MountTable& mounts)
             continue;
         // A partition's flag sits on its disk, one level up.
         const QString dev = QStringLiteral("/sys/dev/block/") + QString::fromLatin1(e.device);
-        if (readSmallFile(dev + QStringLiteral("/removable")) == "1" ||
-            readSmallFile(dev + QStringLiteral("/../removable")) == "1")
+        if (readSmallFile(dev + QStringLiteral("/removable")) == "1"
+            || readSmallFile(dev + QStringLiteral("/../removable")) == "1")
             hints.removableDevices.insert(e.device);
     }
     return hints;
@@ -142,7 +144,8 @@ VolumeSpace volumeSpace(const ShellFolder& folder)
 {
     VolumeSpace space;
     struct statvfs st {};
-    if (folder.kind() != ShellFolder::Kind::FileSystem || ::statvfs(folder.path().constData(), &st) != 0)
+    if (folder.kind() != ShellFolder::Kind::FileSystem
+        || ::statvfs(folder.path().constData(), &st) != 0)
         return space;
     space.total = qint64(st.f_blocks) * qint64(st.f_frsize);
     space.available = qint64(st.f_bavail) * qint64(st.f_frsize);

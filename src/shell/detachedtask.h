@@ -30,12 +30,13 @@ public:
     /// receiver's thread, unless dropAll() or the destructor comes first. A result
     /// already posted when dropAll() comes still arrives: receivers that start a newer
     /// task tell the older results apart themselves (a generation number).
-    template <typename Work, typename Done>
-    void start(Work work, Done done)
+    template <typename Work, typename Done> void start(Work work, Done done)
     {
         std::thread([link = m_link, work = std::move(work), done = std::move(done)]() mutable {
             auto result = work(static_cast<const std::atomic<bool>&>(link->cancelled));
-            post(*link, [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
+            post(*link, [done = std::move(done), result = std::move(result)]() mutable {
+                done(std::move(result));
+            });
         }).detach();
     }
 
@@ -44,8 +45,7 @@ public:
     public:
         /// Has fn run later on the receiver's thread and says true; once dropAll() or
         /// the destructor came it runs nothing and says false (the task can stop).
-        template <typename Fn>
-        bool post(Fn fn) const
+        template <typename Fn> bool post(Fn fn) const
         {
             return DetachedTasks::post(*m_link, std::move(fn));
         }
@@ -60,11 +60,11 @@ public:
     /// Starts work(outlet) on a thread of its own, for a task that hands back results
     /// as it goes rather than one at its end. Throws std::system_error when no thread
     /// can be started.
-    template <typename Work>
-    void startWorker(Work work)
+    template <typename Work> void startWorker(Work work)
     {
-        std::thread([outlet = Outlet(m_link), work = std::move(work)]() mutable { work(std::as_const(outlet)); })
-            .detach();
+        std::thread([outlet = Outlet(m_link), work = std::move(work)]() mutable {
+            work(std::as_const(outlet));
+        }).detach();
     }
 
     /// The running tasks see their cancel flag set and deliver nothing.
@@ -83,8 +83,7 @@ private:
         QObject* receiver = nullptr; // guarded by mutex
         std::atomic<bool> cancelled{false};
     };
-    template <typename Fn>
-    static bool post(Link& link, Fn fn)
+    template <typename Fn> static bool post(Link& link, Fn fn)
     {
         QMutexLocker lock(&link.mutex);
         if (!link.receiver)

@@ -11,9 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FolderCompletion::FolderCompletion(QObject* parent) : FolderCompletion(&FolderCompletion::readSubFolders, parent) {}
+FolderCompletion::FolderCompletion(QObject* parent)
+    : FolderCompletion(&FolderCompletion::readSubFolders, parent)
+{}
 
-FolderCompletion::FolderCompletion(Reader reader, QObject* parent) : QObject(parent), m_reader(std::move(reader)) {}
+FolderCompletion::FolderCompletion(Reader reader, QObject* parent)
+    : QObject(parent), m_reader(std::move(reader))
+{}
 
 QString FolderCompletion::folderPart(const QString& typed)
 {
@@ -29,7 +33,8 @@ QByteArray FolderCompletion::folderPath(const QString& folderPart)
     return fsname::encode(folderPart);
 }
 
-QList<QByteArray> FolderCompletion::readSubFolders(const QByteArray& path, const std::atomic<bool>& cancelled)
+QList<QByteArray> FolderCompletion::readSubFolders(const QByteArray& path,
+                                                   const std::atomic<bool>& cancelled)
 {
     QList<QByteArray> names;
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -93,7 +98,9 @@ void FolderCompletion::request(const QString& folderPart)
             const QList<QByteArray> names = reader(path, cancelled);
             return cancelled ? QStringList() : completions(folderPart, names);
         },
-        [this, generation, folderPart](QStringList found) { deliver(generation, folderPart, found); });
+        [this, generation, folderPart](QStringList found) {
+            deliver(generation, folderPart, found);
+        });
 }
 
 void FolderCompletion::cancel()
@@ -103,7 +110,8 @@ void FolderCompletion::cancel()
     m_folder.clear();
 }
 
-void FolderCompletion::deliver(int generation, const QString& folderPart, const QStringList& completions)
+void FolderCompletion::deliver(int generation, const QString& folderPart,
+                               const QStringList& completions)
 {
     if (generation != m_generation)
         return; // a newer request, or a cancel, came after this one was posted

@@ -18,7 +18,8 @@ class FolderCompletion : public QObject {
     Q_OBJECT
 public:
     /// Reads the names of a folder's sub-folders; the flag asks it to stop early.
-    using Reader = std::function<QList<QByteArray>(const QByteArray& path, const std::atomic<bool>& cancelled)>;
+    using Reader = std::function<QList<QByteArray>(const QByteArray& path,
+                                                   const std::atomic<bool>& cancelled)>;
 
     explicit FolderCompletion(QObject* parent = nullptr);
     /// With a reader of its own (tests use one that hangs).
@@ -32,7 +33,8 @@ public:
     static QByteArray folderPath(const QString& folderPart);
     /// The names of a folder's sub-folders, links to folders and hidden ones included,
     /// in the order the folder gives them. A folder that can't be read has none.
-    static QList<QByteArray> readSubFolders(const QByteArray& path, const std::atomic<bool>& cancelled);
+    static QList<QByteArray> readSubFolders(const QByteArray& path,
+                                            const std::atomic<bool>& cancelled);
     /// The folder part followed by each name, in the natural order of the names shown.
     static QStringList completions(const QString& folderPart, const QList<QByteArray>& names);
 

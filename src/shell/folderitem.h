@@ -30,12 +30,12 @@ struct FolderItem {
         Unknown = 0x10, ///< listed but could not be read (no search permission)
     };
 
-    QByteArray block; // the name's bytes, then the sort key of the shown name
-    qint64 size = -1;     ///< bytes; -1 for folders
-    qint64 modified = 0;  ///< milliseconds since the epoch, UTC; 0 when unknown
+    QByteArray block;    // the name's bytes, then the sort key of the shown name
+    qint64 size = -1;    ///< bytes; -1 for folders
+    qint64 modified = 0; ///< milliseconds since the epoch, UTC; 0 when unknown
     QExplicitlySharedDataPointer<VirtualDetails> details; ///< virtual items only
-    quint32 mode = 0;     ///< st_mode
-    quint16 type = 0;     ///< see mimebyname
+    quint32 mode = 0;                                     ///< st_mode
+    quint16 type = 0;                                     ///< see mimebyname
     quint8 flags = 0;
     quint8 nameLength = 0;
 

@@ -37,8 +37,9 @@ public:
         m_batch.append(std::move(item));
         // Each batch costs the user-interface thread a merge over all rows so far, so
         // a long listing sends fewer, larger batches as it goes on.
-        if ((m_batch.size() & 63) == 0 &&
-            m_clock.elapsed() >= (m_sent ? qBound(BatchMs, m_total.elapsed() / 3, LongestBatchMs) : FirstBatchMs))
+        if ((m_batch.size() & 63) == 0
+            && m_clock.elapsed() >= (m_sent ? qBound(BatchMs, m_total.elapsed() / 3, LongestBatchMs)
+                                            : FirstBatchMs))
             flush();
     }
     void flush()
@@ -75,12 +76,18 @@ qint64 millis(const statx_timestamp& t)
 quint16 typeOfMode(quint32 mode, const QByteArray& name)
 {
     switch (mode & S_IFMT) {
-    case S_IFDIR: return mimebyname::Directory;
-    case S_IFBLK: return mimebyname::BlockDevice;
-    case S_IFCHR: return mimebyname::CharDevice;
-    case S_IFIFO: return mimebyname::Fifo;
-    case S_IFSOCK: return mimebyname::Socket;
-    default: return mimebyname::typeOf(name);
+    case S_IFDIR:
+        return mimebyname::Directory;
+    case S_IFBLK:
+        return mimebyname::BlockDevice;
+    case S_IFCHR:
+        return mimebyname::CharDevice;
+    case S_IFIFO:
+        return mimebyname::Fifo;
+    case S_IFSOCK:
+        return mimebyname::Socket;
+    default:
+        return mimebyname::typeOf(name);
     }
 }
 
@@ -108,8 +115,8 @@ enum class Read { Ok, Vanished, Skipped };
 // Reads one entry of an open folder. An entry removed since readdir saw it is skipped;
 // one that can't be examined (no search permission on the folder) is listed without
 // details.
-Read readEntry(int dirFd, const QByteArray& name, unsigned char dType, const QSet<QByteArray>& hiddenList,
-               bool showHidden, FolderItem& item)
+Read readEntry(int dirFd, const QByteArray& name, unsigned char dType,
+               const QSet<QByteArray>& hiddenList, bool showHidden, FolderItem& item)
 {
     const bool hidden = name.startsWith('.') || hiddenList.contains(name);
     if (hidden && !showHidden)
@@ -173,9 +180,9 @@ void listFileSystem(const ListingRequest& r, FolderLister::Sink& sink)
         QList<QByteArray> gone;
         for (const QByteArray& name : r.names) {
             FolderItem item;
-            if (!name.isEmpty() && !name.contains('/') && name != "." && name != ".." &&
-                readEntry(fd, name, DT_UNKNOWN, hiddenList, r.showHidden, item) == Read::Ok &&
-                (!r.accept || r.accept(item)))
+            if (!name.isEmpty() && !name.contains('/') && name != "." && name != ".."
+                && readEntry(fd, name, DT_UNKNOWN, hiddenList, r.showHidden, item) == Read::Ok
+                && (!r.accept || r.accept(item)))
                 present.append(std::move(item));
             else
                 gone.append(name);
@@ -234,15 +241,15 @@ void listComputer(const ListingRequest& r, FolderLister::Sink& sink)
     sink.opened();
     QList<FolderItem> items;
     for (const ComputerItem& c : children) {
-        const QString icon = c.isHome ? QStringLiteral("user-home")
-                             : c.isNetwork ? QStringLiteral("folder-remote")
+        const QString icon = c.isHome        ? QStringLiteral("user-home")
+                             : c.isNetwork   ? QStringLiteral("folder-remote")
                              : c.isRemovable ? QStringLiteral("drive-removable-media")
                                              : QStringLiteral("drive-harddisk");
         FolderItem item = virtualItem(c.caption, c.folder.parsingName(), icon);
         item.flags |= FolderItem::Folder;
         item.type = mimebyname::Directory;
-        const QString kind = c.isHome ? QStringLiteral("主文件夹")
-                             : c.isNetwork ? QStringLiteral("网络驱动器")
+        const QString kind = c.isHome        ? QStringLiteral("主文件夹")
+                             : c.isNetwork   ? QStringLiteral("网络驱动器")
                              : c.isRemovable ? QStringLiteral("可移动磁盘")
                                              : QStringLiteral("本地磁盘");
         item.details->extra = {kind, qint64(-1), QString::fromUtf8(c.fsType)};
@@ -257,7 +264,8 @@ void listComputer(const ListingRequest& r, FolderLister::Sink& sink)
     for (FolderItem& item : items) {
         if (sink.cancelled())
             return;
-        const VolumeSpace space = volumeSpace(ShellFolder::fromParsingName(item.details->parsingName));
+        const VolumeSpace space =
+            volumeSpace(ShellFolder::fromParsingName(item.details->parsingName));
         if (space.total < 0)
             continue;
         item.details.detach();
@@ -474,10 +482,18 @@ void FolderLister::drain()
 void FolderLister::run(const ListingRequest& request, Sink& sink)
 {
     switch (request.folder.kind()) {
-    case ShellFolder::Kind::FileSystem: listFileSystem(request, sink); break;
-    case ShellFolder::Kind::Computer: listComputer(request, sink); break;
-    case ShellFolder::Kind::Trash: listTrash(request, sink); break;
-    case ShellFolder::Kind::Invalid: sink.failed(errorText(request.folder, ENOENT)); break;
+    case ShellFolder::Kind::FileSystem:
+        listFileSystem(request, sink);
+        break;
+    case ShellFolder::Kind::Computer:
+        listComputer(request, sink);
+        break;
+    case ShellFolder::Kind::Trash:
+        listTrash(request, sink);
+        break;
+    case ShellFolder::Kind::Invalid:
+        sink.failed(errorText(request.folder, ENOENT));
+        break;
     }
 }
 
@@ -487,10 +503,18 @@ QString FolderLister::errorText(const ShellFolder& folder, int error)
     QString reason;
     switch (error) {
     case EACCES:
-    case EPERM: reason = QStringLiteral("拒绝访问。"); break;
-    case ENOENT: reason = QStringLiteral("该位置不存在。"); break;
-    case ENOTDIR: reason = QStringLiteral("这不是文件夹。"); break;
-    default: reason = QString::fromLocal8Bit(strerror(error)); break;
+    case EPERM:
+        reason = QStringLiteral("拒绝访问。");
+        break;
+    case ENOENT:
+        reason = QStringLiteral("该位置不存在。");
+        break;
+    case ENOTDIR:
+        reason = QStringLiteral("这不是文件夹。");
+        break;
+    default:
+        reason = QString::fromLocal8Bit(strerror(error));
+        break;
     }
     return QStringLiteral("无法访问“%1”。\n%2").arg(name, reason);
 }

@@ -13,7 +13,9 @@ namespace {
 
 QString sizeText(qint64 bytes)
 {
-    return bytes < 0 ? QString() : QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    return bytes < 0
+               ? QString()
+               : QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
 QString dateText(const QDateTime& when)
@@ -35,13 +37,15 @@ QDateTime sortDateOf(qint64 ms)
 
 bool sameDetails(const FolderItem& a, const FolderItem& b)
 {
-    if (a.size != b.size || a.modified != b.modified || a.mode != b.mode || a.type != b.type ||
-        a.flags != b.flags || a.block != b.block)
+    if (a.size != b.size || a.modified != b.modified || a.mode != b.mode || a.type != b.type
+        || a.flags != b.flags || a.block != b.block)
         return false;
     if (bool(a.details) != bool(b.details))
         return false;
-    return !a.details || (a.details->parsingName == b.details->parsingName &&
-                          a.details->iconName == b.details->iconName && a.details->extra == b.details->extra);
+    return !a.details
+           || (a.details->parsingName == b.details->parsingName
+               && a.details->iconName == b.details->iconName
+               && a.details->extra == b.details->extra);
 }
 
 } // namespace
@@ -411,13 +415,26 @@ QString FolderModel::attributesText(quint32 mode)
 {
     QString s(10, u'-');
     switch (mode & S_IFMT) {
-    case S_IFDIR: s[0] = u'd'; break;
-    case S_IFLNK: s[0] = u'l'; break;
-    case S_IFBLK: s[0] = u'b'; break;
-    case S_IFCHR: s[0] = u'c'; break;
-    case S_IFIFO: s[0] = u'p'; break;
-    case S_IFSOCK: s[0] = u's'; break;
-    default: break;
+    case S_IFDIR:
+        s[0] = u'd';
+        break;
+    case S_IFLNK:
+        s[0] = u'l';
+        break;
+    case S_IFBLK:
+        s[0] = u'b';
+        break;
+    case S_IFCHR:
+        s[0] = u'c';
+        break;
+    case S_IFIFO:
+        s[0] = u'p';
+        break;
+    case S_IFSOCK:
+        s[0] = u's';
+        break;
+    default:
+        break;
     }
     const char letters[] = "rwxrwxrwx";
     for (int i = 0; i < 9; ++i)
@@ -435,11 +452,16 @@ QString FolderModel::attributesText(quint32 mode)
 QString FolderModel::displayText(const FolderItem& item, FolderColumnSpec::Field field) const
 {
     switch (field) {
-    case FolderColumnSpec::Name: return fsname::displayBytes(item.name());
-    case FolderColumnSpec::Size: return item.isFolder() && !item.details ? QString() : sizeText(item.size);
-    case FolderColumnSpec::Modified: return dateText(dateOf(item.modified));
-    case FolderColumnSpec::Type: return mimebyname::description(item.type);
-    case FolderColumnSpec::Attributes: return item.mode ? attributesText(item.mode) : QString();
+    case FolderColumnSpec::Name:
+        return fsname::displayBytes(item.name());
+    case FolderColumnSpec::Size:
+        return item.isFolder() && !item.details ? QString() : sizeText(item.size);
+    case FolderColumnSpec::Modified:
+        return dateText(dateOf(item.modified));
+    case FolderColumnSpec::Type:
+        return mimebyname::description(item.type);
+    case FolderColumnSpec::Attributes:
+        return item.mode ? attributesText(item.mode) : QString();
     case FolderColumnSpec::Extra0:
     case FolderColumnSpec::Extra1:
     case FolderColumnSpec::Extra2: {
@@ -461,7 +483,8 @@ QIcon FolderModel::iconOf(const FolderItem& item) const
 {
     static const bool themed = [] {
         // A bare X server names no icon theme: fall back to one that is installed with us.
-        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+        if (QIcon::fallbackThemeName().isEmpty()
+            || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
             QIcon::setFallbackThemeName(QStringLiteral("breeze"));
         return true;
     }();
@@ -470,7 +493,8 @@ QIcon FolderModel::iconOf(const FolderItem& item) const
         const QString& name = item.details->iconName;
         auto it = m_namedIcons.find(name);
         if (it == m_namedIcons.end())
-            it = m_namedIcons.insert(name, QIcon::fromTheme(name, QIcon::fromTheme(QStringLiteral("folder"))));
+            it = m_namedIcons.insert(
+                name, QIcon::fromTheme(name, QIcon::fromTheme(QStringLiteral("folder"))));
         return *it;
     }
     auto it = m_typeIcons.find(item.type);
@@ -498,33 +522,46 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         return index.column() == 0 ? QVariant(iconOf(item)) : QVariant();
     case Qt::TextAlignmentRole:
-        return column.kind == ColumnKind::Size ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        return column.kind == ColumnKind::Size ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                               : QVariant();
     case FolderRole::Sort:
         switch (column.kind) {
-        case ColumnKind::Name: return displayText(item, FolderColumnSpec::Name);
+        case ColumnKind::Name:
+            return displayText(item, FolderColumnSpec::Name);
         case ColumnKind::Size:
             if (column.field == FolderColumnSpec::Size)
                 return item.size;
-            return item.details && column.field - FolderColumnSpec::Extra0 < item.details->extra.size()
+            return item.details
+                           && column.field - FolderColumnSpec::Extra0 < item.details->extra.size()
                        ? item.details->extra[column.field - FolderColumnSpec::Extra0].toLongLong()
                        : qint64(-1);
         case ColumnKind::Date:
             if (column.field == FolderColumnSpec::Modified)
                 return sortDateOf(item.modified);
-            return item.details && column.field - FolderColumnSpec::Extra0 < item.details->extra.size()
+            return item.details
+                           && column.field - FolderColumnSpec::Extra0 < item.details->extra.size()
                        ? item.details->extra[column.field - FolderColumnSpec::Extra0].toDateTime()
                        : QDateTime();
-        case ColumnKind::Text: return displayText(item, column.field);
+        case ColumnKind::Text:
+            return displayText(item, column.field);
         }
         return QVariant();
-    case FolderRole::ParsingName: return parsingName(index.row());
-    case FolderRole::NameBytes: return item.name();
-    case FolderRole::IsFolder: return item.isFolder();
-    case FolderRole::IsHidden: return item.isHidden();
-    case FolderRole::Size: return item.size;
-    case FolderRole::Modified: return dateOf(item.modified);
-    case FolderRole::MimeType: return mimebyname::name(item.type);
-    default: return QVariant();
+    case FolderRole::ParsingName:
+        return parsingName(index.row());
+    case FolderRole::NameBytes:
+        return item.name();
+    case FolderRole::IsFolder:
+        return item.isFolder();
+    case FolderRole::IsHidden:
+        return item.isHidden();
+    case FolderRole::Size:
+        return item.size;
+    case FolderRole::Modified:
+        return dateOf(item.modified);
+    case FolderRole::MimeType:
+        return mimebyname::name(item.type);
+    default:
+        return QVariant();
     }
 }
 
@@ -534,11 +571,15 @@ QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int r
         return QAbstractTableModel::headerData(section, orientation, role);
     const FolderColumnSpec& column = m_columns[section];
     switch (role) {
-    case Qt::DisplayRole: return column.title;
-    case ColumnKindRole: return int(column.kind);
+    case Qt::DisplayRole:
+        return column.title;
+    case ColumnKindRole:
+        return int(column.kind);
     case Qt::TextAlignmentRole:
-        return column.kind == ColumnKind::Size ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
-    default: return QVariant();
+        return column.kind == ColumnKind::Size ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                               : QVariant();
+    default:
+        return QVariant();
     }
 }
 
@@ -546,7 +587,8 @@ Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
+    Qt::ItemFlags f =
+        Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
     const FolderItem& item = m_items[index.row()];
     if (index.column() == 0 && m_folder.kind() == ShellFolder::Kind::FileSystem)
         f |= Qt::ItemIsEditable;

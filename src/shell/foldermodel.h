@@ -8,9 +8,9 @@
 // the change notifier arrive through applyChanges() or resync() and become row inserts,
 // removals and updates, so views keep their selection, current item and scroll position.
 
-#include "shell/folderroles.h"
 #include "shell/folderitem.h"
 #include "shell/folderlister.h"
+#include "shell/folderroles.h"
 #include "shell/shellfolder.h"
 
 #include <QAbstractTableModel>
@@ -65,8 +65,14 @@ public:
 
     /// Where the Trash folder finds trash folders, and the Computer folder its
     /// children; called on the listing thread. Tests hand in their own.
-    void setTrashDirsProvider(std::function<QList<TrashDir>()> provider) { m_trashDirs = std::move(provider); }
-    void setComputerProvider(std::function<QList<ComputerItem>()> provider) { m_computerItems = std::move(provider); }
+    void setTrashDirsProvider(std::function<QList<TrashDir>()> provider)
+    {
+        m_trashDirs = std::move(provider);
+    }
+    void setComputerProvider(std::function<QList<ComputerItem>()> provider)
+    {
+        m_computerItems = std::move(provider);
+    }
 
     const QList<FolderColumnSpec>& columns() const { return m_columns; }
     /// The columns of a kind of folder.
@@ -84,7 +90,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     /// The shown text of column field for an item (also what the sort uses for Text

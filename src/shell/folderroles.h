@@ -36,10 +36,10 @@ enum : int {
     ParsingName,
     /// The item's name as the file system's bytes, QByteArray.
     NameBytes,
-    IsFolder,   ///< bool
-    IsHidden,   ///< bool: a dot file or named in the folder's .hidden
-    Size,       ///< qint64 bytes; -1 for folders
-    Modified,   ///< QDateTime
-    MimeType,   ///< QString, e.g. "image/png"; "inode/directory" for folders
+    IsFolder, ///< bool
+    IsHidden, ///< bool: a dot file or named in the folder's .hidden
+    Size,     ///< qint64 bytes; -1 for folders
+    Modified, ///< QDateTime
+    MimeType, ///< QString, e.g. "image/png"; "inode/directory" for folders
 };
 }

@@ -1,7 +1,7 @@
 #include "shell/foldersortmodel.h"
 
-#include "shell/folderroles.h"
 #include "shell/foldermodel.h"
+#include "shell/folderroles.h"
 #include "shell/mimebyname.h"
 #include "shell/naturalcollator.h"
 
@@ -14,8 +14,7 @@ namespace {
 // Batches at most this large go in row by row; larger ones are merged in.
 constexpr int RowByRowLimit = 32;
 
-template <typename T>
-int cmp(const T& a, const T& b)
+template <typename T> int cmp(const T& a, const T& b)
 {
     return a < b ? -1 : b < a ? 1 : 0;
 }
@@ -32,14 +31,18 @@ void FolderSortModel::setSourceModel(QAbstractItemModel* source)
     QAbstractProxyModel::setSourceModel(source);
     m_folderModel = qobject_cast<FolderModel*>(source);
     if (source) {
-        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        connect(source, &QAbstractItemModel::modelAboutToBeReset, this,
+                [this] { beginResetModel(); });
         connect(source, &QAbstractItemModel::modelReset, this, &FolderSortModel::onReset);
         connect(source, &QAbstractItemModel::rowsInserted, this, &FolderSortModel::onRowsInserted);
-        connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FolderSortModel::onRowsAboutToBeRemoved);
+        connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                &FolderSortModel::onRowsAboutToBeRemoved);
         connect(source, &QAbstractItemModel::rowsRemoved, this, &FolderSortModel::onRowsRemoved);
         connect(source, &QAbstractItemModel::dataChanged, this, &FolderSortModel::onDataChanged);
-        connect(source, &QAbstractItemModel::layoutChanged, this, &FolderSortModel::onLayoutChanged);
-        connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+        connect(source, &QAbstractItemModel::layoutChanged, this,
+                &FolderSortModel::onLayoutChanged);
+        connect(source, &QAbstractItemModel::headerDataChanged, this,
+                &QAbstractItemModel::headerDataChanged);
     }
     m_toSource.clear();
     const int n = source ? source->rowCount() : 0;
@@ -47,7 +50,8 @@ void FolderSortModel::setSourceModel(QAbstractItemModel* source)
         m_toSource.append(i);
     prepareSort();
     if (m_column >= 0)
-        std::stable_sort(m_toSource.begin(), m_toSource.end(), [this](int a, int b) { return lessThan(a, b); });
+        std::stable_sort(m_toSource.begin(), m_toSource.end(),
+                         [this](int a, int b) { return lessThan(a, b); });
     rebuildSourceToProxy();
     endResetModel();
 }
@@ -55,8 +59,8 @@ void FolderSortModel::setSourceModel(QAbstractItemModel* source)
 void FolderSortModel::prepareSort()
 {
     m_typeRank.clear();
-    if (!m_folderModel || m_column < 0 || m_column >= m_folderModel->columns().size() ||
-        m_folderModel->columns()[m_column].field != FolderColumnSpec::Type)
+    if (!m_folderModel || m_column < 0 || m_column >= m_folderModel->columns().size()
+        || m_folderModel->columns()[m_column].field != FolderColumnSpec::Type)
         return;
     // Types sort by their descriptions; there are few types, so rank them once.
     QList<quint16> types;
@@ -89,14 +93,25 @@ int FolderSortModel::compare(int a, int b) const
         const FolderColumnSpec::Field field = m_folderModel->columns()[m_column].field;
         int r = 0;
         switch (field) {
-        case FolderColumnSpec::Name: break;
-        case FolderColumnSpec::Size: r = cmp(x.size, y.size); break;
-        case FolderColumnSpec::Modified: r = cmp(x.modified, y.modified); break;
-        case FolderColumnSpec::Attributes: r = cmp(x.mode, y.mode); break;
+        case FolderColumnSpec::Name:
+            break;
+        case FolderColumnSpec::Size:
+            r = cmp(x.size, y.size);
+            break;
+        case FolderColumnSpec::Modified:
+            r = cmp(x.modified, y.modified);
+            break;
+        case FolderColumnSpec::Attributes:
+            r = cmp(x.mode, y.mode);
+            break;
         case FolderColumnSpec::Type: {
             // A type seen only after the ranks were made sorts after the known ones.
-            const int rx = x.type < m_typeRank.size() && m_typeRank[x.type] >= 0 ? m_typeRank[x.type] : 0x10000 + x.type;
-            const int ry = y.type < m_typeRank.size() && m_typeRank[y.type] >= 0 ? m_typeRank[y.type] : 0x10000 + y.type;
+            const int rx = x.type < m_typeRank.size() && m_typeRank[x.type] >= 0
+                               ? m_typeRank[x.type]
+                               : 0x10000 + x.type;
+            const int ry = y.type < m_typeRank.size() && m_typeRank[y.type] >= 0
+                               ? m_typeRank[y.type]
+                               : 0x10000 + y.type;
             r = cmp(rx, ry);
             break;
         }
@@ -104,8 +119,10 @@ int FolderSortModel::compare(int a, int b) const
         case FolderColumnSpec::Extra1:
         case FolderColumnSpec::Extra2: {
             const int i = field - FolderColumnSpec::Extra0;
-            const QVariant vx = x.details && i < x.details->extra.size() ? x.details->extra[i] : QVariant();
-            const QVariant vy = y.details && i < y.details->extra.size() ? y.details->extra[i] : QVariant();
+            const QVariant vx =
+                x.details && i < x.details->extra.size() ? x.details->extra[i] : QVariant();
+            const QVariant vy =
+                y.details && i < y.details->extra.size() ? y.details->extra[i] : QVariant();
             if (vx.typeId() == QMetaType::LongLong || vy.typeId() == QMetaType::LongLong)
                 r = cmp(vx.toLongLong(), vy.toLongLong());
             else if (vx.typeId() == QMetaType::QDateTime || vy.typeId() == QMetaType::QDateTime)
@@ -174,7 +191,8 @@ void FolderSortModel::resort()
 {
     reorder([this] {
         prepareSort();
-        std::stable_sort(m_toSource.begin(), m_toSource.end(), [this](int a, int b) { return lessThan(a, b); });
+        std::stable_sort(m_toSource.begin(), m_toSource.end(),
+                         [this](int a, int b) { return lessThan(a, b); });
     });
 }
 
@@ -188,7 +206,8 @@ void FolderSortModel::reverseOrder()
                              : sourceModel()->index(s, 0).data(FolderRole::IsFolder).toBool();
     };
     const auto folderEnd = std::partition_point(m_toSource.begin(), m_toSource.end(), isFolder);
-    for (auto [from, to] : {std::pair(m_toSource.begin(), folderEnd), std::pair(folderEnd, m_toSource.end())}) {
+    for (auto [from, to] :
+         {std::pair(m_toSource.begin(), folderEnd), std::pair(folderEnd, m_toSource.end())}) {
         std::reverse(from, to);
         for (auto run = from; run != to;) {
             auto end = std::next(run);
@@ -214,7 +233,8 @@ void FolderSortModel::reorder(const std::function<void()>& arrange)
     QModelIndexList moved;
     for (qsizetype i = 0; i < persistent.size(); ++i) {
         const int s = persistentSource[i];
-        moved.append(s >= 0 && s < m_toProxy.size() ? index(m_toProxy[s], persistent[i].column()) : QModelIndex());
+        moved.append(s >= 0 && s < m_toProxy.size() ? index(m_toProxy[s], persistent[i].column())
+                                                    : QModelIndex());
     }
     changePersistentIndexList(persistent, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -223,7 +243,8 @@ void FolderSortModel::reorder(const std::function<void()>& arrange)
 void FolderSortModel::rebuildSourceToProxy()
 {
     // Sized by the source, which during a removal still holds the rows on their way out.
-    const qsizetype n = qMax<qsizetype>(sourceModel() ? sourceModel()->rowCount() : 0, m_toSource.size());
+    const qsizetype n =
+        qMax<qsizetype>(sourceModel() ? sourceModel()->rowCount() : 0, m_toSource.size());
     m_toProxy.fill(-1, n);
     for (qsizetype p = 0; p < m_toSource.size(); ++p)
         m_toProxy[m_toSource[p]] = int(p);
@@ -240,7 +261,8 @@ void FolderSortModel::onReset()
         m_column = 0;
     prepareSort();
     if (m_column >= 0)
-        std::stable_sort(m_toSource.begin(), m_toSource.end(), [this](int a, int b) { return lessThan(a, b); });
+        std::stable_sort(m_toSource.begin(), m_toSource.end(),
+                         [this](int a, int b) { return lessThan(a, b); });
     rebuildSourceToProxy();
     endResetModel();
 }
@@ -248,8 +270,8 @@ void FolderSortModel::onReset()
 int FolderSortModel::insertPosition(int sourceRow) const
 {
     return int(std::upper_bound(m_toSource.cbegin(), m_toSource.cend(), sourceRow,
-                                [this](int a, int b) { return lessThan(a, b); }) -
-               m_toSource.cbegin());
+                                [this](int a, int b) { return lessThan(a, b); })
+               - m_toSource.cbegin());
 }
 
 void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int last)
@@ -270,7 +292,8 @@ void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int l
             for (int s = first; s <= last; ++s)
                 rows.append(s);
             if (m_column >= 0)
-                std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return lessThan(a, b); });
+                std::stable_sort(rows.begin(), rows.end(),
+                                 [this](int a, int b) { return lessThan(a, b); });
             const int at = int(m_toSource.size());
             beginInsertRows(QModelIndex(), at, at + count - 1);
             m_toSource.append(rows);
@@ -369,7 +392,8 @@ void FolderSortModel::onDataChanged(const QModelIndex& topLeft, const QModelInde
     const int first = topLeft.row(), last = bottomRight.row();
     if (m_column >= 0 && last - first + 1 > RowByRowLimit) {
         resort();
-        emit dataChanged(index(0, topLeft.column()), index(rowCount() - 1, bottomRight.column()), roles);
+        emit dataChanged(index(0, topLeft.column()), index(rowCount() - 1, bottomRight.column()),
+                         roles);
         return;
     }
     for (int s = first; s <= last; ++s) {
@@ -418,7 +442,8 @@ QModelIndex FolderSortModel::mapFromSource(const QModelIndex& sourceIndex) const
 
 QModelIndex FolderSortModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (parent.isValid() || row < 0 || column < 0 || row >= m_toSource.size() || column >= columnCount())
+    if (parent.isValid() || row < 0 || column < 0 || row >= m_toSource.size()
+        || column >= columnCount())
         return QModelIndex();
     return createIndex(row, column);
 }

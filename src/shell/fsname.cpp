@@ -34,8 +34,8 @@ int validSequenceLength(const unsigned char* s, qsizetype i, qsizetype n)
         cp = (cp << 6) | (s[i + k] & 0x3F);
     }
     // Overlong forms, surrogates and code points past U+10FFFF are not valid.
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))
+        || (cp >= 0xD800 && cp <= 0xDFFF))
         return 0;
     return len;
 }
@@ -74,8 +74,8 @@ QByteArray encode(const QString& text)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text.at(i).unicode();
-        const bool escaped = u >= 0xDC80 && u <= 0xDCFF &&
-                             !(i > 0 && QChar::isHighSurrogate(text.at(i - 1).unicode()));
+        const bool escaped = u >= 0xDC80 && u <= 0xDCFF
+                             && !(i > 0 && QChar::isHighSurrogate(text.at(i - 1).unicode()));
         if (escaped) {
             out += QStringView(text).mid(start, i - start).toUtf8();
             out += char(u - EscapeBase);

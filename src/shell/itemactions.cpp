@@ -58,18 +58,20 @@ QString renameItem(const QByteArray& folder, const QByteArray& oldName, const QS
     // A change of case only on a file system that ignores case finds the item itself
     // under its new name; that is no conflict.
     struct stat a, b;
-    if (::lstat(from.constData(), &a) == 0 && ::lstat(to.constData(), &b) == 0 && a.st_dev == b.st_dev
-        && a.st_ino == b.st_ino) {
+    if (::lstat(from.constData(), &a) == 0 && ::lstat(to.constData(), &b) == 0
+        && a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
         if (::rename(from.constData(), to.constData()) == 0)
             return QString();
-        return QStringLiteral("无法重命名“%1”：%2").arg(fsname::display(fsname::decode(oldName)), systemError(errno));
+        return QStringLiteral("无法重命名“%1”：%2")
+            .arg(fsname::display(fsname::decode(oldName)), systemError(errno));
     }
     const int error = renameNoReplace(from, to);
     if (error == 0)
         return QString();
     if (error == EEXIST || error == ENOTEMPTY)
         return QStringLiteral("已存在名为“%1”的文件或文件夹。").arg(fsname::display(newName));
-    return QStringLiteral("无法重命名“%1”：%2").arg(fsname::display(fsname::decode(oldName)), systemError(error));
+    return QStringLiteral("无法重命名“%1”：%2")
+        .arg(fsname::display(fsname::decode(oldName)), systemError(error));
 }
 
 QString openWithDefaultApplication(const QByteArray& path)
@@ -90,5 +92,6 @@ QString openWithDefaultApplication(const QByteArray& path)
     // Desktops without GIO associations still have xdg-open behind QDesktopServices.
     if (QDesktopServices::openUrl(QUrl::fromEncoded(uriText)))
         return QString();
-    return QStringLiteral("无法打开“%1”：%2").arg(fsname::display(fsname::decode(path)), gioMessage);
+    return QStringLiteral("无法打开“%1”：%2")
+        .arg(fsname::display(fsname::decode(path)), gioMessage);
 }

@@ -20,8 +20,8 @@ bool ItemIdList::acceptableItem(const QByteArray& item, bool alone)
         return false;
     if (item.at(0) == VirtualMarker) {
         // "\0{...}": a braced class identifier, and the only item of its list.
-        return alone && item.size() > 3 && item.at(1) == '{' && item.endsWith('}') &&
-               !item.mid(1).contains('\0');
+        return alone && item.size() > 3 && item.at(1) == '{' && item.endsWith('}')
+               && !item.mid(1).contains('\0');
     }
     // A component that could climb out of its parent or split into two would make
     // the list name another folder than the one it spells.

@@ -112,9 +112,9 @@ class Table {
 public:
     Table()
     {
-        for (const char* fixed : {"application/octet-stream", "inode/directory", "inode/symlink",
-                                  "inode/blockdevice", "inode/chardevice", "inode/fifo",
-                                  "inode/socket"})
+        for (const char* fixed :
+             {"application/octet-stream", "inode/directory", "inode/symlink", "inode/blockdevice",
+              "inode/chardevice", "inode/fifo", "inode/socket"})
             intern(QString::fromLatin1(fixed));
         // Later directories of the search path are overridden by earlier ones, so read
         // them last to first and let earlier rules replace later ones.
@@ -161,21 +161,26 @@ public:
         const Rule* best = nullptr;
         // The longest suffix that has a rule: from the first dot on.
         const auto suffixCs = [&](qsizetype dot) -> const Rule* {
-            const auto it = m_suffixCs.constFind(QByteArray::fromRawData(name.constData() + dot, name.size() - dot));
+            const auto it = m_suffixCs.constFind(
+                QByteArray::fromRawData(name.constData() + dot, name.size() - dot));
             return it != m_suffixCs.cend() ? &*it : nullptr;
         };
         const auto suffix = [&](qsizetype dot) -> const Rule* {
-            const auto it = m_suffix.constFind(QByteArray::fromRawData(lower + dot, lowerSize - dot));
+            const auto it =
+                m_suffix.constFind(QByteArray::fromRawData(lower + dot, lowerSize - dot));
             return it != m_suffix.cend() ? &*it : nullptr;
         };
         if (ascii) {
-            for (qsizetype dot = name.indexOf('.', 1); dot >= 0 && !best; dot = name.indexOf('.', dot + 1))
+            for (qsizetype dot = name.indexOf('.', 1); dot >= 0 && !best;
+                 dot = name.indexOf('.', dot + 1))
                 if (!(best = suffixCs(dot)))
                     best = suffix(dot);
         } else {
-            for (qsizetype dot = name.indexOf('.', 1); dot >= 0 && !best; dot = name.indexOf('.', dot + 1))
+            for (qsizetype dot = name.indexOf('.', 1); dot >= 0 && !best;
+                 dot = name.indexOf('.', dot + 1))
                 best = suffixCs(dot);
-            for (qsizetype dot = lowerName.indexOf('.', 1); dot >= 0 && !best; dot = lowerName.indexOf('.', dot + 1))
+            for (qsizetype dot = lowerName.indexOf('.', 1); dot >= 0 && !best;
+                 dot = lowerName.indexOf('.', dot + 1))
                 best = suffix(dot);
         }
         if (!m_globs.isEmpty()) {
@@ -184,7 +189,8 @@ public:
             for (const GlobRule& g : m_globs) {
                 const char* subject = g.caseSensitive ? nameZ.constData() : lower;
                 const qsizetype size = g.caseSensitive ? exact.size() : lowerSize;
-                if ((g.first && subject[0] != g.first) || (g.last && subject[size - 1] != g.last) || !better(g, best))
+                if ((g.first && subject[0] != g.first) || (g.last && subject[size - 1] != g.last)
+                    || !better(g, best))
                     continue;
                 if (globMatch(g.pattern.constData(), subject))
                     best = &g;
@@ -280,7 +286,8 @@ private:
 
     quint16 typeFromDatabase(const QString& fileName)
     {
-        const QMimeType mime = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        const QMimeType mime =
+            QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
         return intern(mime.isValid() ? mime.name() : QStringLiteral("application/octet-stream"));
     }
 
@@ -303,12 +310,33 @@ Table& table()
 
 } // namespace
 
-quint16 typeOf(const QString& fileName) { return table().typeOf(fileName.toUtf8()); }
-quint16 typeOf(const QByteArray& fileName) { return table().typeOf(fileName); }
-quint16 typeByName(const QString& mimeName) { return table().intern(mimeName); }
-QString name(quint16 type) { return table().info(type).name; }
-QString description(quint16 type) { return table().info(type).description; }
-QString iconName(quint16 type) { return table().info(type).icon; }
-QString genericIconName(quint16 type) { return table().info(type).genericIcon; }
+quint16 typeOf(const QString& fileName)
+{
+    return table().typeOf(fileName.toUtf8());
+}
+quint16 typeOf(const QByteArray& fileName)
+{
+    return table().typeOf(fileName);
+}
+quint16 typeByName(const QString& mimeName)
+{
+    return table().intern(mimeName);
+}
+QString name(quint16 type)
+{
+    return table().info(type).name;
+}
+QString description(quint16 type)
+{
+    return table().info(type).description;
+}
+QString iconName(quint16 type)
+{
+    return table().info(type).icon;
+}
+QString genericIconName(quint16 type)
+{
+    return table().info(type).genericIcon;
+}
 
 } // namespace mimebyname

@@ -32,8 +32,7 @@ bool isUnder(const QByteArray& path, const QByteArray& mountPoint)
 {
     if (mountPoint == "/")
         return path.startsWith('/');
-    return path == mountPoint ||
-           (path.startsWith(mountPoint) && path.at(mountPoint.size()) == '/');
+    return path == mountPoint || (path.startsWith(mountPoint) && path.at(mountPoint.size()) == '/');
 }
 
 } // namespace
@@ -80,8 +79,8 @@ const MountEntry* MountTable::find(const QByteArray& path) const
     const MountEntry* best = nullptr;
     for (const MountEntry& e : m_entries) {
         // Later entries are mounted over earlier ones on the same point.
-        if (isUnder(path, e.mountPoint) &&
-            (!best || e.mountPoint.size() >= best->mountPoint.size()))
+        if (isUnder(path, e.mountPoint)
+            && (!best || e.mountPoint.size() >= best->mountPoint.size()))
             best = &e;
     }
     return best;
@@ -90,19 +89,20 @@ const MountEntry* MountTable::find(const QByteArray& path) const
 bool MountTable::isNetworkType(const QByteArray& fsType)
 {
     static const QList<QByteArray> types = {
-        "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "glusterfs",
-        "9p", "davfs", "coda", "lustre", "gfs2", "ocfs2", "fuse.sshfs", "fuse.glusterfs",
-        "fuse.davfs2", "fuse.rclone", "fuse.s3fs", "fuse.ceph", "fuse.cifs"};
+        "nfs",         "nfs4",      "cifs",      "smb3",       "smbfs",          "ncpfs",
+        "afs",         "ceph",      "glusterfs", "9p",         "davfs",          "coda",
+        "lustre",      "gfs2",      "ocfs2",     "fuse.sshfs", "fuse.glusterfs", "fuse.davfs2",
+        "fuse.rclone", "fuse.s3fs", "fuse.ceph", "fuse.cifs"};
     return types.contains(fsType);
 }
 
 bool MountTable::isSystemType(const QByteArray& fsType)
 {
     static const QList<QByteArray> types = {
-        "proc", "sysfs", "tmpfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "debugfs",
-        "tracefs", "securityfs", "pstore", "bpf", "autofs", "mqueue", "hugetlbfs",
-        "configfs", "fusectl", "binfmt_misc", "nsfs", "efivarfs", "ramfs", "rpc_pipefs",
-        "selinuxfs", "squashfs", "nfsd", "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs",
-        "overlay"};
+        "proc",    "sysfs",           "tmpfs",       "devtmpfs",   "devpts",    "cgroup",
+        "cgroup2", "debugfs",         "tracefs",     "securityfs", "pstore",    "bpf",
+        "autofs",  "mqueue",          "hugetlbfs",   "configfs",   "fusectl",   "binfmt_misc",
+        "nsfs",    "efivarfs",        "ramfs",       "rpc_pipefs", "selinuxfs", "squashfs",
+        "nfsd",    "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs", "overlay"};
     return types.contains(fsType);
 }

@@ -57,10 +57,12 @@ void appendSortKey(const QString& text, QByteArray& out)
     // Most keys fit in a small buffer; ICU tells the size of the rest.
     qsizetype room = 2 * length + 16;
     out.resize(start + room);
-    int needed = ucol_getSortKey(c, chars, length, reinterpret_cast<uint8_t*>(out.data() + start), int(room));
+    int needed = ucol_getSortKey(c, chars, length, reinterpret_cast<uint8_t*>(out.data() + start),
+                                 int(room));
     if (needed > room) {
         out.resize(start + needed);
-        needed = ucol_getSortKey(c, chars, length, reinterpret_cast<uint8_t*>(out.data() + start), needed);
+        needed = ucol_getSortKey(c, chars, length, reinterpret_cast<uint8_t*>(out.data() + start),
+                                 needed);
     }
     // The key ends in a NUL byte, which memcmp of keys does not need.
     out.resize(start + qMax(0, needed - 1));
@@ -78,8 +80,9 @@ int compare(const QString& a, const QString& b)
     UCollator* c = collator();
     if (!c)
         return a.compare(b, Qt::CaseInsensitive);
-    const UCollationResult r = ucol_strcoll(c, reinterpret_cast<const UChar*>(a.utf16()), int(a.size()),
-                                            reinterpret_cast<const UChar*>(b.utf16()), int(b.size()));
+    const UCollationResult r =
+        ucol_strcoll(c, reinterpret_cast<const UChar*>(a.utf16()), int(a.size()),
+                     reinterpret_cast<const UChar*>(b.utf16()), int(b.size()));
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 

@@ -128,10 +128,14 @@ ShellFolder ShellFolder::trash()
 QString ShellFolder::parsingName() const
 {
     switch (m_kind) {
-    case Kind::FileSystem: return fsname::decode(m_path);
-    case Kind::Computer: return shellnames::computerPath();
-    case Kind::Trash: return shellnames::trashPath();
-    case Kind::Invalid: break;
+    case Kind::FileSystem:
+        return fsname::decode(m_path);
+    case Kind::Computer:
+        return shellnames::computerPath();
+    case Kind::Trash:
+        return shellnames::trashPath();
+    case Kind::Invalid:
+        break;
     }
     return {};
 }
@@ -140,10 +144,14 @@ QString ShellFolder::displayName() const
 {
     switch (m_kind) {
     case Kind::FileSystem:
-        return isRoot() ? QStringLiteral("/") : fsname::decode(m_path.mid(m_path.lastIndexOf('/') + 1));
-    case Kind::Computer: return shellnames::computerName();
-    case Kind::Trash: return shellnames::trashName();
-    case Kind::Invalid: break;
+        return isRoot() ? QStringLiteral("/")
+                        : fsname::decode(m_path.mid(m_path.lastIndexOf('/') + 1));
+    case Kind::Computer:
+        return shellnames::computerName();
+    case Kind::Trash:
+        return shellnames::trashName();
+    case Kind::Invalid:
+        break;
     }
     return {};
 }
@@ -151,12 +159,16 @@ QString ShellFolder::displayName() const
 ItemIdList ShellFolder::idList() const
 {
     switch (m_kind) {
-    case Kind::FileSystem: return ItemIdList::fromItems(components(m_path));
+    case Kind::FileSystem:
+        return ItemIdList::fromItems(components(m_path));
     case Kind::Computer:
-        return ItemIdList::fromItems({ItemIdList::virtualItem(QLatin1String(shellnames::ComputerClassId))});
+        return ItemIdList::fromItems(
+            {ItemIdList::virtualItem(QLatin1String(shellnames::ComputerClassId))});
     case Kind::Trash:
-        return ItemIdList::fromItems({ItemIdList::virtualItem(QLatin1String(shellnames::TrashClassId))});
-    case Kind::Invalid: break;
+        return ItemIdList::fromItems(
+            {ItemIdList::virtualItem(QLatin1String(shellnames::TrashClassId))});
+    case Kind::Invalid:
+        break;
     }
     return {};
 }
@@ -172,8 +184,8 @@ ShellFolder ShellFolder::parent() const
 
 ShellFolder ShellFolder::child(const QByteArray& name) const
 {
-    if (m_kind != Kind::FileSystem || name.isEmpty() || name == "." || name == ".." ||
-        name.contains('/') || name.contains('\0'))
+    if (m_kind != Kind::FileSystem || name.isEmpty() || name == "." || name == ".."
+        || name.contains('/') || name.contains('\0'))
         return {};
     return fromPath(isRoot() ? '/' + name : m_path + '/' + name);
 }
@@ -185,8 +197,10 @@ ShellFolder::Attributes ShellFolder::attributes() const
     case Kind::Trash:
         // Nothing can be pasted or created in either.
         return IsFolder;
-    case Kind::Invalid: return {};
-    case Kind::FileSystem: break;
+    case Kind::Invalid:
+        return {};
+    case Kind::FileSystem:
+        break;
     }
     Attributes result;
     if (isRoot())

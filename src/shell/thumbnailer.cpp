@@ -24,9 +24,9 @@ struct Thumbnailer::Queue {
 };
 
 Thumbnailer::Thumbnailer(ThumbnailCache::Size size, const ThumbnailCache& cache, QObject* parent)
-    : Thumbnailer([cache, size](const QString& path) { return cache.thumbnail(path, size); }, parent)
-{
-}
+    : Thumbnailer([cache, size](const QString& path) { return cache.thumbnail(path, size); },
+                  parent)
+{}
 
 Thumbnailer::Thumbnailer(Maker maker, QObject* parent)
     : QObject(parent), m_queue(std::make_shared<Queue>(std::move(maker)))
@@ -79,7 +79,8 @@ QImage Thumbnailer::thumbnail(const QString& path)
             startWorker();
         } catch (const std::system_error& e) {
             --m_queue->workers;
-            trace::error(QStringLiteral("Thumbnailer: no worker thread: %1").arg(QString::fromLocal8Bit(e.what())));
+            trace::error(QStringLiteral("Thumbnailer: no worker thread: %1")
+                             .arg(QString::fromLocal8Bit(e.what())));
         }
     }
     return {};

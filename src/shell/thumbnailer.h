@@ -23,8 +23,7 @@ public:
     using Maker = std::function<QImage(const QString& path)>;
 
     explicit Thumbnailer(ThumbnailCache::Size size = ThumbnailCache::Size::Normal,
-                         const ThumbnailCache& cache = ThumbnailCache(),
-                         QObject* parent = nullptr);
+                         const ThumbnailCache& cache = ThumbnailCache(), QObject* parent = nullptr);
     /// With a maker of its own (tests use one that hangs).
     explicit Thumbnailer(Maker maker, QObject* parent = nullptr);
     /// Returns at once: running jobs go on alone and what they make is dropped.

@@ -24,8 +24,9 @@ bool isRealDir(const QByteArray& path, struct stat* st = nullptr)
 QList<TrashDir> systemTrashDirs()
 {
     QList<TrashDir> dirs;
-    const QByteArray home = QFile::encodeName(
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"));
+    const QByteArray home =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                          + QStringLiteral("/Trash"));
     dirs.append({home, QByteArray()});
 
     const QByteArray uid = QByteArray::number(uint(getuid()));
@@ -40,12 +41,14 @@ QList<TrashDir> systemTrashDirs()
         // as the trash rules require; otherwise a user could plant one for another.
         struct stat shared;
         const QByteArray sharedPath = top + "/.Trash";
-        if (isRealDir(sharedPath, &shared) && (shared.st_mode & S_ISVTX) && isRealDir(sharedPath + '/' + uid))
+        if (isRealDir(sharedPath, &shared) && (shared.st_mode & S_ISVTX)
+            && isRealDir(sharedPath + '/' + uid))
             dirs.append({sharedPath + '/' + uid, top.isEmpty() ? QByteArray("/") : top});
         const QByteArray own = top + "/.Trash-" + uid;
         struct stat ownStat;
-        if (isRealDir(own, &ownStat) &&
-            !(haveHomeTrash && ownStat.st_dev == homeTrash.st_dev && ownStat.st_ino == homeTrash.st_ino))
+        if (isRealDir(own, &ownStat)
+            && !(haveHomeTrash && ownStat.st_dev == homeTrash.st_dev
+                 && ownStat.st_ino == homeTrash.st_ino))
             dirs.append({own, top.isEmpty() ? QByteArray("/") : top});
     }
     return dirs;
@@ -75,7 +78,8 @@ TrashInfo parseTrashInfo(const QByteArray& text, const QByteArray& topDir)
             info.originalPath = path;
             info.valid = true;
         } else if (line.startsWith("DeletionDate=")) {
-            info.deletionDate = QDateTime::fromString(QString::fromLatin1(line.mid(13)), Qt::ISODate);
+            info.deletionDate =
+                QDateTime::fromString(QString::fromLatin1(line.mid(13)), Qt::ISODate);
         }
     }
     return info;

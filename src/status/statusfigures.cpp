@@ -12,18 +12,17 @@
 
 StatusFiguresReader::StatusFiguresReader(QObject* parent)
     : StatusFiguresReader(readDriveSpace, readFolderBytes, parent)
-{
-}
+{}
 
 StatusFiguresReader::StatusFiguresReader(SpaceFn space, BytesFn bytes, QObject* parent)
     : QObject(parent), m_space(std::move(space)), m_bytes(std::move(bytes))
-{
-}
+{}
 
 DriveSpace StatusFiguresReader::readDriveSpace(const ShellFolder& folder)
 {
     DriveSpace space;
-    if (folder.kind() != ShellFolder::Kind::FileSystem) return space;
+    if (folder.kind() != ShellFolder::Kind::FileSystem)
+        return space;
     // The mount table names the mount by path; a link may lead onto another one.
     QByteArray path = folder.path();
     if (char* real = ::realpath(path.constData(), nullptr)) {
@@ -40,9 +39,11 @@ DriveSpace StatusFiguresReader::readDriveSpace(const ShellFolder& folder)
 qint64 StatusFiguresReader::readFolderBytes(const ShellFolder& folder,
                                             const std::atomic<bool>& cancelled)
 {
-    if (folder.kind() != ShellFolder::Kind::FileSystem) return 0;
+    if (folder.kind() != ShellFolder::Kind::FileSystem)
+        return 0;
     const int fd = ::open(folder.path().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0)
+        return 0;
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         ::close(fd);
@@ -51,13 +52,16 @@ qint64 StatusFiguresReader::readFolderBytes(const ShellFolder& folder,
     qint64 total = 0;
     while (!cancelled) {
         const dirent* entry = ::readdir(dir);
-        if (!entry) break;
-        if (entry->d_type == DT_DIR) continue; // "." and ".." among them
+        if (!entry)
+            break;
+        if (entry->d_type == DT_DIR)
+            continue; // "." and ".." among them
         struct statx sx;
-        if (::statx(fd, entry->d_name, 0, STATX_TYPE | STATX_SIZE, &sx) != 0 &&
-            ::statx(fd, entry->d_name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE, &sx) != 0)
+        if (::statx(fd, entry->d_name, 0, STATX_TYPE | STATX_SIZE, &sx) != 0
+            && ::statx(fd, entry->d_name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE, &sx) != 0)
             continue; // gone, or a link that leads nowhere and is gone too
-        if (!S_ISDIR(sx.stx_mode)) total += qint64(sx.stx_size);
+        if (!S_ISDIR(sx.stx_mode))
+            total += qint64(sx.stx_size);
     }
     ::closedir(dir);
     return total;
@@ -70,12 +74,14 @@ void StatusFiguresReader::request(const ShellFolder& folder)
     // Two threads: the space of the drive need not wait for a large folder to be read.
     m_tasks.start([folder, space = m_space](const std::atomic<bool>&) { return space(folder); },
                   [this, generation, folder](const DriveSpace& found) {
-                      if (generation == m_generation) emit driveSpaceRead(folder, found);
+                      if (generation == m_generation)
+                          emit driveSpaceRead(folder, found);
                   });
     m_tasks.start([folder, bytes = m_bytes](
                       const std::atomic<bool>& cancelled) { return bytes(folder, cancelled); },
                   [this, generation, folder](qint64 total) {
-                      if (generation == m_generation) emit folderBytesRead(folder, total);
+                      if (generation == m_generation)
+                          emit folderBytesRead(folder, total);
                   });
 }
 

@@ -18,8 +18,7 @@ struct DriveSpace {
     qint64 available = -1; ///< bytes available to the user; -1 when unknown
 };
 
-class StatusFiguresReader : public QObject
-{
+class StatusFiguresReader : public QObject {
     Q_OBJECT
 public:
     using SpaceFn = std::function<DriveSpace(const ShellFolder& folder)>;

@@ -2,8 +2,7 @@
 
 #include "shell/fsname.h"
 
-namespace
-{
+namespace {
 
 constexpr qint64 Kb = 1024;
 constexpr qint64 Mb = 1048576;
@@ -14,7 +13,8 @@ QString sizeWithUnit(qint64 bytes, const QLocale& locale)
 {
     static const char* const units[] = {"gb", "mb", "kb", "b"};
     const StatusTexts::SizeForm form = StatusTexts::sizeForm(bytes);
-    if (form == StatusTexts::SizeForm::None) return {};
+    if (form == StatusTexts::SizeForm::None)
+        return {};
     return StatusTexts::sizeNumber(bytes, locale) + QLatin1String(units[int(form)]);
 }
 
@@ -22,10 +22,14 @@ QString sizeWithUnit(qint64 bytes, const QLocale& locale)
 
 StatusTexts::SizeForm StatusTexts::sizeForm(qint64 bytes)
 {
-    if (bytes >= Gb) return SizeForm::Gb;
-    if (bytes >= Mb) return SizeForm::Mb;
-    if (bytes >= Kb) return SizeForm::Kb;
-    if (bytes > 0) return SizeForm::Bytes;
+    if (bytes >= Gb)
+        return SizeForm::Gb;
+    if (bytes >= Mb)
+        return SizeForm::Mb;
+    if (bytes >= Kb)
+        return SizeForm::Kb;
+    if (bytes > 0)
+        return SizeForm::Bytes;
     return SizeForm::None;
 }
 
@@ -67,7 +71,8 @@ QString StatusTexts::groupText(int groups)
 
 QString StatusTexts::selectionText(int selected, qint64 selectedBytes, const QLocale& locale)
 {
-    if (selected == 0) return {};
+    if (selected == 0)
+        return {};
     const QString size = sizeWithUnit(selectedBytes, locale);
     return size.isEmpty() ? QStringLiteral("    选定 %1 共 ").arg(selected)
                           : QStringLiteral("    选定 %1 (%2) 共 ").arg(selected).arg(size);
@@ -75,7 +80,8 @@ QString StatusTexts::selectionText(int selected, qint64 selectedBytes, const QLo
 
 QString StatusTexts::freeSpaceText(const QString& drive, qint64 freeBytes, const QLocale& locale)
 {
-    if (drive.isEmpty()) return readyText();
+    if (drive.isEmpty())
+        return readyText();
     const QString size = sizeWithUnit(freeBytes, locale);
     return size.isEmpty() ? QStringLiteral("%1 已满").arg(drive)
                           : QStringLiteral("%1 %2 可用").arg(drive, size);

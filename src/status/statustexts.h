@@ -13,8 +13,7 @@
 #include <QLocale>
 #include <QString>
 
-class StatusTexts
-{
+class StatusTexts {
 public:
     /// Which unit a size is shown in: the largest one it reaches; none for 0 and less.
     enum class SizeForm { Gb, Mb, Kb, Bytes, None };

@@ -5,10 +5,9 @@
 
 FileError::FileError(const QString& path, const QString& reason)
     : std::runtime_error(
-          QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason).toStdString()),
+        QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason).toStdString()),
       m_path(path)
-{
-}
+{}
 
 void writeFileAtomically(const QString& path, const QByteArray& data)
 {

@@ -28,20 +28,40 @@ int prefInt(const PrefValue& value, bool* ok)
 namespace {
 
 // The names of the PrefKey values, in their order.
-const char* const Names[] = {"InactiveBrowserColor", "NewTabDefaultFolder", "DefaultLayout", "TabAlignment"};
+const char* const Names[] = {"InactiveBrowserColor", "NewTabDefaultFolder", "DefaultLayout",
+                             "TabAlignment"};
 
 std::vector<TVorlaPref> defaultTable()
 {
     const PrefValue none;
     return {
-        {Names[0], "Inactive Browser Color", 15658734, none, {}, {},
+        {Names[0],
+         "Inactive Browser Color",
+         15658734,
+         none,
+         {},
+         {},
          "Set the color of the inactive browser."},
-        {Names[1], "New Tab Default Folder", QStringLiteral("我的电脑"),
-         QString::fromLatin1(ComputerFolderPath), {}, {},
+        {Names[1],
+         "New Tab Default Folder",
+         QStringLiteral("我的电脑"),
+         QString::fromLatin1(ComputerFolderPath),
+         {},
+         {},
          "Set the directory that new tabs will point to."},
-        {Names[2], "Default Layout", QString(), none, {}, {},
+        {Names[2],
+         "Default Layout",
+         QString(),
+         none,
+         {},
+         {},
          "Set the default layout to be loaded when vorlaFile is started."},
-        {Names[3], "Tab Alignment", 0, none, {}, {},
+        {Names[3],
+         "Tab Alignment",
+         0,
+         none,
+         {},
+         {},
          "Set the default tab alignment when vorlaFile is started."},
     };
 }

@@ -44,8 +44,7 @@ public:
     /// may be missing (tests of the table alone).
     explicit TVorlaPrefs(PrefsHost* host = nullptr, UserMessages* messages = nullptr)
         : m_host(host), m_messages(messages)
-    {
-    }
+    {}
 
     /// Fills the table with the defaults; writes a first file when path does not exist.
     void Init(const QString& path);
@@ -54,7 +53,8 @@ public:
     /// Writes the whole file, atomically. Throws FileError.
     void Save(const QString& path) const;
     QByteArray documentText() const;
-    /// Colours the inactive pane with "InactiveBrowserColor" (the default when it does not convert).
+    /// Colours the inactive pane with "InactiveBrowserColor" (the default when it does not
+    /// convert).
     void Apply() const;
 
     TVorlaPref GetPref(PrefKey key) const { return GetPref(keyName(key)); }

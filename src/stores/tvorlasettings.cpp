@@ -22,7 +22,8 @@ const TVorlaSetting Table[] = {
     {"DualPanes", "使用双窗口模式", true, true, "在左右显示为两个浏览窗口。"},
 };
 
-static_assert(std::size(Table) == size_t(SettingKey::DualPanes) + 1, "one row per SettingKey, in order");
+static_assert(std::size(Table) == size_t(SettingKey::DualPanes) + 1,
+              "one row per SettingKey, in order");
 
 // The "screenpos" attributes, in file order, with the window values they carry.
 const struct {
@@ -92,8 +93,8 @@ void TVorlaSettings::Load(const QString& path)
         } else if (child->name() == QLatin1String("lastactive")) {
             if (child->findAttribute(QStringLiteral("value")) >= 0)
                 LastActive = child->attributeValue(QStringLiteral("value"));
-        } else if (child->name() == QLatin1String("screenpos") ||
-                   child->name() == QLatin1String("fonts")) {
+        } else if (child->name() == QLatin1String("screenpos")
+                   || child->name() == QLatin1String("fonts")) {
             const bool fonts = child->name() == QLatin1String("fonts");
             auto read = [&](const QString& attribute, WindowValue which) {
                 if (child->findAttribute(attribute) < 0)
@@ -128,7 +129,8 @@ QByteArray TVorlaSettings::documentText() const
     root.addChild(QStringLiteral("lastactive"))->addAttribute(QStringLiteral("value"), LastActive);
     TXMLNode* screen = root.addChild(QStringLiteral("screenpos"));
     for (const auto& p : ScreenPos)
-        screen->addAttribute(QString::fromLatin1(p.attribute), m_host ? m_host->windowValue(p.value) : 0);
+        screen->addAttribute(QString::fromLatin1(p.attribute),
+                             m_host ? m_host->windowValue(p.value) : 0);
     TXMLNode* fonts = root.addChild(QStringLiteral("fonts"));
     for (int pane = 1; pane <= 2; ++pane)
         fonts->addAttribute(QStringLiteral("fontsize%1").arg(pane),

@@ -18,14 +18,31 @@ struct TVorlaSetting {
 /// The ten settings, in the order of their rows. Each is stored under its own name
 /// ("AlwaysOnTop", ...) in lower case.
 enum class SettingKey {
-    AlwaysOnTop, CloseToTray, ConfirmDelete, OneInstance, ShowHiddenFiles, ShowLongPaths,
-    ShowTaskBarButton, StartMinimized, SwitchTabsOnDrag, DualPanes
+    AlwaysOnTop,
+    CloseToTray,
+    ConfirmDelete,
+    OneInstance,
+    ShowHiddenFiles,
+    ShowLongPaths,
+    ShowTaskBarButton,
+    StartMinimized,
+    SwitchTabsOnDrag,
+    DualPanes
 };
 
 /// The window values settings.xml holds, in the order of its "screenpos" and "fonts".
 enum class WindowValue {
-    Left, Top, Width, Height, Splitter, PathToolbar, FilterBar, LayoutsBar, FavoritesBar,
-    FontSize1, FontSize2
+    Left,
+    Top,
+    Width,
+    Height,
+    Splitter,
+    PathToolbar,
+    FilterBar,
+    LayoutsBar,
+    FavoritesBar,
+    FontSize1,
+    FontSize2
 };
 
 /// What the settings store reads from and pushes into the user interface.
@@ -49,8 +66,7 @@ public:
     /// setting!". Either may be missing (tests of the table alone).
     explicit TVorlaSettings(SettingsHost* host = nullptr, UserMessages* messages = nullptr)
         : m_host(host), m_messages(messages)
-    {
-    }
+    {}
 
     /// Fills the table with the defaults; writes a first file when path does not exist.
     void Init(const QString& path);

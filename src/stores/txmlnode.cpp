@@ -99,14 +99,29 @@ QString escapeValue(const QString& value)
     out.reserve(value.size());
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\t': out += QLatin1String("&#9;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
-        case '\n': out += QLatin1String("&#10;"); break;
-        default: out += c;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\t':
+            out += QLatin1String("&#9;");
+            break;
+        case '\r':
+            out += QLatin1String("&#13;");
+            break;
+        case '\n':
+            out += QLatin1String("&#10;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -352,11 +367,12 @@ QString Reader::decodeValue(QByteArrayView raw) const
             bool ok = false;
             const bool hex = ref[1] == 'x';
             const QByteArrayView digits = ref.sliced(hex ? 2 : 1);
-            const bool plain = !digits.isEmpty() && digits.size() <= 8 &&
-                               std::all_of(digits.begin(), digits.end(), [hex](char d) {
-                                   return (d >= '0' && d <= '9') ||
-                                          (hex && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F')));
-                               });
+            const bool plain =
+                !digits.isEmpty() && digits.size() <= 8
+                && std::all_of(digits.begin(), digits.end(), [hex](char d) {
+                       return (d >= '0' && d <= '9')
+                              || (hex && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F')));
+                   });
             const uint value = plain ? digits.toByteArray().toUInt(&ok, hex ? 16 : 10) : 0;
             if (ok && value > 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF))
                 cp = value;

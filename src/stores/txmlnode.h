@@ -15,8 +15,7 @@ struct TXMLNodeField {
 };
 
 /// An attribute value handed to addAttribute when the value is unassigned.
-struct Unassigned {
-};
+struct Unassigned {};
 
 class TXMLNode {
 public:

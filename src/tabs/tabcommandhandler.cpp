@@ -9,10 +9,10 @@
 #include <QAction>
 #include <QMenu>
 
-TabCommandHandler::TabCommandHandler(TDblClickTabControl* tabs, PathBox* pathBox, TVorlaSettings& settings,
-                           TVorlaPrefs& prefs)
-    : m_tabs(tabs), m_pathBox(pathBox), m_settings(settings), m_prefs(prefs), m_menu(new QMenu(tabs)),
-      m_arrangeTabs(new QAction(QStringLiteral("允许拖动排序"), this)),
+TabCommandHandler::TabCommandHandler(TDblClickTabControl* tabs, PathBox* pathBox,
+                                     TVorlaSettings& settings, TVorlaPrefs& prefs)
+    : m_tabs(tabs), m_pathBox(pathBox), m_settings(settings), m_prefs(prefs),
+      m_menu(new QMenu(tabs)), m_arrangeTabs(new QAction(QStringLiteral("允许拖动排序"), this)),
       m_closeAllTabs(new QAction(QStringLiteral("关闭所有标签"), this))
 {
     m_menu->setObjectName(QStringLiteral("TabSetPopupMenu"));
@@ -35,10 +35,12 @@ TabCommandHandler::TabCommandHandler(TDblClickTabControl* tabs, PathBox* pathBox
     connect(m_tabs, &TDblClickTabControl::Changed, this, &TabCommandHandler::TabSetChange);
     connect(m_tabs, &TDblClickTabControl::TabDragStarting, this,
             [this](const QPoint& p, bool* allowed) { *allowed = TabSetStartDrag(p); });
-    connect(m_tabs, &TDblClickTabControl::TabDragOver, this,
-            [this](const QPoint& p, bool own, bool* accepted) { *accepted = TabSetDragOver(p, own); });
+    connect(
+        m_tabs, &TDblClickTabControl::TabDragOver, this,
+        [this](const QPoint& p, bool own, bool* accepted) { *accepted = TabSetDragOver(p, own); });
     connect(m_tabs, &TDblClickTabControl::TabDragDropped, this, &TabCommandHandler::TabSetDragDrop);
-    connect(m_tabs, &TDblClickTabControl::FileDragOver, this, &TabCommandHandler::DropFileTargetDragOver);
+    connect(m_tabs, &TDblClickTabControl::FileDragOver, this,
+            &TabCommandHandler::DropFileTargetDragOver);
 }
 
 void TabCommandHandler::BuildPopupMenu(QObject* commandOwner)

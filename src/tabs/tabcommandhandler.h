@@ -21,7 +21,8 @@ class TabCommandHandler : public QObject {
 public:
     /// Wires the tab bar's events and its path requests to the path box. The stores give
     /// the default folder of new tabs and the settings the commands read and flip.
-    TabCommandHandler(TDblClickTabControl* tabs, PathBox* pathBox, TVorlaSettings& settings, TVorlaPrefs& prefs);
+    TabCommandHandler(TDblClickTabControl* tabs, PathBox* pathBox, TVorlaSettings& settings,
+                      TVorlaPrefs& prefs);
 
     /// Opens a new tab at the "NewTabDefaultFolder" preference and activates it.
     void SpawnNewTabExecute();

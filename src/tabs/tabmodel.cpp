@@ -10,8 +10,8 @@ QString tabCaption(const QString& shortName, const QString& fullPath, bool longP
 {
     if (!longPaths)
         return shortName;
-    const bool drivePath = fullPath.indexOf(QLatin1Char(':')) == 1
-                           || fullPath.startsWith(QLatin1Char('/'));
+    const bool drivePath =
+        fullPath.indexOf(QLatin1Char(':')) == 1 || fullPath.startsWith(QLatin1Char('/'));
     return drivePath ? fullPath : shortName;
 }
 
@@ -116,7 +116,7 @@ void TabModel::ChangeCurrentTab(const ShellFolder& folder)
 }
 
 void TabModel::ChangeCurrentTab(const QString& shortName, const QString& fullPath,
-                                 const ItemIdList& pidl)
+                                const ItemIdList& pidl)
 {
     const int index = m_tabIndex;
     if (index < 0 || m_fullPaths.at(index) == fullPath) {
@@ -128,9 +128,8 @@ void TabModel::ChangeCurrentTab(const QString& shortName, const QString& fullPat
     previousFolderLeft(m_fullPaths.at(index));
     // The network neighbourhood's parsing name is stored with its space; the caption
     // set above keeps the name it was given.
-    const QString stored = fullPath == QLatin1String("EntireNetwork")
-                               ? QStringLiteral("Entire Network")
-                               : fullPath;
+    const QString stored =
+        fullPath == QLatin1String("EntireNetwork") ? QStringLiteral("Entire Network") : fullPath;
     m_shortPaths[index] = shortName;
     m_fullPaths[index] = stored;
     m_pidls[index] = pidl;

@@ -69,15 +69,15 @@ public:
 
     // ---- published state --------------------------------------------------
     bool ShowLongPaths() const { return m_showLongPaths; }
-    int DragStartIndex = 0;  ///< tab where a reorder drag began, -1 for none
-    int StartTabDragX = 0;   ///< client point where the reorder drag began
+    int DragStartIndex = 0; ///< tab where a reorder drag began, -1 for none
+    int StartTabDragX = 0;  ///< client point where the reorder drag began
     int StartTabDragY = 0;
-    bool StartDrag = false;  ///< kept with the control; nothing reads it
-    int DragSwitchTab = -1;  ///< tab under a file drag waiting to be activated
+    bool StartDrag = false;          ///< kept with the control; nothing reads it
+    int DragSwitchTab = -1;          ///< tab under a file drag waiting to be activated
     quint32 DragSwitchTickCount = 0; ///< tick count after which DragSwitchTab is activated
     int DragSwitchDelay = 250;       ///< hover time in ms before a file drag switches tabs
-    int LastTabIndex = -1;   ///< current index just before the latest change of tab
-    int TabClicked = -1;     ///< tab under the latest right-button press, -1 for none
+    int LastTabIndex = -1;           ///< current index just before the latest change of tab
+    int TabClicked = -1;             ///< tab under the latest right-button press, -1 for none
 
     /// Where the hover switch reads the time; systemTickCount by default.
     void SetTickSource(std::function<quint32()> source) { m_ticks = std::move(source); }
@@ -96,7 +96,8 @@ public:
     void MoveTab(int currentIndex, int newIndex);
     /// The current tab follows the active pane: its entry and caption become the
     /// folder's, unless it already shows that path or there is no current tab.
-    void ChangeCurrentTab(const QString& shortName, const QString& fullPath, const ItemIdList& pidl);
+    void ChangeCurrentTab(const QString& shortName, const QString& fullPath,
+                          const ItemIdList& pidl);
     void ChangeCurrentTab(const ShellFolder& folder);
     /// Makes a tab current and points the path box at its full path. One past the
     /// last tab (or further) wraps to tab 0. With no tabs, or a negative index,

@@ -180,7 +180,8 @@ TDblClickTabControl::TDblClickTabControl(QWidget* parent)
 
     // A drag that rests sends no more moves; the repeat stands in for them.
     m_fileDragRepeat->setInterval(DragRepeatInterval);
-    connect(m_fileDragRepeat, &QTimer::timeout, this, [this] { emit FileDragOver(m_fileDragPoint); });
+    connect(m_fileDragRepeat, &QTimer::timeout, this,
+            [this] { emit FileDragOver(m_fileDragPoint); });
 }
 
 TDblClickTabControl::~TDblClickTabControl()

@@ -7,8 +7,7 @@
 #include <memory>
 #include <mutex>
 
-namespace
-{
+namespace {
 
 constexpr int MaxRedirects = 3;
 // A transfer that moves less than a byte a second for this long has stalled.

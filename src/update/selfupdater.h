@@ -15,8 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 
-class SelfUpdater : public QObject
-{
+class SelfUpdater : public QObject {
     Q_OBJECT
 public:
     /// dataFolder is the updater's own folder, ending in '/'.

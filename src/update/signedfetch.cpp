@@ -10,8 +10,7 @@
 #include <QTemporaryFile>
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 // A signature is 64 bytes; anything much larger is not one.
 constexpr qint64 SignatureLimit = 1024;
@@ -50,7 +49,8 @@ SignedFetchResult fetchSigned(const SignedFetch& fetch, const std::atomic<bool>&
                        QStringLiteral("无法在 %1 中创建临时文件").arg(fetch.folder));
 
     const HttpGetResult body = httpGet(fetch.url, temp, fetch.limits, cancelled);
-    if (!body.ok()) return fromHttp(body);
+    if (!body.ok())
+        return fromHttp(body);
 
     // The signature is read back into memory: it is stored only once verified.
     QByteArray signature;
@@ -66,11 +66,13 @@ SignedFetchResult fetchSigned(const SignedFetch& fetch, const std::atomic<bool>&
         if (sig.status == HttpGetResult::Status::NotFound)
             return failure(SignedFetchResult::Status::NotVerified,
                            QStringLiteral("%1 没有签名").arg(name));
-        if (!sig.ok()) return fromHttp(sig);
+        if (!sig.ok())
+            return fromHttp(sig);
         sigFile.seek(0);
         signature = sigFile.readAll();
     }
-    if (cancelled) return failure(SignedFetchResult::Status::Cancelled, QStringLiteral("已取消"));
+    if (cancelled)
+        return failure(SignedFetchResult::Status::Cancelled, QStringLiteral("已取消"));
 
     // Asked for its name while open: Qt may have kept the file unnamed so far.
     const QString tempName = temp.fileName();
@@ -91,20 +93,23 @@ QString storeVerified(const QString& tempFile, const QByteArray& signature, cons
 {
     QSaveFile sig(target + QLatin1String(UpdateFiles::SignatureSuffix));
     QString error;
-    if (!sig.open(QIODevice::WriteOnly) || sig.write(signature) != signature.size() ||
-        !sig.commit())
+    if (!sig.open(QIODevice::WriteOnly) || sig.write(signature) != signature.size()
+        || !sig.commit())
         error = QStringLiteral("无法写入 %1").arg(sig.fileName());
     // rename(2) replaces target in one step; QFile::rename would not overwrite it.
     else if (std::rename(QFile::encodeName(tempFile).constData(),
-                         QFile::encodeName(target).constData()) != 0)
+                         QFile::encodeName(target).constData())
+             != 0)
         error = QStringLiteral("无法写入 %1").arg(target);
-    if (!error.isEmpty()) QFile::remove(tempFile);
+    if (!error.isEmpty())
+        QFile::remove(tempFile);
     return error;
 }
 
 bool storedFileVerifies(const QString& target, const QByteArray& publicKey)
 {
     QFile sig(target + QLatin1String(UpdateFiles::SignatureSuffix));
-    if (!sig.open(QIODevice::ReadOnly) || sig.size() != Ed25519SignatureBytes) return false;
+    if (!sig.open(QIODevice::ReadOnly) || sig.size() != Ed25519SignatureBytes)
+        return false;
     return verifyFileSignature(target, sig.readAll(), publicKey);
 }

@@ -18,8 +18,7 @@ struct UpdateCheck::DescriptorFetch {
     UpdateDescriptor descriptor;
 };
 
-namespace
-{
+namespace {
 
 QUrl fileIn(const QUrl& folder, const char* name)
 {
@@ -75,13 +74,15 @@ UpdateCheck::DescriptorFetch UpdateCheck::fetchDescriptor(const QString& dataFol
 {
     DescriptorFetch result;
     result.config = UpdateConfig::load(dataFolder);
-    if (!result.config.usable()) return result;
+    if (!result.config.usable())
+        return result;
     const SignedFetch fetch{fileIn(result.config.updateLocation, UpdateFiles::Descriptor),
                             dataFolder,
                             result.config.publicKey,
                             {UpdateLimits::DescriptorBytes, UpdateLimits::DescriptorSeconds}};
     result.fetch = fetchSigned(fetch, cancelled);
-    if (!result.fetch.ok()) return result;
+    if (!result.fetch.ok())
+        return result;
     result.descriptor = UpdateDescriptor::read(result.fetch.tempFile);
     const QString error = storeVerified(result.fetch.tempFile, result.fetch.signature,
                                         dataFolder + QLatin1String(UpdateFiles::Descriptor));
@@ -95,8 +96,10 @@ UpdateCheck::DescriptorFetch UpdateCheck::fetchDescriptor(const QString& dataFol
 void UpdateCheck::descriptorFetched(const DescriptorFetch& fetch)
 {
     m_config = fetch.config;
-    if (!m_config.usable()) return finish(Outcome::NotConfigured, m_config.problem);
-    if (!fetch.fetch.ok()) return finish(failureOutcome(fetch.fetch), failureText(fetch.fetch));
+    if (!m_config.usable())
+        return finish(Outcome::NotConfigured, m_config.problem);
+    if (!fetch.fetch.ok())
+        return finish(failureOutcome(fetch.fetch), failureText(fetch.fetch));
 
     const QString version = fetch.descriptor.version;
     trace::message(QStringLiteral("Released version \"%1\"").arg(version));
@@ -147,10 +150,11 @@ SignedFetchResult UpdateCheck::fetchUpdater(const QString& dataFolder, const Upd
                             config.publicKey,
                             {UpdateLimits::ProgramBytes, UpdateLimits::ProgramSeconds}};
     result = fetchSigned(fetch, cancelled);
-    if (!result.ok()) return result;
-    QFile::setPermissions(result.tempFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                               QFile::ReadGroup | QFile::ExeGroup |
-                                               QFile::ReadOther | QFile::ExeOther);
+    if (!result.ok())
+        return result;
+    QFile::setPermissions(result.tempFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                               | QFile::ReadGroup | QFile::ExeGroup
+                                               | QFile::ReadOther | QFile::ExeOther);
     const QString error = storeVerified(result.tempFile, result.signature, path);
     if (!error.isEmpty()) {
         result.status = SignedFetchResult::Status::Failed;
@@ -183,9 +187,9 @@ bool UpdateCheck::canReplaceExecutable() const
     // The updater finds the program as the folder above its own, the data folder.
     const QFileInfo exe(m_executablePath);
     const QString besideExe = QDir(exe.absolutePath()).filePath(QStringLiteral("data"));
-    return !exe.absolutePath().isEmpty() &&
-           QDir(besideExe).canonicalPath() == QDir(m_dataFolder).canonicalPath() &&
-           writable(exe.absoluteFilePath()) && writable(exe.absolutePath());
+    return !exe.absolutePath().isEmpty()
+           && QDir(besideExe).canonicalPath() == QDir(m_dataFolder).canonicalPath()
+           && writable(exe.absoluteFilePath()) && writable(exe.absolutePath());
 }
 
 void UpdateCheck::finish(Outcome outcome, const QString& message)
@@ -194,9 +198,11 @@ void UpdateCheck::finish(Outcome outcome, const QString& message)
         QStringLiteral("Update check: %1")
             .arg(QLatin1String(QMetaEnum::fromType<Outcome>().valueToKey(int(outcome)))));
     // Still running while the message is open: a second check waits for the first.
-    if (!message.isEmpty()) m_ui.tell(message);
+    if (!message.isEmpty())
+        m_ui.tell(message);
     m_running = false;
     UpdateUi& ui = m_ui; // a receiver of finished may destroy the check
     emit finished(outcome);
-    if (outcome == Outcome::UpdaterStarted) ui.requestClose();
+    if (outcome == Outcome::UpdaterStarted)
+        ui.requestClose();
 }

@@ -14,8 +14,7 @@
 class UpdateUi;
 struct SignedFetchResult;
 
-class UpdateCheck : public QObject
-{
+class UpdateCheck : public QObject {
     Q_OBJECT
 public:
     enum class Outcome {

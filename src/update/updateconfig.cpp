@@ -3,8 +3,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-namespace
-{
+namespace {
 
 // The release key: the program trusts only what this key signed. Its private half is
 // kept by whoever builds the releases, never in the sources.
@@ -16,8 +15,8 @@ constexpr int Ed25519KeyBytes = 32;
 QString locationProblem(const QUrl& url, const QString& ending, const QString& key)
 {
     const QString scheme = url.scheme();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != u"https" && scheme != u"http") ||
-        !url.path().endsWith(ending) || url.hasQuery() || url.hasFragment())
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"https" && scheme != u"http")
+        || !url.path().endsWith(ending) || url.hasQuery() || url.hasFragment())
         return QStringLiteral("更新位置 %1 无效：应当是以“%2”结尾的 https 或 http 地址。")
             .arg(key, ending);
     return {};
@@ -63,7 +62,8 @@ UpdateConfig UpdateConfig::load(const QString& dataFolder)
         config.problem =
             locationProblem(config.updaterLocation, QStringLiteral("files/vorlaUpdater/"),
                             QStringLiteral("UpdaterLocation"));
-    if (!config.problem.isEmpty()) return config;
+    if (!config.problem.isEmpty())
+        return config;
 
     const auto decoded =
         QByteArray::fromBase64Encoding(key.trimmed(), QByteArray::AbortOnBase64DecodingErrors);

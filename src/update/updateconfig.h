@@ -13,8 +13,7 @@
 #include <QUrl>
 
 /// The names of the update's files, on the server and in the data folder.
-namespace UpdateFiles
-{
+namespace UpdateFiles {
 inline constexpr char Descriptor[] = "vorlaFile2.upd";
 inline constexpr char NewExecutable[] = "vorlaFile2.exe";
 inline constexpr char Updater[] = "vorlaUpdater.exe";
@@ -23,8 +22,7 @@ inline constexpr char Settings[] = "update.ini";
 } // namespace UpdateFiles
 
 /// Size limits of the transfers: a descriptor is a few lines, a program a few tens of MB.
-namespace UpdateLimits
-{
+namespace UpdateLimits {
 inline constexpr qint64 DescriptorBytes = 16 * 1024;
 inline constexpr qint64 ProgramBytes = 64 * 1024 * 1024;
 inline constexpr int DescriptorSeconds = 60;

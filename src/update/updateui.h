@@ -4,8 +4,7 @@
 
 #include <QString>
 
-class UpdateUi
-{
+class UpdateUi {
 public:
     virtual ~UpdateUi() = default;
     /// Asks a question with the buttons Yes and No (modal); true for Yes.

@@ -12,14 +12,14 @@
 #include <QTranslator>
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 void tell(const QString& message)
 {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     // Without a screen nobody could close the box, and the updater would never end.
-    if (QGuiApplication::platformName() == u"offscreen") return;
+    if (QGuiApplication::platformName() == u"offscreen")
+        return;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("vorlaFile 2"), message, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText); // it names files and locations
     box.exec();
@@ -40,7 +40,8 @@ int main(int argc, char** argv)
                         app.arguments().mid(1));
     QObject::connect(&updater, &SelfUpdater::finished, &app,
                      [&app](bool ok, const QString& message) {
-                         if (!message.isEmpty()) tell(message);
+                         if (!message.isEmpty())
+                             tell(message);
                          app.exit(ok ? 0 : 1);
                      });
     // Started from the event loop: a failure at once must find the loop there to end.

@@ -37,7 +37,8 @@ DisplayPtr openDisplay()
     XSetErrorHandler(ignoreVanishedWindows);
     DisplayPtr d(XOpenDisplay(nullptr));
     if (!d)
-        qFatal("e2e: cannot open the X display %s (run the test under xvfb-run)", qgetenv("DISPLAY").constData());
+        qFatal("e2e: cannot open the X display %s (run the test under xvfb-run)",
+               qgetenv("DISPLAY").constData());
     return d;
 }
 
@@ -49,8 +50,9 @@ QByteArray property(Display* d, Window w, const char* name, Atom type)
     unsigned long count, after;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(d, w, atom, 0, 1 << 16, False, type, &actual, &format, &count, &after,
-                           &data) != Success ||
-        !data)
+                           &data)
+            != Success
+        || !data)
         return {};
     const QByteArray bytes(reinterpret_cast<char*>(data), int(count * (format / 8)));
     XFree(data);
@@ -66,8 +68,9 @@ long windowPid(Display* d, Window w)
     unsigned char* data = nullptr;
     long pid = -1;
     if (XGetWindowProperty(d, w, atom, 0, 1, False, XA_CARDINAL, &actual, &format, &count, &after,
-                           &data) == Success &&
-        data && count == 1)
+                           &data)
+            == Success
+        && data && count == 1)
         pid = *reinterpret_cast<long*>(data);
     if (data)
         XFree(data);
@@ -156,7 +159,8 @@ WindowId AppRun::waitForWindow(const QString& title, int timeoutMs)
         forEachWindow(d.get(), DefaultRootWindow(d.get()), [&](Window w) {
             if (found || windowPid(d.get(), w) != m_proc.processId())
                 return;
-            if (property(d.get(), w, "_NET_WM_NAME", XInternAtom(d.get(), "UTF8_STRING", False)) != wanted)
+            if (property(d.get(), w, "_NET_WM_NAME", XInternAtom(d.get(), "UTF8_STRING", False))
+                != wanted)
                 return;
             XWindowAttributes a;
             if (XGetWindowAttributes(d.get(), w, &a) && a.map_state == IsViewable)
@@ -198,24 +202,28 @@ void AppRun::requestClose(WindowId window)
 void AppRun::sendKeys(WindowId window, const QString& keys)
 {
     const QString id = QString::number(window);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
 }
 
 void AppRun::typeText(WindowId window, const QString& text)
 {
     const QString id = QString::number(window);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
     QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text});
+                      {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                  QStringLiteral("5"), text});
 }
 
 void AppRun::click(WindowId window, const QPoint& point, int button)
 {
     const QString id = QString::number(window);
     QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), id,
-                       QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                       QStringLiteral("--window"), id, QString::number(point.x()),
+                       QString::number(point.y()), QStringLiteral("click"),
                        QString::number(button)});
 }
 

@@ -30,7 +30,8 @@ public:
     /// Starts the program; extraEnv entries are NAME=value.
     void start(const QStringList& extraEnv = {});
     /// Waits until a window of this process with the title is mapped; 0 on time-out.
-    WindowId waitForWindow(const QString& title = QStringLiteral("vorlaFile 2.0"), int timeoutMs = 10000);
+    WindowId waitForWindow(const QString& title = QStringLiteral("vorlaFile 2.0"),
+                           int timeoutMs = 10000);
     /// The window's frame on the screen.
     QRect geometry(WindowId window) const;
     /// Sends WM_DELETE_WINDOW, as a window manager's close button does.
@@ -86,17 +87,17 @@ inline const QByteArray WideSettings =
 
 /// Fails the test unless a trace line with text comes after byte from in time; pos is
 /// then the byte after that line.
-#define VERIFY_TRACE(pos, app, text, from)                                                      \
-    do {                                                                                        \
-        pos = (app).waitForTrace(text, from);                                                   \
-        QVERIFY2(pos >= 0, qPrintable(QStringLiteral("no trace line with: ") + (text) + "\n" +   \
-                                      QString::fromUtf8((app).output().right(3000))));          \
+#define VERIFY_TRACE(pos, app, text, from)                                                         \
+    do {                                                                                           \
+        pos = (app).waitForTrace(text, from);                                                      \
+        QVERIFY2(pos >= 0, qPrintable(QStringLiteral("no trace line with: ") + (text) + "\n"       \
+                                      + QString::fromUtf8((app).output().right(3000))));           \
     } while (false)
 
 /// Fails the test unless the tab bar's traced state becomes expected in time.
-#define VERIFY_TABS(app, expected)                                                           \
-    do {                                                                                     \
-        QString seen;                                                                        \
-        QVERIFY2((app).waitForTabs(expected, &seen),                                         \
-                 qPrintable(QStringLiteral("tabs: %1, expected %2").arg(seen, expected)));   \
+#define VERIFY_TABS(app, expected)                                                                 \
+    do {                                                                                           \
+        QString seen;                                                                              \
+        QVERIFY2((app).waitForTabs(expected, &seen),                                               \
+                 qPrintable(QStringLiteral("tabs: %1, expected %2").arg(seen, expected)));         \
     } while (false)

@@ -48,8 +48,8 @@ void TestHotkeysE2E::firstCloseWritesTheAssignableCommands()
 
 void TestHotkeysE2E::keysRunTheirCommands_data()
 {
-    QTest::addColumn<QByteArray>("file");      // hotkeys.xml before the start; empty: none
-    QTest::addColumn<QString>("keys");         // pressed in the window, xdotool's names
+    QTest::addColumn<QByteArray>("file"); // hotkeys.xml before the start; empty: none
+    QTest::addColumn<QString>("keys");    // pressed in the window, xdotool's names
     QTest::addColumn<bool>("ranAlwaysOnTop");
     QTest::addColumn<QByteArray>("savedFile"); // hotkeys.xml after the close
 
@@ -61,22 +61,26 @@ void TestHotkeysE2E::keysRunTheirCommands_data()
                                   "</hotkeys>\r\n";
     const QByteArray handEditedSaved = hotkeysFile(
         withChanges({{"置顶显示", "Ctrl+Alt+P"}, {"复制路径", ""}, {"复制标签", "Ctrl+D"}}));
-    QTest::newRow("hand-edited, lower-case ctrl+alt+p") << handEdited << "ctrl+alt+p" << true << handEditedSaved;
+    QTest::newRow("hand-edited, lower-case ctrl+alt+p")
+        << handEdited << "ctrl+alt+p" << true << handEditedSaved;
     QTest::newRow("hand-edited, the emptied default runs nothing")
         << QByteArray(handEdited).replace("ctrl+alt+p", "F6") << "ctrl+alt+p" << false
         << hotkeysFile(withChanges({{"置顶显示", "F6"}, {"复制路径", ""}, {"复制标签", "Ctrl+D"}}));
 
     const QByteArray keypad = "<hotkeys><hotkey name=\"置顶显示\" hotkey=\"Ctrl+Num +\"/>"
                               "<hotkey name=\"字体大小\" hotkey=\"\"/></hotkeys>";
-    const QByteArray keypadSaved = hotkeysFile(withChanges({{"置顶显示", "Ctrl+Num +"}, {"字体大小", ""}}));
+    const QByteArray keypadSaved =
+        hotkeysFile(withChanges({{"置顶显示", "Ctrl+Num +"}, {"字体大小", ""}}));
     QTest::newRow("Ctrl with the keypad's plus") << keypad << "ctrl+KP_Add" << true << keypadSaved;
-    QTest::newRow("Ctrl with the plus off the keypad") << keypad << "ctrl+plus" << false << keypadSaved;
+    QTest::newRow("Ctrl with the plus off the keypad")
+        << keypad << "ctrl+plus" << false << keypadSaved;
     // X reports Shift+1 as "!"; the key a person presses is still Shift with 1. (Ctrl
     // too, as the filter box, which has the focus at start, would type "!".)
     QTest::newRow("Shift with a digit")
         << QByteArray("<hotkeys><hotkey name=\"置顶显示\" hotkey=\"ctrl+shift+1\"/></hotkeys>")
         << "ctrl+shift+1" << true << hotkeysFile(withChanges({{"置顶显示", "Shift+Ctrl+1"}}));
-    QTest::newRow("default Shift+F1, no file") << QByteArray() << "shift+F1" << true << hotkeysFile(DefaultHotkeys);
+    QTest::newRow("default Shift+F1, no file")
+        << QByteArray() << "shift+F1" << true << hotkeysFile(DefaultHotkeys);
 }
 
 void TestHotkeysE2E::keysRunTheirCommands()

@@ -44,11 +44,13 @@ void TestPanes::typedPathClickF1AndNewFile()
 
     // The first start shows the Computer folder, with its volumes, in both panes, in list view.
     const QRegularExpression firstListing(
-        QStringLiteral("Browser([12]) listed \\[%1\\] ([0-9]+) items, view 2").arg(QRegularExpression::escape(Computer)));
+        QStringLiteral("Browser([12]) listed \\[%1\\] ([0-9]+) items, view 2")
+            .arg(QRegularExpression::escape(Computer)));
     QDeadlineTimer deadline(8000);
     QSet<QString> panesListed;
     while (panesListed.size() < 2 && !deadline.hasExpired()) {
-        for (const QRegularExpressionMatch& m : firstListing.globalMatch(QString::fromUtf8(app.output())))
+        for (const QRegularExpressionMatch& m :
+             firstListing.globalMatch(QString::fromUtf8(app.output())))
             if (m.captured(2).toInt() >= 2) // the home folder and at least the root volume
                 panesListed.insert(m.captured(1));
         QTest::qWait(50);
@@ -60,7 +62,8 @@ void TestPanes::typedPathClickF1AndNewFile()
     app.sendKeys(window, QStringLiteral("F12"));
     app.typeText(window, folder.path());
     app.sendKeys(window, QStringLiteral("Return"));
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1] 3 items, view 2").arg(folder.path()), pos);
+    VERIFY_TRACE(pos, app,
+                 QStringLiteral("Browser1 listed [%1] 3 items, view 2").arg(folder.path()), pos);
     VERIFY_TABS(app, QStringLiteral("current 0 [%1]").arg(name));
 
     // A click into the right pane makes it active: its folder gets a tab of its own.

@@ -14,9 +14,10 @@ namespace {
 // Clicks at a point inside a window, as a person with a mouse does.
 void clickAt(e2e::WindowId window, int x, int y)
 {
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
-                                                  QString::number(window), QString::number(x),
-                                                  QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                       QString::number(window), QString::number(x), QString::number(y),
+                       QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // Opens the menu "文件(&F)" (the first entry of the menu bar, at the window's top
@@ -109,7 +110,8 @@ void TestShutdownE2E::terminationSignalsSave()
     const QByteArray saved = app.readData("settings.xml");
     QVERIFY(saved.contains(" <dualpanes value=\"False\" />\r\n"));
     QVERIFY(saved.contains(" <closetotray value=\"True\" />\r\n"));
-    for (const char* name : {"prefs.xml", "toolbars.ini", "states1.dat", "states2.dat", "launcher.dat"})
+    for (const char* name :
+         {"prefs.xml", "toolbars.ini", "states1.dat", "states2.dat", "launcher.dat"})
         QVERIFY2(QFileInfo(app.dataFile(QString::fromLatin1(name))).isFile(), name);
 }
 

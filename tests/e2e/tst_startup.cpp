@@ -27,13 +27,13 @@ const QByteArray FirstSettings =
     " <fonts fontsize1=\"8\" fontsize2=\"8\" />\r\n"
     "</settings>\r\n";
 
-const QByteArray FirstPrefs =
-    "<preferences>\r\n"
-    " <inactivebrowsercolor value=\"15658734\" value2=\"\" />\r\n"
-    " <newtabdefaultfolder value=\"我的电脑\" value2=\"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}\" />\r\n"
-    " <defaultlayout value=\"\" value2=\"\" />\r\n"
-    " <tabalignment value=\"0\" value2=\"\" />\r\n"
-    "</preferences>\r\n";
+const QByteArray FirstPrefs = "<preferences>\r\n"
+                              " <inactivebrowsercolor value=\"15658734\" value2=\"\" />\r\n"
+                              " <newtabdefaultfolder value=\"我的电脑\" "
+                              "value2=\"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}\" />\r\n"
+                              " <defaultlayout value=\"\" value2=\"\" />\r\n"
+                              " <tabalignment value=\"0\" value2=\"\" />\r\n"
+                              "</preferences>\r\n";
 
 // Starts the program, waits for its window, closes it and waits for the end.
 void runOnce(AppRun& app)
@@ -97,9 +97,11 @@ void TestStartup::damagedFilesKeepTheRest_data()
     QTest::addColumn<QByteArray>("mustKeep");
 
     QTest::newRow("truncated") << FirstSettings.left(FirstSettings.indexOf("<startminimized"))
-                                          .replace("confirmdelete value=\"True\"", "confirmdelete value=\"False\"")
+                                      .replace("confirmdelete value=\"True\"",
+                                               "confirmdelete value=\"False\"")
                                << QByteArray("<confirmdelete value=\"False\" />");
-    QTest::newRow("wrong root") << QByteArray("<preferences><alwaysontop value=\"True\"/></preferences>")
+    QTest::newRow("wrong root") << QByteArray(
+        "<preferences><alwaysontop value=\"True\"/></preferences>")
                                 << QByteArray("<alwaysontop value=\"False\" />");
     QByteArray badValues = FirstSettings;
     badValues.replace("<alwaysontop value=\"False\" />", "<alwaysontop value=\"yes\" />");
@@ -122,7 +124,8 @@ void TestStartup::damagedFilesKeepTheRest()
     QFETCH(QByteArray, mustKeep);
     AppRun app;
     app.writeData("settings.xml", settings);
-    app.writeData("prefs.xml", "<preferences><tabalignment value=\"left\"/>" + QByteArray(300, '\x01'));
+    app.writeData("prefs.xml",
+                  "<preferences><tabalignment value=\"left\"/>" + QByteArray(300, '\x01'));
     runOnce(app);
     const QByteArray saved = app.readData("settings.xml");
     QVERIFY2(saved.contains(mustKeep), saved.constData());
@@ -141,7 +144,8 @@ void TestStartup::failedSaveIsToldOnceAndOthersWritten()
     const e2e::WindowId message = app.waitForWindow("vorlaFile 2");
     QVERIFY2(message, "no message about the file that could not be written");
     app.requestClose(message);
-    // The second save of the close meets the same failure and does not tell it again, so the program ends by itself.
+    // The second save of the close meets the same failure and does not tell it again, so the
+    // program ends by itself.
     QVERIFY(app.waitForExit());
     QCOMPARE(app.readData("settings.xml"), FirstSettings);
 }

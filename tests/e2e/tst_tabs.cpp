@@ -11,15 +11,16 @@ using e2e::TraceOn;
 
 namespace {
 
-
 QByteArray prefsWithDefaultFolder(const QByteArray& name, const QByteArray& path)
 {
     return "<preferences>\r\n"
            " <inactivebrowsercolor value=\"15658734\" value2=\"\" />\r\n"
-           " <newtabdefaultfolder value=\"" + name + "\" value2=\"" + path + "\" />\r\n"
-           " <defaultlayout value=\"\" value2=\"\" />\r\n"
-           " <tabalignment value=\"0\" value2=\"\" />\r\n"
-           "</preferences>\r\n";
+           " <newtabdefaultfolder value=\""
+           + name + "\" value2=\"" + path
+           + "\" />\r\n"
+             " <defaultlayout value=\"\" value2=\"\" />\r\n"
+             " <tabalignment value=\"0\" value2=\"\" />\r\n"
+             "</preferences>\r\n";
 }
 
 void closeAndWait(AppRun& app, e2e::WindowId window)
@@ -56,9 +57,10 @@ void TestTabs::tabKeys_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("path");
-    QTest::newRow("computer folder") << QByteArray("我的电脑")
-                                     << QByteArray("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
-    QTest::newRow("folder that is gone") << QByteArray("gone") << QByteArray("/nonexistent/vorlafile/gone");
+    QTest::newRow("computer folder")
+        << QByteArray("我的电脑") << QByteArray("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
+    QTest::newRow("folder that is gone")
+        << QByteArray("gone") << QByteArray("/nonexistent/vorlafile/gone");
     QByteArray longPath;
     while (longPath.size() < 4096)
         longPath += "/" + QByteArray(250, 'y');

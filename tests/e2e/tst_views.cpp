@@ -41,7 +41,6 @@ std::optional<FolderViewState> folderState(const AppRun& app, const QString& pat
     return store.find(ShellFolder::fromParsingName(path).idList().toBytes());
 }
 
-
 int fontSize1(const AppRun& app)
 {
     const QRegularExpression value(QStringLiteral("fontsize1=\"(\\d+)\""));
@@ -64,9 +63,9 @@ void TestViewsE2E::keysCycleViewSortAndFontAcrossRestarts()
     app.start();
     e2e::WindowId window = app.waitForWindow();
     QVERIFY2(window, app.output().constData());
-    QTest::qWait(500); // the first listing
-    app.sendKeys(window, QStringLiteral("F2"));         // list -> details
-    app.sendKeys(window, QStringLiteral("shift+Tab"));  // ascending -> descending
+    QTest::qWait(500);                                   // the first listing
+    app.sendKeys(window, QStringLiteral("F2"));          // list -> details
+    app.sendKeys(window, QStringLiteral("shift+Tab"));   // ascending -> descending
     app.sendKeys(window, QStringLiteral("ctrl+KP_Add")); // 8 -> 9
     app.requestClose(window);
     QVERIFY(closed(app));
@@ -103,7 +102,8 @@ void TestViewsE2E::groupedDetailsComesBackAfterARestart()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
-    const QString listed = QStringLiteral("Browser1 listed [%1] 4 items, view %2").arg(folder.path());
+    const QString listed =
+        QStringLiteral("Browser1 listed [%1] 4 items, view %2").arg(folder.path());
 
     AppRun app;
     app.writeData(QStringLiteral("settings.xml"), WideSettings);
@@ -127,10 +127,12 @@ void TestViewsE2E::groupedDetailsComesBackAfterARestart()
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 shows GroupedListView, 3 groups"), pos);
     // Every view F2 comes to shows the three groups (folder, PNG image, text), ending
     // in details.
-    for (const char* view : {"GroupedDetailsView", "ThumbnailsView", "TilesView", "FilmstripView",
-                             "LargeIconsView", "SmallIconsView", "GroupedListView", "GroupedDetailsView"}) {
+    for (const char* view :
+         {"GroupedDetailsView", "ThumbnailsView", "TilesView", "FilmstripView", "LargeIconsView",
+          "SmallIconsView", "GroupedListView", "GroupedDetailsView"}) {
         app.sendKeys(window, QStringLiteral("F2"));
-        VERIFY_TRACE(pos, app, QStringLiteral("Browser1 shows %1, 3 groups").arg(QLatin1String(view)), pos);
+        VERIFY_TRACE(pos, app,
+                     QStringLiteral("Browser1 shows %1, 3 groups").arg(QLatin1String(view)), pos);
     }
     app.requestClose(window);
     QVERIFY(closed(app));

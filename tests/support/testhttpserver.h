@@ -9,8 +9,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-class TestHttpServer : public QObject
-{
+class TestHttpServer : public QObject {
 public:
     enum class Mode {
         Normal,   ///< the body with its Content-Length
@@ -46,7 +45,8 @@ public:
     {
         const auto held = std::exchange(m_held, {});
         for (const auto& [socket, path] : held)
-            if (socket) answer(socket, m_files.value(path).body, Mode::Normal);
+            if (socket)
+                answer(socket, m_files.value(path).body, Mode::Normal);
     }
     /// Stops listening; the port stays unused until the next test binds it.
     void close() { m_server.close(); }
@@ -70,7 +70,8 @@ private:
         QByteArray& buffer = m_buffers[socket];
         buffer += socket->readAll();
         const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0) return;
+        if (end < 0)
+            return;
         m_lastRequest = buffer.left(end);
         const QList<QByteArray> words = buffer.left(buffer.indexOf("\r\n")).split(' ');
         m_buffers.remove(socket);
@@ -91,13 +92,13 @@ private:
     static void answer(QTcpSocket* socket, const QByteArray& body, Mode mode)
     {
         if (mode == Mode::Redirect) {
-            socket->write("HTTP/1.0 302 Found\r\nLocation: " + body +
-                          "\r\nContent-Length: 0\r\n\r\n");
+            socket->write("HTTP/1.0 302 Found\r\nLocation: " + body
+                          + "\r\nContent-Length: 0\r\n\r\n");
         } else if (mode == Mode::NoLength) {
             socket->write("HTTP/1.0 200 OK\r\n\r\n" + body);
         } else {
-            socket->write("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
-                          "\r\n\r\n");
+            socket->write("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
+                          + "\r\n\r\n");
             socket->write(mode == Mode::Cut ? body.left(body.size() / 2) : body);
         }
         socket->disconnectFromHost();

@@ -6,8 +6,7 @@
 #include <memory>
 #include <openssl/evp.h>
 
-class TestSigningKey
-{
+class TestSigningKey {
 public:
     TestSigningKey() : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free) {}
 
@@ -31,11 +30,12 @@ public:
                                                                         EVP_MD_CTX_free);
         QByteArray signature(64, '\0');
         size_t size = size_t(signature.size());
-        if (!context ||
-            EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, m_key.get()) != 1 ||
-            EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &size,
-                           reinterpret_cast<const unsigned char*>(data.constData()),
-                           size_t(data.size())) != 1)
+        if (!context
+            || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, m_key.get()) != 1
+            || EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()),
+                              &size, reinterpret_cast<const unsigned char*>(data.constData()),
+                              size_t(data.size()))
+                   != 1)
             return {};
         return signature;
     }

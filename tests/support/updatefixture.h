@@ -10,8 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-class UpdateFixture
-{
+class UpdateFixture {
 public:
     UpdateFixture()
     {
@@ -31,10 +30,11 @@ public:
     /// own key when empty).
     void writeIni(QByteArray publicKey = {}) const
     {
-        if (publicKey.isEmpty()) publicKey = key.publicKey();
+        if (publicKey.isEmpty())
+            publicKey = key.publicKey();
         write(dataFolder() + QStringLiteral("update.ini"),
-              "[update]\nUpdateLocation=" + updateLocation().toEncoded() + "\nUpdaterLocation=" +
-                  updaterLocation().toEncoded() + "\nPublicKey=" + publicKey.toBase64() + "\n");
+              "[update]\nUpdateLocation=" + updateLocation().toEncoded() + "\nUpdaterLocation="
+                  + updaterLocation().toEncoded() + "\nPublicKey=" + publicKey.toBase64() + "\n");
     }
 
     /// Serves body at path and its signature at path + ".sig".
@@ -55,8 +55,8 @@ public:
     static bool write(const QString& path, const QByteArray& bytes)
     {
         QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-               file.write(bytes) == bytes.size();
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+               && file.write(bytes) == bytes.size();
     }
     static QByteArray read(const QString& path)
     {

@@ -25,7 +25,8 @@ void TestFiles::namesRoundTrip_data()
     QTest::newRow("utf-8") << QByteArray("我的电脑 ü 😀") << "我的电脑 ü 😀";
     QTest::newRow("latin-1 byte") << QByteArray("caf\xe9.txt") << "caf\uFFFD.txt";
     QTest::newRow("truncated sequence") << QByteArray("a\xe6\x88") << "a\uFFFD\uFFFD";
-    QTest::newRow("overlong and surrogate forms") << QByteArray("\xc0\xaf\xed\xa0\x80") << QString(5, QChar(0xFFFD));
+    QTest::newRow("overlong and surrogate forms")
+        << QByteArray("\xc0\xaf\xed\xa0\x80") << QString(5, QChar(0xFFFD));
     QTest::newRow("lone continuation bytes") << QByteArray("\x80\xbf") << "\uFFFD\uFFFD";
 }
 
@@ -65,7 +66,8 @@ void TestFiles::failedWriteKeepsOldFile()
         thrown = true;
         QVERIFY(e.message().contains("\"" + path + "\""));
     }
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(thrown);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -10,8 +10,7 @@
 #include <QtTest>
 #include <thread>
 
-namespace
-{
+namespace {
 
 FolderItem itemNamed(const QByteArray& name)
 {
@@ -45,8 +44,7 @@ const QChar Replacement(0xFFFD);
 
 } // namespace
 
-class TestFilter : public QObject
-{
+class TestFilter : public QObject {
     Q_OBJECT
 private slots:
     void matching_data();
@@ -338,8 +336,8 @@ void TestFilter::historyReads_data()
     QTest::newRow("utf-8, not decoding") << QByteArray("\xEF\xBB\xBF"
                                                        "a\xE9z\r\n")
                                          << QStringList{QStringLiteral("a\uFFFDz")} << true;
-    QTest::newRow("line ends") << QByteArray("\xFF\xFE") +
-                                      utf16(QStringLiteral("a\rb\nc\r\n\r\n\nd"), false)
+    QTest::newRow("line ends") << QByteArray("\xFF\xFE")
+                                      + utf16(QStringLiteral("a\rb\nc\r\n\r\n\nd"), false)
                                << QStringList{QStringLiteral("a"), QStringLiteral("b"),
                                               QStringLiteral("c"), QStringLiteral("d")}
                                << false;
@@ -353,8 +351,8 @@ void TestFilter::historyReads_data()
         << QByteArray("\xFF\xFE*\0x", 5) << QStringList{QStringLiteral("*")} << true;
     // Damage stays where it is: a lone surrogate is one U+FFFD in its own item.
     QTest::newRow("lone low surrogate, le")
-        << QByteArray("\xFF\xFE") + utf16(QStringLiteral("a\r\n"), false) +
-               QByteArray("\x71\xDE", 2) + utf16(QStringLiteral("b\r\nc\r\n"), false)
+        << QByteArray("\xFF\xFE") + utf16(QStringLiteral("a\r\n"), false)
+               + QByteArray("\x71\xDE", 2) + utf16(QStringLiteral("b\r\nc\r\n"), false)
         << QStringList{QStringLiteral("a"), QString(Replacement) + QStringLiteral("b"),
                        QStringLiteral("c")}
         << true;

@@ -66,17 +66,28 @@ void TestFolderCompletion::folderPart_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("a name under the root") << "/us" << "/";
-    QTest::newRow("the root") << "/" << "/";
-    QTest::newRow("a name in a folder") << "/usr/lo" << "/usr/";
-    QTest::newRow("a folder with its slash") << "/usr/" << "/usr/";
-    QTest::newRow("doubled slashes kept as typed") << "/usr//lo" << "/usr//";
-    QTest::newRow("under the home folder") << "~/Doc" << "~/";
-    QTest::newRow("the home folder alone") << "~" << "";
-    QTest::newRow("another user's home") << "~root/x" << "";
-    QTest::newRow("relative") << "sub/x" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("a virtual folder") << "::{20d04fe0-3aea-1069-a2d8-08002b30309d}" << "";
+    QTest::newRow("a name under the root") << "/us"
+                                           << "/";
+    QTest::newRow("the root") << "/"
+                              << "/";
+    QTest::newRow("a name in a folder") << "/usr/lo"
+                                        << "/usr/";
+    QTest::newRow("a folder with its slash") << "/usr/"
+                                             << "/usr/";
+    QTest::newRow("doubled slashes kept as typed") << "/usr//lo"
+                                                   << "/usr//";
+    QTest::newRow("under the home folder") << "~/Doc"
+                                           << "~/";
+    QTest::newRow("the home folder alone") << "~"
+                                           << "";
+    QTest::newRow("another user's home") << "~root/x"
+                                         << "";
+    QTest::newRow("relative") << "sub/x"
+                              << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("a virtual folder") << "::{20d04fe0-3aea-1069-a2d8-08002b30309d}"
+                                      << "";
 }
 
 void TestFolderCompletion::folderPart()
@@ -88,7 +99,8 @@ void TestFolderCompletion::folderPart()
 
 void TestFolderCompletion::homeFolderPath()
 {
-    QCOMPARE(FolderCompletion::folderPath(QStringLiteral("~/a/")), QFile::encodeName(QDir::homePath()) + "/a/");
+    QCOMPARE(FolderCompletion::folderPath(QStringLiteral("~/a/")),
+             QFile::encodeName(QDir::homePath()) + "/a/");
     QCOMPARE(FolderCompletion::folderPath(QStringLiteral("/a/~/")), QByteArray("/a/~/"));
 }
 
@@ -100,26 +112,29 @@ void TestFolderCompletion::readSubFolders_data()
 
     QTest::newRow("sub-folders") << QList<QByteArray>{"d:alpha", "d:beta"} << QByteArray()
                                  << QList<QByteArray>{"alpha", "beta"};
-    QTest::newRow("files left out") << QList<QByteArray>{"d:alpha", "f:alfile", "f:.hiddenfile"} << QByteArray()
-                                    << QList<QByteArray>{"alpha"};
+    QTest::newRow("files left out") << QList<QByteArray>{"d:alpha", "f:alfile", "f:.hiddenfile"}
+                                    << QByteArray() << QList<QByteArray>{"alpha"};
     QTest::newRow("a link to a folder is a folder")
         << QList<QByteArray>{"d:real", "l:link>real", "l:far>/"} << QByteArray()
         << QList<QByteArray>{"far", "link", "real"};
     QTest::newRow("links to a file and dangling links left out")
-        << QList<QByteArray>{"f:file", "l:tofile>file", "l:dangling>nothing", "l:loop>loop"} << QByteArray()
-        << QList<QByteArray>{};
-    QTest::newRow("hidden folders offered") << QList<QByteArray>{"d:.config", "d:shown"} << QByteArray()
-                                            << QList<QByteArray>{".config", "shown"};
-    QTest::newRow("a name that is not UTF-8") << QList<QByteArray>{"d:caf\xe9", "d:caf\xc3\xa9"} << QByteArray()
-                                              << QList<QByteArray>{"caf\xc3\xa9", "caf\xe9"};
-    QTest::newRow("a folder further down") << QList<QByteArray>{"d:a", "d:a/b", "d:a/b/c"} << QByteArray("/a/b/")
-                                           << QList<QByteArray>{"c"};
+        << QList<QByteArray>{"f:file", "l:tofile>file", "l:dangling>nothing", "l:loop>loop"}
+        << QByteArray() << QList<QByteArray>{};
+    QTest::newRow("hidden folders offered")
+        << QList<QByteArray>{"d:.config", "d:shown"} << QByteArray()
+        << QList<QByteArray>{".config", "shown"};
+    QTest::newRow("a name that is not UTF-8")
+        << QList<QByteArray>{"d:caf\xe9", "d:caf\xc3\xa9"} << QByteArray()
+        << QList<QByteArray>{"caf\xc3\xa9", "caf\xe9"};
+    QTest::newRow("a folder further down") << QList<QByteArray>{"d:a", "d:a/b", "d:a/b/c"}
+                                           << QByteArray("/a/b/") << QList<QByteArray>{"c"};
     QTest::newRow("a folder that does not exist")
         << QList<QByteArray>{"d:a"} << QByteArray("/nothing/") << QList<QByteArray>{};
-    QTest::newRow("a file named as a folder") << QList<QByteArray>{"f:file"} << QByteArray("/file/")
-                                              << QList<QByteArray>{};
+    QTest::newRow("a file named as a folder")
+        << QList<QByteArray>{"f:file"} << QByteArray("/file/") << QList<QByteArray>{};
     QTest::newRow("a folder that cannot be read")
-        << QList<QByteArray>{"d:locked", "d:locked/inside"} << QByteArray("/locked/") << QList<QByteArray>{};
+        << QList<QByteArray>{"d:locked", "d:locked/inside"} << QByteArray("/locked/")
+        << QList<QByteArray>{};
 }
 
 void TestFolderCompletion::readSubFolders()
@@ -152,7 +167,8 @@ void TestFolderCompletion::completionsInNaturalOrder()
     const QList<QByteArray> names{"b10", "B1", "b2", "a", ".cache", "Zeta"};
     QCOMPARE(FolderCompletion::completions(QStringLiteral("/x/"), names),
              QStringList({"/x/.cache", "/x/a", "/x/B1", "/x/b2", "/x/b10", "/x/Zeta"}));
-    QCOMPARE(FolderCompletion::completions(QStringLiteral("~/"), {"b", "a"}), QStringList({"~/a", "~/b"}));
+    QCOMPARE(FolderCompletion::completions(QStringLiteral("~/"), {"b", "a"}),
+             QStringList({"~/a", "~/b"}));
 }
 
 void TestFolderCompletion::nameNotUtf8KeepsItsBytes()
@@ -185,7 +201,8 @@ void TestFolderCompletion::requestDeliversTheFolder()
     QVERIFY(ready.wait(5000));
     QCOMPARE(ready.count(), 1);
     QCOMPARE(ready[0][0].toString(), part);
-    QCOMPARE(ready[0][1].toStringList(), QStringList({part + ".hidden", part + "albatross", part + "alpha"}));
+    QCOMPARE(ready[0][1].toStringList(),
+             QStringList({part + ".hidden", part + "albatross", part + "alpha"}));
 }
 
 void TestFolderCompletion::outdatedAnswerIgnored_data()

@@ -2,9 +2,9 @@
 // names that are not UTF-8, links, vanishing entries, folders that can't be read), the
 // sort order, the accept hook, the virtual folders, and changes applied as row edits.
 
-#include "shell/folderroles.h"
 #include "shell/changenotifier.h"
 #include "shell/foldermodel.h"
+#include "shell/folderroles.h"
 #include "shell/foldersortmodel.h"
 #include "shell/fsname.h"
 #include "shell/mimebyname.h"
@@ -34,8 +34,8 @@ bool listFolder(FolderModel& model, const ShellFolder& folder)
     QSignalSpy finished(&model, &FolderModel::enumFinished);
     QSignalSpy failed(&model, &FolderModel::listingFailed);
     model.browse(folder);
-    return QTest::qWaitFor([&] { return finished.count() > 0 || failed.count() > 0; }, 10000) &&
-           finished.count() > 0;
+    return QTest::qWaitFor([&] { return finished.count() > 0 || failed.count() > 0; }, 10000)
+           && finished.count() > 0;
 }
 
 QSet<QByteArray> namesOf(const QAbstractItemModel& model)
@@ -91,8 +91,9 @@ void TestFolderModel::listing_data()
 {
     QTest::addColumn<bool>("showHidden");
     QTest::addColumn<QList<QByteArray>>("expected");
-    const QList<QByteArray> visible = {"a.txt", "sub", "link-to-a", "link-to-sub", "dangling",
-                                       QByteArray("bad\xff\xfename"), "名字.png"};
+    const QList<QByteArray> visible = {"a.txt",       "sub",      "link-to-a",
+                                       "link-to-sub", "dangling", QByteArray("bad\xff\xfename"),
+                                       "名字.png"};
     QTest::newRow("hidden items left out") << false << visible;
     QTest::newRow("hidden items shown")
         << true << (visible + QList<QByteArray>{".dot", ".hidden", "listed-hidden", ".dotdir"});
@@ -134,7 +135,8 @@ void TestFolderModel::listing()
     const int bad = model.rowOfName(QByteArray("bad\xff\xfename"));
     QVERIFY(bad >= 0);
     QCOMPARE(model.index(bad, 0).data().toString(), QStringLiteral("bad\uFFFD\uFFFDname"));
-    QCOMPARE(fsname::encode(model.index(bad, 0).data(Qt::EditRole).toString()), QByteArray("bad\xff\xfename"));
+    QCOMPARE(fsname::encode(model.index(bad, 0).data(Qt::EditRole).toString()),
+             QByteArray("bad\xff\xfename"));
     QCOMPARE(model.itemFolder(bad).path(), root + "/bad\xff\xfename");
 }
 
@@ -164,7 +166,8 @@ void TestFolderModel::detailsOfItems()
     QCOMPARE(value("sub", FolderRole::Size).toLongLong(), -1);
     QCOMPARE(value("sub", FolderRole::MimeType).toString(), QStringLiteral("inode/directory"));
     QCOMPARE(value("sub", Qt::DisplayRole, FolderColumn::Size).toString(), QString());
-    QCOMPARE(value("sub", Qt::DisplayRole, FolderColumn::Attributes).toString(), QStringLiteral("drwxr-x---"));
+    QCOMPARE(value("sub", Qt::DisplayRole, FolderColumn::Attributes).toString(),
+             QStringLiteral("drwxr-x---"));
     // A link shows what it points to; one that points nowhere shows itself.
     QCOMPARE(value("link.txt", FolderRole::Size).toLongLong(), 5);
     QCOMPARE(value("link.txt", FolderRole::MimeType).toString(), QStringLiteral("text/plain"));
@@ -174,8 +177,8 @@ void TestFolderModel::detailsOfItems()
 
     QCOMPARE(model.columnCount(), int(FolderColumn::Count));
     const QStringList titles = {"名称", "大小", "修改时间", "类型", "属性"};
-    const QList<ColumnKind> kinds = {ColumnKind::Name, ColumnKind::Size, ColumnKind::Date, ColumnKind::Text,
-                                     ColumnKind::Text};
+    const QList<ColumnKind> kinds = {ColumnKind::Name, ColumnKind::Size, ColumnKind::Date,
+                                     ColumnKind::Text, ColumnKind::Text};
     for (int c = 0; c < model.columnCount(); ++c) {
         QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), titles[c]);
         QCOMPARE(model.headerData(c, Qt::Horizontal, ColumnKindRole).toInt(), int(kinds[c]));
@@ -212,7 +215,8 @@ void TestFolderModel::foldersThatCannotBeListed()
     QTRY_COMPARE(failed.count(), 1);
     QCOMPARE(failed[0][0].value<ShellFolder>(), target);
     const QString message = failed[0][1].toString();
-    QVERIFY2(message.contains(reason) && message.contains(QFile::decodeName(root + relative)), qPrintable(message));
+    QVERIFY2(message.contains(reason) && message.contains(QFile::decodeName(root + relative)),
+             qPrintable(message));
     QCOMPARE(rebuilt.count(), 0);
     chmod(root + "/locked", 0700);
 }
@@ -298,7 +302,8 @@ void TestFolderModel::acceptHookSeesSnapshotOfEachListing()
     model.setAcceptHook([&] {
         ++snapshots;
         const QByteArray taken = pattern; // what the listing thread sees
-        return AcceptItemFn([taken](const FolderItem& item) { return item.name().contains(taken); });
+        return AcceptItemFn(
+            [taken](const FolderItem& item) { return item.name().contains(taken); });
     });
     QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
     QCOMPARE(namesOf(model), (QSet<QByteArray>{"keep.txt", "keep.png"}));
@@ -321,17 +326,21 @@ void TestFolderModel::naturalOrder_data()
     QTest::addColumn<QList<QByteArray>>("files");
     QTest::addColumn<QList<QByteArray>>("folders");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("numbers by value") << QList<QByteArray>{"file10", "file2", "file1"} << QList<QByteArray>{}
-                                      << QStringList{"file1", "file2", "file10"};
+    QTest::newRow("numbers by value")
+        << QList<QByteArray>{"file10", "file2", "file1"} << QList<QByteArray>{}
+        << QStringList{"file1", "file2", "file10"};
     QTest::newRow("case ignored") << QList<QByteArray>{"banana", "Apple", "cherry", "apple2"}
-                                  << QList<QByteArray>{} << QStringList{"Apple", "apple2", "banana", "cherry"};
-    QTest::newRow("folders first") << QList<QByteArray>{"a.txt", "z.txt"} << QList<QByteArray>{"b", "y"}
-                                   << QStringList{"b", "y", "a.txt", "z.txt"};
+                                  << QList<QByteArray>{}
+                                  << QStringList{"Apple", "apple2", "banana", "cherry"};
+    QTest::newRow("folders first")
+        << QList<QByteArray>{"a.txt", "z.txt"} << QList<QByteArray>{"b", "y"}
+        << QStringList{"b", "y", "a.txt", "z.txt"};
     QTest::newRow("leading zeros and long numbers")
         << QList<QByteArray>{"v100000000000000000001", "v99", "v007"} << QList<QByteArray>{}
         << QStringList{"v007", "v99", "v100000000000000000001"};
-    QTest::newRow("numbers inside names") << QList<QByteArray>{"img12b", "img2b", "img12a"} << QList<QByteArray>{}
-                                          << QStringList{"img2b", "img12a", "img12b"};
+    QTest::newRow("numbers inside names")
+        << QList<QByteArray>{"img12b", "img2b", "img12a"} << QList<QByteArray>{}
+        << QStringList{"img2b", "img12a", "img12b"};
 }
 
 void TestFolderModel::naturalOrder()
@@ -378,13 +387,19 @@ void TestFolderModel::otherDirectionMatchesAFullSort()
     QFETCH(int, column);
     QTemporaryDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
-    struct File { const char* name; int size; qint64 time; };
-    for (const File& f : {File{"x1.txt", 10, 1000}, File{"x2.txt", 10, 1000}, File{"y.png", 10, 2000},
-                          File{"z.txt", 300, 1000}, File{"w.png", 300, 2000}, File{"v.txt", 0, 3000}}) {
+    struct File {
+        const char* name;
+        int size;
+        qint64 time;
+    };
+    for (const File& f :
+         {File{"x1.txt", 10, 1000}, File{"x2.txt", 10, 1000}, File{"y.png", 10, 2000},
+          File{"z.txt", 300, 1000}, File{"w.png", 300, 2000}, File{"v.txt", 0, 3000}}) {
         QVERIFY(makeFile(root + '/' + f.name, QByteArray(f.size, 'x')));
         QFile file(QFile::decodeName(root + '/' + f.name));
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(f.time), QFileDevice::FileModificationTime));
+        QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(f.time),
+                                 QFileDevice::FileModificationTime));
     }
     for (const char* folder : {"b-dir", "a-dir"})
         QVERIFY(mkdir(root + '/' + folder, 0755) == 0);
@@ -420,8 +435,9 @@ void TestFolderModel::sortByColumns()
     QVERIFY(mkdir(root + "/folder", 0755) == 0);
     const auto age = [&](const char* name, qint64 secs) {
         QFile f(QFile::decodeName(root + '/' + name));
-        return f.open(QIODevice::ReadWrite) &&
-               f.setFileTime(QDateTime::fromSecsSinceEpoch(secs), QFileDevice::FileModificationTime);
+        return f.open(QIODevice::ReadWrite)
+               && f.setFileTime(QDateTime::fromSecsSinceEpoch(secs),
+                                QFileDevice::FileModificationTime);
     };
     QVERIFY(age("big.txt", 1000));
     QVERIFY(age("small.png", 3000));
@@ -438,8 +454,10 @@ void TestFolderModel::sortByColumns()
     sorted.sort(FolderColumn::Modified);
     QCOMPARE(shownOrder(sorted).mid(1), (QStringList{"big.txt", "mid.txt", "small.png"}));
     sorted.sort(FolderColumn::Type);
-    const QString png = model.index(model.rowOfName("small.png"), FolderColumn::Type).data().toString();
-    const QString txt = model.index(model.rowOfName("mid.txt"), FolderColumn::Type).data().toString();
+    const QString png =
+        model.index(model.rowOfName("small.png"), FolderColumn::Type).data().toString();
+    const QString txt =
+        model.index(model.rowOfName("mid.txt"), FolderColumn::Type).data().toString();
     const QStringList byType = naturalcollator::compare(png, txt) < 0
                                    ? QStringList{"folder", "small.png", "big.txt", "mid.txt"}
                                    : QStringList{"folder", "big.txt", "mid.txt", "small.png"};
@@ -450,23 +468,34 @@ void TestFolderModel::mimeTypesByName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("type");
-    QTest::newRow("extension") << "notes.txt" << "text/plain";
-    QTest::newRow("extension in capitals") << "PHOTO.JPG" << "image/jpeg";
-    QTest::newRow("longest suffix") << "backup.tar.gz" << "application/x-compressed-tar";
-    QTest::newRow("literal name") << "Makefile" << "text/x-makefile";
-    QTest::newRow("pattern") << "libfoo.so.1" << "application/x-sharedlib";
-    QTest::newRow("pattern with a set") << "ls.1" << "application/x-troff-man";
-    QTest::newRow("pattern with a prefix") << "README.first" << "text/x-readme";
-    QTest::newRow("backup suffix") << "notes~" << "application/x-trash";
-    QTest::newRow("case-sensitive rule") << "main.C" << "text/x-c++src";
-    QTest::newRow("nothing matches") << "qwertyuiop" << "application/octet-stream";
+    QTest::newRow("extension") << "notes.txt"
+                               << "text/plain";
+    QTest::newRow("extension in capitals") << "PHOTO.JPG"
+                                           << "image/jpeg";
+    QTest::newRow("longest suffix") << "backup.tar.gz"
+                                    << "application/x-compressed-tar";
+    QTest::newRow("literal name") << "Makefile"
+                                  << "text/x-makefile";
+    QTest::newRow("pattern") << "libfoo.so.1"
+                             << "application/x-sharedlib";
+    QTest::newRow("pattern with a set") << "ls.1"
+                                        << "application/x-troff-man";
+    QTest::newRow("pattern with a prefix") << "README.first"
+                                           << "text/x-readme";
+    QTest::newRow("backup suffix") << "notes~"
+                                   << "application/x-trash";
+    QTest::newRow("case-sensitive rule") << "main.C"
+                                         << "text/x-c++src";
+    QTest::newRow("nothing matches") << "qwertyuiop"
+                                     << "application/octet-stream";
 }
 
 void TestFolderModel::mimeTypesByName()
 {
     QFETCH(QString, name);
     QFETCH(QString, type);
-    if (QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2")).isEmpty())
+    if (QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2"))
+            .isEmpty())
         QSKIP("no shared MIME database");
     QCOMPARE(mimebyname::name(mimebyname::typeOf(name)), type);
     // The same answer QMimeDatabase gives by name.
@@ -545,7 +574,8 @@ void TestFolderModel::notifierAppliesChangesAsRowEdits()
     QCOMPARE(notified[0][0].toInt(), 1);
     QCOMPARE(namesOf(w.sorted), QSet<QByteArray>(expected.cbegin(), expected.cend()));
     if (change == "grow")
-        QCOMPARE(w.model.index(w.model.rowOfName("old"), 0).data(FolderRole::Size).toLongLong(), 10);
+        QCOMPARE(w.model.index(w.model.rowOfName("old"), 0).data(FolderRole::Size).toLongLong(),
+                 10);
     // Row edits, not a new listing: the views keep their selection and current item.
     QCOMPARE(w.resets, 0);
     QCOMPARE(w.selection.currentIndex(), w.find("keep"));
@@ -566,7 +596,9 @@ void TestFolderModel::sortedRowsMoveWithTheirChanges()
     QItemSelectionModel selection(&sorted);
     QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
     QCOMPARE(shownOrder(sorted), (QStringList{"a", "b", "c"}));
-    const auto at = [&](const char* name) { return sorted.mapFromSource(model.index(model.rowOfName(name), 0)); };
+    const auto at = [&](const char* name) {
+        return sorted.mapFromSource(model.index(model.rowOfName(name), 0));
+    };
     selection.setCurrentIndex(at("a"), QItemSelectionModel::SelectCurrent);
     QSignalSpy moved(&sorted, &QAbstractItemModel::rowsMoved);
     QSignalSpy applied(&model, &FolderModel::changesApplied);
@@ -618,7 +650,8 @@ void TestFolderModel::notifierPollsWhereItCannotWatch()
     QVERIFY(w.notifier.isPolling(1));
     QVERIFY(makeFile(w.root + "/new"));
     QVERIFY(unlink(w.root + "/old") == 0);
-    QTRY_COMPARE_WITH_TIMEOUT(namesOf(w.model), QSet<QByteArray>{"new"}, ChangeNotifier::PollIntervalMs * 3);
+    QTRY_COMPARE_WITH_TIMEOUT(namesOf(w.model), QSet<QByteArray>{"new"},
+                              ChangeNotifier::PollIntervalMs * 3);
     QCOMPARE(w.resets, 0);
 }
 
@@ -654,8 +687,8 @@ namespace {
 bool trashItem(const QByteArray& trash, const QByteArray& stored, const QByteArray& record,
                const QByteArray& content = "data")
 {
-    return makeFile(trash + "/files/" + stored, content) &&
-           makeFile(trash + "/info/" + stored + ".trashinfo", record);
+    return makeFile(trash + "/files/" + stored, content)
+           && makeFile(trash + "/info/" + stored + ".trashinfo", record);
 }
 
 } // namespace
@@ -669,18 +702,24 @@ void TestFolderModel::trashListing()
         QVERIFY(QDir().mkpath(QFile::decodeName(t + "/files")));
         QVERIFY(QDir().mkpath(QFile::decodeName(t + "/info")));
     }
-    QVERIFY(trashItem(home, "report.txt",
-                      "[Trash Info]\nPath=/home/u/docs/report.txt\nDeletionDate=2024-03-05T10:20:30\n", "12345"));
+    QVERIFY(trashItem(
+        home, "report.txt",
+        "[Trash Info]\nPath=/home/u/docs/report.txt\nDeletionDate=2024-03-05T10:20:30\n", "12345"));
     // Two items of the same name from different places are stored under other names.
-    QVERIFY(trashItem(home, "report.2.txt",
-                      "[Trash Info]\nPath=/home/u/old/report.txt\nDeletionDate=2024-03-06T08:00:00\n"));
-    QVERIFY(trashItem(home, "bad", "[Trash Info]\nPath=/home/u/%E6%95%B0%FF.txt\nDeletionDate=2024-01-01T00:00:00\n"));
+    QVERIFY(
+        trashItem(home, "report.2.txt",
+                  "[Trash Info]\nPath=/home/u/old/report.txt\nDeletionDate=2024-03-06T08:00:00\n"));
+    QVERIFY(trashItem(
+        home, "bad",
+        "[Trash Info]\nPath=/home/u/%E6%95%B0%FF.txt\nDeletionDate=2024-01-01T00:00:00\n"));
     QVERIFY(makeFile(home + "/files/orphan")); // no record: not the trash's item
-    QVERIFY(trashItem(volume, "pic.png", "[Trash Info]\nPath=photos/pic.png\nDeletionDate=2023-12-31T23:59:59\n"));
+    QVERIFY(trashItem(volume, "pic.png",
+                      "[Trash Info]\nPath=photos/pic.png\nDeletionDate=2023-12-31T23:59:59\n"));
 
     FolderModel model;
     model.setTrashDirsProvider([&] {
-        return QList<TrashDir>{{home, QByteArray()}, {volume, QFile::encodeName(dir.path()) + "/vol"}};
+        return QList<TrashDir>{{home, QByteArray()},
+                               {volume, QFile::encodeName(dir.path()) + "/vol"}};
     });
     QVERIFY(listFolder(model, ShellFolder::trash()));
     QCOMPARE(model.rowCount(), 4);
@@ -695,19 +734,23 @@ void TestFolderModel::trashListing()
     QCOMPARE(locations.values("report.txt").size(), 2);
     QVERIFY(locations.values("report.txt").contains(QStringLiteral("/home/u/docs")));
     QVERIFY(locations.values("report.txt").contains(QStringLiteral("/home/u/old")));
-    QCOMPARE(locations.value("pic.png"), QFile::decodeName(QFile::encodeName(dir.path()) + "/vol/photos"));
+    QCOMPARE(locations.value("pic.png"),
+             QFile::decodeName(QFile::encodeName(dir.path()) + "/vol/photos"));
     QVERIFY(locations.contains(QByteArray("\xe6\x95\xb0\xff.txt")));
 
-    const QModelIndex report = model.index([&] {
-        for (int row = 0; row < model.rowCount(); ++row)
-            if (model.index(row, 1).data().toString() == QLatin1String("/home/u/docs"))
-                return row;
-        return -1;
-    }(), 0);
+    const QModelIndex report = model.index(
+        [&] {
+            for (int row = 0; row < model.rowCount(); ++row)
+                if (model.index(row, 1).data().toString() == QLatin1String("/home/u/docs"))
+                    return row;
+            return -1;
+        }(),
+        0);
     QCOMPARE(report.siblingAtColumn(2).data(FolderRole::Sort).toDateTime(),
              QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
     QCOMPARE(report.siblingAtColumn(3).data(FolderRole::Sort).toLongLong(), 5);
-    QCOMPARE(report.data(FolderRole::ParsingName).toString(), QFile::decodeName(home + "/files/report.txt"));
+    QCOMPARE(report.data(FolderRole::ParsingName).toString(),
+             QFile::decodeName(home + "/files/report.txt"));
     QCOMPARE(report.data(FolderRole::MimeType).toString(), QStringLiteral("text/plain"));
 }
 
@@ -717,15 +760,18 @@ void TestFolderModel::trashRecords_data()
     QTest::addColumn<QByteArray>("topDir");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QByteArray>("path");
-    QTest::newRow("absolute") << QByteArray("[Trash Info]\nPath=/a/b%20c\nDeletionDate=2020-01-02T03:04:05\n")
+    QTest::newRow("absolute") << QByteArray(
+        "[Trash Info]\nPath=/a/b%20c\nDeletionDate=2020-01-02T03:04:05\n")
                               << QByteArray() << true << QByteArray("/a/b c");
-    QTest::newRow("relative on a volume") << QByteArray("[Trash Info]\nPath=x/y\n") << QByteArray("/media/usb")
-                                          << true << QByteArray("/media/usb/x/y");
-    QTest::newRow("relative in the home trash") << QByteArray("[Trash Info]\nPath=x/y\n") << QByteArray() << false
-                                                << QByteArray();
-    QTest::newRow("wrong section") << QByteArray("[Other]\nPath=/a\n") << QByteArray() << false << QByteArray();
-    QTest::newRow("no path") << QByteArray("[Trash Info]\nDeletionDate=2020-01-02T03:04:05\n") << QByteArray()
-                             << false << QByteArray();
+    QTest::newRow("relative on a volume")
+        << QByteArray("[Trash Info]\nPath=x/y\n") << QByteArray("/media/usb") << true
+        << QByteArray("/media/usb/x/y");
+    QTest::newRow("relative in the home trash")
+        << QByteArray("[Trash Info]\nPath=x/y\n") << QByteArray() << false << QByteArray();
+    QTest::newRow("wrong section")
+        << QByteArray("[Other]\nPath=/a\n") << QByteArray() << false << QByteArray();
+    QTest::newRow("no path") << QByteArray("[Trash Info]\nDeletionDate=2020-01-02T03:04:05\n")
+                             << QByteArray() << false << QByteArray();
 }
 
 void TestFolderModel::trashRecords()

@@ -125,16 +125,26 @@ void TestGroupBands::letters_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("group");
-    QTest::newRow("lower case") << "apple.txt" << "A";
-    QTest::newRow("upper case") << "Zebra" << "Z";
-    QTest::newRow("accented") << "ähnlich" << "Ä";
-    QTest::newRow("digit") << "2026 report" << "0 - 9";
-    QTest::newRow("hidden file") << ".bashrc" << "#";
-    QTest::newRow("empty") << "" << "#";
-    QTest::newRow("Chinese") << "文件夹" << "文";
-    QTest::newRow("letter beyond 16 bits") << "\U0001D49C bc" << "\U0001D49C";
-    QTest::newRow("emoji") << "\U0001F600 smile" << "#";
-    QTest::newRow("stray byte of a name") << QString(QChar(0xDCE9)) + "x" << "#";
+    QTest::newRow("lower case") << "apple.txt"
+                                << "A";
+    QTest::newRow("upper case") << "Zebra"
+                                << "Z";
+    QTest::newRow("accented") << "ähnlich"
+                              << "Ä";
+    QTest::newRow("digit") << "2026 report"
+                           << "0 - 9";
+    QTest::newRow("hidden file") << ".bashrc"
+                                 << "#";
+    QTest::newRow("empty") << ""
+                           << "#";
+    QTest::newRow("Chinese") << "文件夹"
+                             << "文";
+    QTest::newRow("letter beyond 16 bits") << "\U0001D49C bc"
+                                           << "\U0001D49C";
+    QTest::newRow("emoji") << "\U0001F600 smile"
+                           << "#";
+    QTest::newRow("stray byte of a name") << QString(QChar(0xDCE9)) + "x"
+                                          << "#";
 }
 
 void TestGroupBands::letters()

@@ -128,8 +128,8 @@ void TestHotkeys::handEditedFileReads()
     expected["PastePathToClipboard"] = 0;
     expected["DuplicateTab"] = expected["DuplicateTabFromTabBar"] = 0x4044;
     expected["CloseCurrentTab"] = expected["CloseTabFromTabBar"] = 0x4057;
-    expected["RefreshBrowser"] = 0;  // names no key
-    expected["CycleSortOrder"] = 0;  // no hotkey attribute
+    expected["RefreshBrowser"] = 0; // names no key
+    expected["CycleSortOrder"] = 0; // no hotkey attribute
     expected["CycleFontSize"] = 0x406D;
     expected["UpDirectory"] = 0x8026;
     expected["HistoryBack"] = 0x75; // the later entry wins
@@ -150,7 +150,8 @@ void TestHotkeys::handEditedFileReads()
 void TestHotkeys::unusableFilesChangeNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("another root") << QByteArray("<settings><hotkey name=\"刷新\" hotkey=\"F6\" /></settings>");
+    QTest::newRow("another root") << QByteArray(
+        "<settings><hotkey name=\"刷新\" hotkey=\"F6\" /></settings>");
     QTest::newRow("no element") << QByteArray("just text, no markup");
     QTest::newRow("empty") << QByteArray();
     QByteArray junk(2048, '\0');
@@ -187,7 +188,8 @@ void TestHotkeys::saveReadsBack()
     LoadHotkeys(path, loaded);
     for (int i = 0; i < changed.count(); ++i)
         if (changed.at(i)->isAssignable())
-            QVERIFY2(loaded.at(i)->shortCut() == changed.at(i)->shortCut(), qPrintable(changed.at(i)->name()));
+            QVERIFY2(loaded.at(i)->shortCut() == changed.at(i)->shortCut(),
+                     qPrintable(changed.at(i)->name()));
     // The tab bar's commands take the shortcut of the assignable command they share a
     // caption with, although they have none of their own at first.
     QCOMPARE(changed.find("DuplicateTabFromTabBar")->shortCut(), ShortcutWord(0));

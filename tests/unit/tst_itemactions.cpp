@@ -53,13 +53,17 @@ void TestItemActions::rename_data()
     QTest::addColumn<QString>("messagePart");
 
     QTest::newRow("plain") << QByteArray("a.txt") << "b.txt" << QByteArray("b.txt") << QString();
-    QTest::newRow("chinese") << QByteArray("a.txt") << "文件.txt" << QByteArray("文件.txt") << QString();
-    QTest::newRow("same name") << QByteArray("a.txt") << "a.txt" << QByteArray("a.txt") << QString();
-    QTest::newRow("not utf-8 source") << QByteArray("caf\xe9") << "cafe" << QByteArray("cafe") << QString();
+    QTest::newRow("chinese") << QByteArray("a.txt") << "文件.txt" << QByteArray("文件.txt")
+                             << QString();
+    QTest::newRow("same name") << QByteArray("a.txt") << "a.txt" << QByteArray("a.txt")
+                               << QString();
+    QTest::newRow("not utf-8 source")
+        << QByteArray("caf\xe9") << "cafe" << QByteArray("cafe") << QString();
     QTest::newRow("keeps stray bytes of the new name")
         << QByteArray("a.txt") << fsname::decode("x\xff") << QByteArray("x\xff") << QString();
     QTest::newRow("taken by a file") << QByteArray("a.txt") << "taken" << QByteArray() << "已存在";
-    QTest::newRow("taken by a folder") << QByteArray("a.txt") << "folder" << QByteArray() << "已存在";
+    QTest::newRow("taken by a folder")
+        << QByteArray("a.txt") << "folder" << QByteArray() << "已存在";
     QTest::newRow("empty") << QByteArray("a.txt") << "" << QByteArray() << "不能为空";
     QTest::newRow("slash") << QByteArray("a.txt") << "x/y" << QByteArray() << "/";
     QTest::newRow("dot dot") << QByteArray("a.txt") << ".." << QByteArray() << "..";

@@ -135,17 +135,18 @@ void TestPaneViews::groups_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("name by letter") << int(FolderColumn::Name)
-                                    << QStringList{"0 - 9:1", "A:1", "B:2", "D:1", "N:1"};
-    QTest::newRow("size by band")
-        << int(FolderColumn::Size)
-        << QStringList{"文件夹:1", "空 (0 KB):1", "微小 (0 - 16 KB):1", "小 (16 KB - 1 MB):1",
-                       "中 (1 - 128 MB):1", "特大 (> 1 GB):1"};
-    QTest::newRow("date by band")
-        << int(FolderColumn::Modified)
-        << QStringList{"今天:2", "Last 24 Hours:1", "本周早些时候:1", "上个月:1", "去年:1"};
+    QTest::newRow("name by letter")
+        << int(FolderColumn::Name) << QStringList{"0 - 9:1", "A:1", "B:2", "D:1", "N:1"};
+    QTest::newRow("size by band") << int(FolderColumn::Size)
+                                  << QStringList{"文件夹:1",           "空 (0 KB):1",
+                                                 "微小 (0 - 16 KB):1", "小 (16 KB - 1 MB):1",
+                                                 "中 (1 - 128 MB):1",  "特大 (> 1 GB):1"};
+    QTest::newRow("date by band") << int(FolderColumn::Modified)
+                                  << QStringList{"今天:2", "Last 24 Hours:1", "本周早些时候:1",
+                                                 "上个月:1", "去年:1"};
     QTest::newRow("type by text, empty apart")
-        << int(FolderColumn::Type) << QStringList{"PNG 图像:2", "文件夹:1", "文本文档:2", "未指定:1"};
+        << int(FolderColumn::Type)
+        << QStringList{"PNG 图像:2", "文件夹:1", "文本文档:2", "未指定:1"};
 }
 
 void TestPaneViews::groups()
@@ -184,9 +185,11 @@ void TestPaneViews::groupCaptionsInNameOrder()
 void TestPaneViews::lettersBeyondTheBasicPlaneGroupApart()
 {
     // U+1D400 and U+1D401 are written with the same first UTF-16 unit.
-    const QString boldA = QString::fromUcs4(U"\U0001D400x"), boldB = QString::fromUcs4(U"\U0001D401y");
-    std::unique_ptr<QStandardItemModel> model(
-        makeFolderModel({{boldA, 1, Now, QString()}, {boldB, 1, Now, QString()}, {boldA + 'z', 1, Now, QString()}}));
+    const QString boldA = QString::fromUcs4(U"\U0001D400x"),
+                  boldB = QString::fromUcs4(U"\U0001D401y");
+    std::unique_ptr<QStandardItemModel> model(makeFolderModel({{boldA, 1, Now, QString()},
+                                                               {boldB, 1, Now, QString()},
+                                                               {boldA + 'z', 1, Now, QString()}}));
     ItemGrouping g;
     g.rebuild(*model, FolderColumn::Name, Now);
     QCOMPARE(captionsWithCounts(g), (QStringList{boldA.left(2) + ":2", boldB.left(2) + ":1"}));

@@ -13,8 +13,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace
-{
+namespace {
 
 const QString ProgramPath = QStringLiteral("/files/vorlaFile/vorlaFile2.exe");
 // The new program: shows that it was started by leaving a mark beside itself.
@@ -44,8 +43,7 @@ void prepare(UpdateFixture& f)
 }
 
 // Runs the updater with arguments; collects what it prints.
-class Updater
-{
+class Updater {
 public:
     Updater(const UpdateFixture& f, const QStringList& arguments, bool trace = false)
     {
@@ -71,8 +69,7 @@ QStringList threeArguments(const UpdateFixture& f)
 
 } // namespace
 
-class TestSelfUpdater : public QObject
-{
+class TestSelfUpdater : public QObject {
     Q_OBJECT
 private slots:
     void replacesAndStarts();
@@ -96,8 +93,8 @@ void TestSelfUpdater::replacesAndStarts()
     QCOMPARE(UpdateFixture::read(f.program()), NewProgram);
     QCOMPARE(UpdateFixture::read(f.program() + ".bak"), QByteArray("old program\n"));
     // The old permissions, and executable by its owner.
-    QCOMPARE(QFile::permissions(f.program()) &
-                 ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+    QCOMPARE(QFile::permissions(f.program())
+                 & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup);
     QTRY_COMPARE(UpdateFixture::read(f.root() + "started"), QByteArray("started\n"));
     QCOMPARE(QDir(f.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -144,26 +141,34 @@ void TestSelfUpdater::faultLeavesProgram()
     const QByteArray other = NewProgram + "echo more\n";
     const QString stored = f.dataFolder() + "vorlaFile2.upd";
     if (fault == u"hash wrong")
-        QVERIFY(UpdateFixture::write(stored, descriptor(other)) &&
-                UpdateFixture::write(stored + ".sig", f.key.sign(descriptor(other))));
-    if (fault == u"program tampered") f.server.serve(ProgramPath, other);
-    if (fault == u"program unsigned") f.server.remove(ProgramPath + ".sig");
-    if (fault == u"program cut") f.serveSigned(ProgramPath, NewProgram, TestHttpServer::Mode::Cut);
-    if (fault == u"no program") f.server.remove(ProgramPath);
+        QVERIFY(UpdateFixture::write(stored, descriptor(other))
+                && UpdateFixture::write(stored + ".sig", f.key.sign(descriptor(other))));
+    if (fault == u"program tampered")
+        f.server.serve(ProgramPath, other);
+    if (fault == u"program unsigned")
+        f.server.remove(ProgramPath + ".sig");
+    if (fault == u"program cut")
+        f.serveSigned(ProgramPath, NewProgram, TestHttpServer::Mode::Cut);
+    if (fault == u"no program")
+        f.server.remove(ProgramPath);
     if (fault == u"descriptor changed") // names the hash of a program it was not signed for
         QVERIFY(UpdateFixture::write(stored, descriptor(other)));
-    if (fault == u"descriptor unsigned") QVERIFY(QFile::remove(stored + ".sig"));
-    if (fault == u"folder in name") arguments[2] = "../vorla file";
-    if (fault == u"two arguments") arguments.removeLast();
-    if (fault == u"no such program") arguments[2] = "vorlafile";
+    if (fault == u"descriptor unsigned")
+        QVERIFY(QFile::remove(stored + ".sig"));
+    if (fault == u"folder in name")
+        arguments[2] = "../vorla file";
+    if (fault == u"two arguments")
+        arguments.removeLast();
+    if (fault == u"no such program")
+        arguments[2] = "vorlafile";
     const QStringList dataBefore = f.dataEntries();
 
     Updater updater(f, arguments);
     QTRY_VERIFY_WITH_TIMEOUT(updater.ended(), 30000);
     QCOMPARE(updater.process.exitCode(), 1);
     const QString told = QString::fromLocal8Bit(updater.errors);
-    QVERIFY2(told.contains("更新失败：") && told.contains(reason) &&
-                 told.contains("旧版本保持不变"),
+    QVERIFY2(told.contains("更新失败：") && told.contains(reason)
+                 && told.contains("旧版本保持不变"),
              qPrintable(told));
     QCOMPARE(UpdateFixture::read(f.program()), QByteArray("old program\n"));
     QCOMPARE(QDir(f.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,

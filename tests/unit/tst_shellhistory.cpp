@@ -32,10 +32,12 @@ void TestShellHistory::steps_data()
         << QStringList{"+/a", "+/b", "+/c", "<", "<", "+/x", ">"} << QStringList{"/b", "/a", ""}
         << QStringList{"/a", "/x"} << 1;
     QTest::newRow("arriving at the entry gone back to adds nothing")
-        << QStringList{"+/a", "+/b", "<", "+/a"} << QStringList{"/a"} << QStringList{"/a", "/b"} << 0;
+        << QStringList{"+/a", "+/b", "<", "+/a"} << QStringList{"/a"} << QStringList{"/a", "/b"}
+        << 0;
     QTest::newRow("the same folder twice is one entry")
         << QStringList{"+/a", "+/a"} << QStringList{} << QStringList{"/a"} << 0;
-    QTest::newRow("empty history") << QStringList{"<", ">"} << QStringList{"", ""} << QStringList{} << -1;
+    QTest::newRow("empty history")
+        << QStringList{"<", ">"} << QStringList{"", ""} << QStringList{} << -1;
 }
 
 void TestShellHistory::steps()

@@ -50,18 +50,32 @@ void TestShellNamespace::parsingNames_data()
     QTest::addColumn<QString>("parsing");
     QTest::addColumn<QString>("display");
     QTest::addColumn<int>("items");
-    QTest::newRow("root") << "/" << "/" << "/" << 0;
-    QTest::newRow("plain") << "/home/user" << "/home/user" << "user" << 2;
-    QTest::newRow("trailing slash") << "/home/user/" << "/home/user" << "user" << 2;
-    QTest::newRow("dots and doubled slashes") << "//a/./b/../c" << "/a/c" << "c" << 2;
-    QTest::newRow("up past the root") << "/../.." << "/" << "/" << 0;
-    QTest::newRow("unicode") << "/数据/我的文件" << "/数据/我的文件" << "我的文件" << 2;
+    QTest::newRow("root") << "/"
+                          << "/"
+                          << "/" << 0;
+    QTest::newRow("plain") << "/home/user"
+                           << "/home/user"
+                           << "user" << 2;
+    QTest::newRow("trailing slash") << "/home/user/"
+                                    << "/home/user"
+                                    << "user" << 2;
+    QTest::newRow("dots and doubled slashes") << "//a/./b/../c"
+                                              << "/a/c"
+                                              << "c" << 2;
+    QTest::newRow("up past the root") << "/../.."
+                                      << "/"
+                                      << "/" << 0;
+    QTest::newRow("unicode") << "/数据/我的文件"
+                             << "/数据/我的文件"
+                             << "我的文件" << 2;
     QTest::newRow("computer") << Computer << Computer << "我的电脑" << 1;
     QTest::newRow("computer, lower case") << Computer.toLower() << Computer << "我的电脑" << 1;
     QTest::newRow("trash") << Trash << Trash << "回收站" << 1;
     const QString invalidUtf8 = fsname::decode("/tmp/caf\xe9 \xff");
-    QTest::newRow("invalid utf-8") << invalidUtf8 << invalidUtf8 << fsname::decode("caf\xe9 \xff") << 2;
-    const QString longPath = "/" + QString(254, 'a') + QString("/" + QString(254, 'b')).repeated(15);
+    QTest::newRow("invalid utf-8")
+        << invalidUtf8 << invalidUtf8 << fsname::decode("caf\xe9 \xff") << 2;
+    const QString longPath =
+        "/" + QString(254, 'a') + QString("/" + QString(254, 'b')).repeated(15);
     QTest::newRow("4096 bytes") << longPath << longPath << QString(254, 'b') << 16;
 }
 
@@ -114,9 +128,12 @@ void TestShellNamespace::parents_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent"); // empty: none
-    QTest::newRow("root has none") << "/" << "";
-    QTest::newRow("top level") << "/home" << "/";
-    QTest::newRow("deeper") << "/home/user/docs" << "/home/user";
+    QTest::newRow("root has none") << "/"
+                                   << "";
+    QTest::newRow("top level") << "/home"
+                               << "/";
+    QTest::newRow("deeper") << "/home/user/docs"
+                            << "/home/user";
     QTest::newRow("computer") << Computer << "/";
     QTest::newRow("trash") << Trash << "/";
 }
@@ -136,7 +153,9 @@ void TestShellNamespace::idListsRoundTrip_data()
     QTest::newRow("path") << "/usr/lib" << item("usr") + item("lib") + End;
     QTest::newRow("invalid utf-8") << fsname::decode("/caf\xe9") << item("caf\xe9") + End;
     QTest::newRow("computer") << Computer
-                              << item(QByteArray(1, '\0') + "{20D04FE0-3AEA-1069-A2D8-08002B30309D}") + End;
+                              << item(QByteArray(1, '\0')
+                                      + "{20D04FE0-3AEA-1069-A2D8-08002B30309D}")
+                                     + End;
 }
 
 void TestShellNamespace::idListsRoundTrip()
@@ -164,7 +183,8 @@ void TestShellNamespace::damagedIdListsAreRejected_data()
     QTest::newRow("slash in an item") << item("../../etc") + End;
     QTest::newRow("NUL in an item") << item(QByteArray("a\0b", 3)) + End;
     QTest::newRow("virtual item not alone")
-        << item("home") + item(QByteArray(1, '\0') + "{20D04FE0-3AEA-1069-A2D8-08002B30309D}") + End;
+        << item("home") + item(QByteArray(1, '\0') + "{20D04FE0-3AEA-1069-A2D8-08002B30309D}")
+               + End;
 }
 
 void TestShellNamespace::damagedIdListsAreRejected()
@@ -217,16 +237,17 @@ void TestShellNamespace::attributesOfRealFolders()
     QVERIFY(!folder.child("a/b").isValid());
     QVERIFY(!folder.child("..").isValid());
     QCOMPARE(ShellFolder::root().child("usr").parsingName(), QString("/usr"));
-    QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.filePath("locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void TestShellNamespace::mountTable()
 {
-    const MountTable table = MountTable::parse(
-        "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
-        "22 21 8:2 / /home rw shared:1 - ext4 /dev/sda2 rw\n"
-        "23 22 0:50 / /home/u/my\\040nas rw - nfs4 srv:/x rw\n"
-        "garbage line\n");
+    const MountTable table =
+        MountTable::parse("21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                          "22 21 8:2 / /home rw shared:1 - ext4 /dev/sda2 rw\n"
+                          "23 22 0:50 / /home/u/my\\040nas rw - nfs4 srv:/x rw\n"
+                          "garbage line\n");
     QCOMPARE(table.entries().size(), 3);
     QCOMPARE(table.entries().at(2).mountPoint, QByteArray("/home/u/my nas"));
     QCOMPARE(table.find("/etc/passwd")->mountPoint, QByteArray("/"));
@@ -240,22 +261,22 @@ void TestShellNamespace::mountTable()
 
 void TestShellNamespace::computerVolumes()
 {
-    const MountTable table = MountTable::parse(
-        "1 0 0:30 / / rw - overlay overlay rw\n"
-        "2 1 0:4 / /proc rw - proc proc rw\n"
-        "3 1 0:5 / /sys rw - sysfs sysfs rw\n"
-        "4 1 0:25 / /run rw - tmpfs tmpfs rw\n"
-        "5 1 8:2 / /home rw - ext4 /dev/sda2 rw\n"
-        "6 1 8:1 / /boot/efi rw - vfat /dev/sda1 rw\n"
-        "7 1 7:0 / /snap/core/1 ro - squashfs /dev/loop0 ro\n"
-        "8 4 8:17 / /run/media/u/USB\\040STICK rw - vfat /dev/sdb1 rw\n"
-        "9 1 0:60 / /mnt/nas rw - nfs4 srv:/export rw\n"
-        "10 1 8:3 /sub /srv/bound rw - ext4 /dev/sda3 rw\n"
-        "11 1 8:4 / /data rw - xfs /dev/sda4 rw\n"
-        "12 1 0:61 / /data rw - tmpfs tmpfs rw\n"
-        "13 5 0:62 / /home/u/.cache/doc rw - fuse.portal portal rw\n"
-        "14 5 0:63 / /home/u/remote rw - fuse.sshfs u@host: rw\n"
-        "15 1 8:5 / /var/lib/docker rw - ext4 /dev/sda5 rw\n");
+    const MountTable table =
+        MountTable::parse("1 0 0:30 / / rw - overlay overlay rw\n"
+                          "2 1 0:4 / /proc rw - proc proc rw\n"
+                          "3 1 0:5 / /sys rw - sysfs sysfs rw\n"
+                          "4 1 0:25 / /run rw - tmpfs tmpfs rw\n"
+                          "5 1 8:2 / /home rw - ext4 /dev/sda2 rw\n"
+                          "6 1 8:1 / /boot/efi rw - vfat /dev/sda1 rw\n"
+                          "7 1 7:0 / /snap/core/1 ro - squashfs /dev/loop0 ro\n"
+                          "8 4 8:17 / /run/media/u/USB\\040STICK rw - vfat /dev/sdb1 rw\n"
+                          "9 1 0:60 / /mnt/nas rw - nfs4 srv:/export rw\n"
+                          "10 1 8:3 /sub /srv/bound rw - ext4 /dev/sda3 rw\n"
+                          "11 1 8:4 / /data rw - xfs /dev/sda4 rw\n"
+                          "12 1 0:61 / /data rw - tmpfs tmpfs rw\n"
+                          "13 5 0:62 / /home/u/.cache/doc rw - fuse.portal portal rw\n"
+                          "14 5 0:63 / /home/u/remote rw - fuse.sshfs u@host: rw\n"
+                          "15 1 8:5 / /var/lib/docker rw - ext4 /dev/sda5 rw\n");
     VolumeHints hints;
     hints.labelBySource.insert("/dev/sdb1", QStringLiteral("Urlaub"));
     hints.removableDevices.insert("8:17");
@@ -263,8 +284,8 @@ void TestShellNamespace::computerVolumes()
 
     QStringList got;
     for (const ComputerItem& i : items)
-        got << i.folder.parsingName() + "|" + i.caption + (i.isHome ? "|home" : "") +
-                   (i.isNetwork ? "|net" : "") + (i.isRemovable ? "|removable" : "");
+        got << i.folder.parsingName() + "|" + i.caption + (i.isHome ? "|home" : "")
+                   + (i.isNetwork ? "|net" : "") + (i.isRemovable ? "|removable" : "");
     QCOMPARE(got, QStringList({"/home/u|u|home", "/|/", "/home|/home",
                                "/run/media/u/USB STICK|Urlaub|removable", "/mnt/nas|/mnt/nas|net",
                                "/home/u/remote|/home/u/remote|net"}));

@@ -7,15 +7,21 @@
 
 namespace {
 
-const QStringList FixedNames = {"BkSp", "Tab", "Enter", "Esc", "Space", "PgUp", "PgDn", "End",
-                                "Home", "Left", "Up", "Right", "Down", "Ins", "Del"};
+const QStringList FixedNames = {"BkSp", "Tab",  "Enter", "Esc",   "Space", "PgUp", "PgDn", "End",
+                                "Home", "Left", "Up",    "Right", "Down",  "Ins",  "Del"};
 const int FixedCodes[] = {0x08, 0x09, 0x0D, 0x1B, 0x20, 0x21, 0x22, 0x23,
                           0x24, 0x25, 0x26, 0x27, 0x28, 0x2D, 0x2E};
 
 // Every combination of the three modifier bits.
 QList<ShortcutWord> modifierSets()
 {
-    return {0, scShift, scCtrl, scAlt, scShift | scCtrl, scShift | scAlt, scCtrl | scAlt,
+    return {0,
+            scShift,
+            scCtrl,
+            scAlt,
+            scShift | scCtrl,
+            scShift | scAlt,
+            scCtrl | scAlt,
             scShift | scCtrl | scAlt};
 }
 
@@ -73,7 +79,8 @@ void TestShortcut::writesFixedNamesWithEveryModifierOrder()
             const ShortcutWord word = ShortcutWord(m | codes[i]);
             QCOMPARE(ShortCutToText(word), modifierPrefix(m) + names[i]);
             // Read back in upper and lower case, and with the modifiers in reverse order.
-            const ShortcutWord expected = ShortcutWord(m | (codes[i] >= 0x60 && codes[i] <= 0x69 ? codes[i] - 0x30 : codes[i]));
+            const ShortcutWord expected = ShortcutWord(
+                m | (codes[i] >= 0x60 && codes[i] <= 0x69 ? codes[i] - 0x30 : codes[i]));
             QCOMPARE(TextToShortCut(ShortCutToText(word)), expected);
             QCOMPARE(TextToShortCut(ShortCutToText(word).toLower()), expected);
             QCOMPARE(TextToShortCut(ShortCutToText(word).toUpper()), expected);
@@ -105,7 +112,8 @@ void TestShortcut::writes_data()
     QTest::newRow("HistoryBack") << 32805 << "Alt+Left";
     QTest::newRow("UpDirBkSp") << 8 << "BkSp";
     QTest::newRow("CycleFontSize, keypad plus") << 16491 << "Ctrl+Num +";
-    QTest::newRow("all three, in order") << int(scShift | scCtrl | scAlt | 0x70) << "Shift+Ctrl+Alt+F1";
+    QTest::newRow("all three, in order")
+        << int(scShift | scCtrl | scAlt | 0x70) << "Shift+Ctrl+Alt+F1";
     QTest::newRow("keypad five") << 0x65 << "5";
     QTest::newRow("keypad multiply") << 0x6A << "Num *";
     QTest::newRow("minus beside zero") << int(scCtrl | 0xBD) << "Ctrl+-";
@@ -165,7 +173,8 @@ void TestShortcut::everyNamedKeyReadsBack()
         }
         for (ShortcutWord m : modifierSets()) {
             const ShortcutWord word = ShortcutWord(m | vk);
-            QCOMPARE(TextToShortCut(ShortCutToText(word)), keypadDigit ? ShortcutWord(word - 0x30) : word);
+            QCOMPARE(TextToShortCut(ShortCutToText(word)),
+                     keypadDigit ? ShortcutWord(word - 0x30) : word);
         }
     }
     QVERIFY(seen.size() > 100);
@@ -196,12 +205,15 @@ void TestShortcut::keysOfWords_data()
     QTest::addColumn<QList<QKeyCombination>>("keys");
     using K = QKeyCombination;
     QTest::newRow("F1") << 112 << QList<K>{K(Qt::Key_F1)};
-    QTest::newRow("Ctrl+keypad plus") << 16491 << QList<K>{K(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)};
-    QTest::newRow("Ctrl+Alt+P") << 49232 << QList<K>{K(Qt::ControlModifier | Qt::AltModifier, Qt::Key_P)};
+    QTest::newRow("Ctrl+keypad plus")
+        << 16491 << QList<K>{K(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)};
+    QTest::newRow("Ctrl+Alt+P") << 49232
+                                << QList<K>{K(Qt::ControlModifier | Qt::AltModifier, Qt::Key_P)};
     QTest::newRow("Shift+Tab") << 8201 << QList<K>{K(Qt::ShiftModifier, Qt::Key_Tab)};
     QTest::newRow("Alt+Left") << 32805 << QList<K>{K(Qt::AltModifier, Qt::Key_Left)};
     QTest::newRow("BkSp") << 8 << QList<K>{K(Qt::Key_Backspace)};
-    QTest::newRow("Enter, both keys") << 0x0D << QList<K>{K(Qt::Key_Return), K(Qt::KeypadModifier, Qt::Key_Enter)};
+    QTest::newRow("Enter, both keys")
+        << 0x0D << QList<K>{K(Qt::Key_Return), K(Qt::KeypadModifier, Qt::Key_Enter)};
     QTest::newRow("top-row 5") << 0x35 << QList<K>{K(Qt::Key_5)};
     QTest::newRow("keypad 5") << 0x65 << QList<K>{K(Qt::KeypadModifier, Qt::Key_5)};
     QTest::newRow("keypad minus") << 0x6D << QList<K>{K(Qt::KeypadModifier, Qt::Key_Minus)};
@@ -237,13 +249,18 @@ void TestShortcut::keyEventsAsQtReportsThem_data()
 {
     QTest::addColumn<QKeyCombination>("key");
     QTest::addColumn<int>("word");
-    QTest::newRow("Shift+Tab arrives as Backtab") << QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab) << 8201;
+    QTest::newRow("Shift+Tab arrives as Backtab")
+        << QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab) << 8201;
     QTest::newRow("keypad Enter") << QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter) << 0x0D;
-    QTest::newRow("keypad Home without NumLock") << QKeyCombination(Qt::KeypadModifier, Qt::Key_Home) << 0x24;
-    QTest::newRow("keypad 5 without NumLock") << QKeyCombination(Qt::KeypadModifier, Qt::Key_Clear) << 0x0C;
-    QTest::newRow("Ctrl+keypad plus") << QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus) << 16491;
+    QTest::newRow("keypad Home without NumLock")
+        << QKeyCombination(Qt::KeypadModifier, Qt::Key_Home) << 0x24;
+    QTest::newRow("keypad 5 without NumLock")
+        << QKeyCombination(Qt::KeypadModifier, Qt::Key_Clear) << 0x0C;
+    QTest::newRow("Ctrl+keypad plus")
+        << QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus) << 16491;
     QTest::newRow("plus off the keypad") << QKeyCombination(Qt::ControlModifier, Qt::Key_Plus) << 0;
-    QTest::newRow("Meta is no modifier of a word") << QKeyCombination(Qt::MetaModifier, Qt::Key_F1) << 112;
+    QTest::newRow("Meta is no modifier of a word")
+        << QKeyCombination(Qt::MetaModifier, Qt::Key_F1) << 112;
     QTest::newRow("a modifier key") << QKeyCombination(Qt::ControlModifier, Qt::Key_Control) << 0;
 }
 
@@ -263,18 +280,21 @@ void TestShortcut::wrapText_data()
     QTest::newRow("empty") << "" << 40 << "";
     QTest::newRow("one break, trailing space kept") << "aaaa bbbb cc" << 10 << "aaaa bbbb \r\ncc";
     QTest::newRow("exactly width, with a space") << "aaaa bbbbb" << 10 << "aaaa \r\nbbbbb";
-    QTest::newRow("space at the width-th character") << "aaaaaaaaa bbb" << 10 << "aaaaaaaaa \r\nbbb";
+    QTest::newRow("space at the width-th character")
+        << "aaaaaaaaa bbb" << 10 << "aaaaaaaaa \r\nbbb";
     QTest::newRow("rest shorter than width stops") << "aa bb cc dd" << 6 << "aa bb \r\ncc dd";
-    QTest::newRow("rest exactly width breaks again") << "aa bb cc ddd" << 6 << "aa bb \r\ncc \r\nddd";
+    QTest::newRow("rest exactly width breaks again")
+        << "aa bb cc ddd" << 6 << "aa bb \r\ncc \r\nddd";
     QTest::newRow("leading space") << " aaaaaaaaaaa" << 10 << " \r\naaaaaaaaaa\r\na";
-    QTest::newRow("no space: hard break at width") << "abcdefghijklmnopqrstuvw" << 10
-                                                   << "abcdefghij\r\nklmnopqrst\r\nuvw";
+    QTest::newRow("no space: hard break at width")
+        << "abcdefghijklmnopqrstuvw" << 10 << "abcdefghij\r\nklmnopqrst\r\nuvw";
     QTest::newRow("no space, exactly width") << "abcdefghij" << 10 << "abcdefghij";
     QTest::newRow("no space, then words") << "abcdefghijkl mn op" << 10 << "abcdefghij\r\nkl mn op";
-    QTest::newRow("Chinese hint under 40") << "切换是否在标签上显示完整路径。" << 40 << "切换是否在标签上显示完整路径。";
+    QTest::newRow("Chinese hint under 40")
+        << "切换是否在标签上显示完整路径。" << 40 << "切换是否在标签上显示完整路径。";
     // Characters are code points: a character outside the BMP counts once.
-    QTest::newRow("astral characters count once") << QString::fromUtf8("😀😀😀 😀😀") << 5
-                                                   << QString::fromUtf8("😀😀😀 \r\n😀😀");
+    QTest::newRow("astral characters count once")
+        << QString::fromUtf8("😀😀😀 😀😀") << 5 << QString::fromUtf8("😀😀😀 \r\n😀😀");
     QTest::newRow("about box width") << QString(60, 'x') + " " + QString(70, 'y') << 120
                                      << QString(60, 'x') + " \r\n" + QString(70, 'y');
 }

@@ -28,8 +28,9 @@ private slots:
 void TestShutdownFiles::filterHistoryBytes()
 {
     // Byte-order mark, then every item in UTF-16 LE with CR LF, the last one included.
-    const QByteArray expected = QByteArray("\xFF\xFE", 2) + QByteArray("*\0.\0t\0x\0t\0\r\0\n\0", 14) +
-                                QByteArray("\x87\x65\r\0\n\0", 6);
+    const QByteArray expected = QByteArray("\xFF\xFE", 2)
+                                + QByteArray("*\0.\0t\0x\0t\0\r\0\n\0", 14)
+                                + QByteArray("\x87\x65\r\0\n\0", 6);
     QCOMPARE(filterhistory::serialize({QStringLiteral("*.txt"), QStringLiteral("文")}), expected);
     QCOMPARE(filterhistory::serialize({}), QByteArray("\xFF\xFE", 2));
 }
@@ -49,7 +50,8 @@ void TestShutdownFiles::filterHistoryReads_data()
     QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF*.txt\n报告*") << two;
     QTest::newRow("plain lines, mixed ends") << QByteArray("*.txt\r报告*\n\n") << two;
     QTest::newRow("empty") << QByteArray() << QStringList();
-    QTest::newRow("dangling odd byte") << QByteArray("\xFF\xFE*\0x", 5) << QStringList{QStringLiteral("*")};
+    QTest::newRow("dangling odd byte")
+        << QByteArray("\xFF\xFE*\0x", 5) << QStringList{QStringLiteral("*")};
 }
 
 void TestShutdownFiles::filterHistoryReads()
@@ -75,12 +77,13 @@ void TestShutdownFiles::filterHistoryRoundTrip()
 void TestShutdownFiles::launcherRoundTrip()
 {
     LauncherStore store;
-    store.Buttons = {ShellFolder::fromParsingName(QStringLiteral("/usr/bin")).idList(), ItemIdList(),
-                     ShellFolder::computer().idList(), ItemIdList::root()};
+    store.Buttons = {ShellFolder::fromParsingName(QStringLiteral("/usr/bin")).idList(),
+                     ItemIdList(), ShellFolder::computer().idList(), ItemIdList::root()};
     const QByteArray bytes = store.serialize();
     // Count, then length and bytes per button; a button without an item has length 0.
     QCOMPARE(bytes.left(4), QByteArray("\x04\0\0\0", 4));
-    QCOMPARE(bytes.mid(4, 4), QByteArray("\x0C\0\0\0", 4)); // "usr" and "bin" 2 + 3 each, terminator 2
+    QCOMPARE(bytes.mid(4, 4),
+             QByteArray("\x0C\0\0\0", 4)); // "usr" and "bin" 2 + 3 each, terminator 2
     LauncherStore back;
     QVERIFY(back.deserialize(bytes));
     QCOMPARE(back.Buttons, store.Buttons);

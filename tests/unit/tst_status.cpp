@@ -12,8 +12,7 @@
 #include <semaphore>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 bool writeBytes(const QString& path, qsizetype size)
 {
@@ -26,14 +25,14 @@ FolderItem fileItem(qint64 size, bool folder = false)
     FolderItem item;
     item.setName("f", QStringLiteral("f"));
     item.size = folder ? -1 : size;
-    if (folder) item.flags |= FolderItem::Folder;
+    if (folder)
+        item.flags |= FolderItem::Folder;
     return item;
 }
 
 } // namespace
 
-class TestStatus : public QObject
-{
+class TestStatus : public QObject {
     Q_OBJECT
 private slots:
     void sizes_data();

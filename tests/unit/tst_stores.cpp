@@ -57,11 +57,12 @@ void TestStores::settingsFirstFileAndLookups()
     QCOMPARE(settings.Count, 10);
     const QByteArray first = readFile(path);
     QVERIFY(first.startsWith("<settings>\r\n <alwaysontop value=\"False\" />\r\n"));
-    QVERIFY(first.endsWith(" <lastactive value=\"\" />\r\n"
-                           " <screenpos left=\"175\" top=\"174\" width=\"600\" height=\"450\" "
-                           "splitter=\"287\" pathtoolbar=\"285\" filterbar=\"100\" layoutsbar=\"100\" "
-                           "favoritesbar=\"100\" />\r\n"
-                           " <fonts fontsize1=\"8\" fontsize2=\"8\" />\r\n</settings>\r\n"));
+    QVERIFY(
+        first.endsWith(" <lastactive value=\"\" />\r\n"
+                       " <screenpos left=\"175\" top=\"174\" width=\"600\" height=\"450\" "
+                       "splitter=\"287\" pathtoolbar=\"285\" filterbar=\"100\" layoutsbar=\"100\" "
+                       "favoritesbar=\"100\" />\r\n"
+                       " <fonts fontsize1=\"8\" fontsize2=\"8\" />\r\n</settings>\r\n"));
 
     // Init leaves an existing file alone.
     writeFile(path, "<settings/>");
@@ -89,23 +90,28 @@ void TestStores::settingsLoad_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("expect"); // key=value pairs that must hold afterwards
     QTest::newRow("capitals in element names")
-        << QByteArray("<Settings><AlwaysOnTop value=\"True\"/></Settings>") << "AlwaysOnTop=1 DualPanes=1";
+        << QByteArray("<Settings><AlwaysOnTop value=\"True\"/></Settings>")
+        << "AlwaysOnTop=1 DualPanes=1";
     QTest::newRow("later element wins, number as boolean")
-        << QByteArray("<settings><dualpanes value=\"0\"/><closetotray value=\"1\"/><dualpanes value=\"TRUE\"/></settings>")
+        << QByteArray("<settings><dualpanes value=\"0\"/><closetotray value=\"1\"/><dualpanes "
+                      "value=\"TRUE\"/></settings>")
         << "DualPanes=1 CloseToTray=1";
     QTest::newRow("missing value attribute leaves the row")
         << QByteArray("<settings><confirmdelete Value=\"False\"/></settings>") << "ConfirmDelete=1";
-    QTest::newRow("foreign root changes nothing")
-        << QByteArray("<preferences><alwaysontop value=\"True\"/><screenpos width=\"900\"/></preferences>")
-        << "AlwaysOnTop=0 Width=600";
-    QTest::newRow("only width")
-        << QByteArray("<settings><screenpos width=\"777\"/></settings>") << "Width=777 Left=175 Height=450";
+    QTest::newRow("foreign root changes nothing") << QByteArray(
+        "<preferences><alwaysontop value=\"True\"/><screenpos width=\"900\"/></preferences>")
+                                                  << "AlwaysOnTop=0 Width=600";
+    QTest::newRow("only width") << QByteArray("<settings><screenpos width=\"777\"/></settings>")
+                                << "Width=777 Left=175 Height=450";
     QTest::newRow("bad values keep current, reading goes on")
-        << QByteArray("<settings><alwaysontop value=\"yes\"/><screenpos width=\"wide\" height=\"500\"/>"
-                      "<fonts fontsize1=\"x\" fontsize2=\"12\"/><closetotray value=\"True\"/>"
-                      "<lastactive value=\"Work\"/></settings>")
-        << "AlwaysOnTop=0 Width=600 Height=500 FontSize1=8 FontSize2=12 CloseToTray=1 LastActive=Work";
-    QTest::newRow("binary junk") << QByteArray("\x00\xff<\x01\x02 >>\"'", 11) << "DualPanes=1 Width=600";
+        << QByteArray(
+               "<settings><alwaysontop value=\"yes\"/><screenpos width=\"wide\" height=\"500\"/>"
+               "<fonts fontsize1=\"x\" fontsize2=\"12\"/><closetotray value=\"True\"/>"
+               "<lastactive value=\"Work\"/></settings>")
+        << "AlwaysOnTop=0 Width=600 Height=500 FontSize1=8 FontSize2=12 CloseToTray=1 "
+           "LastActive=Work";
+    QTest::newRow("binary junk") << QByteArray("\x00\xff<\x01\x02 >>\"'", 11)
+                                 << "DualPanes=1 Width=600";
 }
 
 void TestStores::settingsLoad()
@@ -121,10 +127,10 @@ void TestStores::settingsLoad()
     settings.Load(path);
     QVERIFY(catcher.messages.isEmpty());
     const std::map<QString, WindowValue> windowKeys{{"Left", WindowValue::Left},
-                                                     {"Width", WindowValue::Width},
-                                                     {"Height", WindowValue::Height},
-                                                     {"FontSize1", WindowValue::FontSize1},
-                                                     {"FontSize2", WindowValue::FontSize2}};
+                                                    {"Width", WindowValue::Width},
+                                                    {"Height", WindowValue::Height},
+                                                    {"FontSize1", WindowValue::FontSize1},
+                                                    {"FontSize2", WindowValue::FontSize2}};
     for (const QString& pair : expect.split(' ')) {
         const QString key = pair.section('=', 0, 0), value = pair.section('=', 1);
         if (key == "LastActive")
@@ -157,7 +163,8 @@ void TestStores::prefsFirstFileAndLookups()
     QCOMPARE(readFile(path),
              QByteArray("<preferences>\r\n"
                         " <inactivebrowsercolor value=\"15658734\" value2=\"\" />\r\n"
-                        " <newtabdefaultfolder value=\"我的电脑\" value2=\"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}\" />\r\n"
+                        " <newtabdefaultfolder value=\"我的电脑\" "
+                        "value2=\"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}\" />\r\n"
                         " <defaultlayout value=\"\" value2=\"\" />\r\n"
                         " <tabalignment value=\"0\" value2=\"\" />\r\n"
                         "</preferences>\r\n"));
@@ -201,9 +208,9 @@ void TestStores::prefsLoad()
 void TestStores::keysNameTheStoredEntries()
 {
     // The typed keys reach the entries of their names, whose lower case is the file's.
-    const QStringList settingNames{"AlwaysOnTop",     "CloseToTray",      "ConfirmDelete",
-                                   "OneInstance",     "ShowHiddenFiles",  "ShowLongPaths",
-                                   "ShowTaskBarButton", "StartMinimized", "SwitchTabsOnDrag",
+    const QStringList settingNames{"AlwaysOnTop",       "CloseToTray",     "ConfirmDelete",
+                                   "OneInstance",       "ShowHiddenFiles", "ShowLongPaths",
+                                   "ShowTaskBarButton", "StartMinimized",  "SwitchTabsOnDrag",
                                    "DualPanes"};
     TVorlaSettings settings;
     settings.Init(m_dir.filePath("settings.xml"));
@@ -215,7 +222,8 @@ void TestStores::keysNameTheStoredEntries()
         settings.SetValue(key, !settings.GetValueAt(row));
         QCOMPARE(settings.GetValue(key), settings.GetValueAt(row));
     }
-    const QStringList prefNames{"InactiveBrowserColor", "NewTabDefaultFolder", "DefaultLayout", "TabAlignment"};
+    const QStringList prefNames{"InactiveBrowserColor", "NewTabDefaultFolder", "DefaultLayout",
+                                "TabAlignment"};
     TVorlaPrefs prefs;
     prefs.Init(m_dir.filePath("prefs.xml"));
     QCOMPARE(prefs.Count, prefNames.size());
@@ -226,7 +234,8 @@ void TestStores::keysNameTheStoredEntries()
         QCOMPARE(prefs.Prefs[size_t(entry)].Value, PrefValue(QStringLiteral("v%1").arg(entry)));
     }
     prefs.Save(m_dir.filePath("prefs.xml"));
-    QVERIFY(readFile(m_dir.filePath("prefs.xml")).contains("<tabalignment value=\"v3\" value2=\"\" />"));
+    QVERIFY(readFile(m_dir.filePath("prefs.xml"))
+                .contains("<tabalignment value=\"v3\" value2=\"\" />"));
 }
 
 QTEST_GUILESS_MAIN(TestStores)

@@ -16,12 +16,12 @@ public:
     QStringList previousFolders;
     quint32 now = 1000;
 
-    RecordingModel() { SetTickSource([this] { return now; }); }
-
-    void add(const QString& fullPath)
+    RecordingModel()
     {
-        AddTab(ShellFolder::fromParsingName(fullPath));
+        SetTickSource([this] { return now; });
     }
+
+    void add(const QString& fullPath) { AddTab(ShellFolder::fromParsingName(fullPath)); }
 
 protected:
     void pointPathBox(const QString& fullPath) override { pathBoxRequests << fullPath; }
@@ -132,7 +132,7 @@ void TestTabModel::changeCurrentTabFollowsThePane()
     QCOMPARE(m.Tabs(), (QStringList{"usr", "lib"}));
     QCOMPARE(m.PIDLs().at(1), parseDisplayName("/usr/lib"));
     QCOMPARE(m.previousFolders, QStringList{"/usr"});
-    QCOMPARE(m.FindTabIndex("/usr"), 0); // the first of two
+    QCOMPARE(m.FindTabIndex("/usr"), 0);  // the first of two
     QCOMPARE(m.FindTabIndex("/USR"), -1); // exact comparison
 
     m.ChangeCurrentTab(QStringLiteral("Network"), QStringLiteral("EntireNetwork"), ItemIdList());
@@ -154,14 +154,25 @@ void TestTabModel::operationsTrace()
     m.AddTab(QStringLiteral("D"), QStringLiteral("/d"), parseDisplayName("/d"));
     m.CloseTabIndex(0);
     const QStringList expected = {
-        "Enter AddTab", "TabSet->AddTab [/a]", "Exit AddTab",
-        "Enter AddTab", "TabSet->AddTab [/b]", "Exit AddTab",
-        "Enter Tabs.ActivateTab", "Activate tab #5", "Exit Tabs.ActivateTab",
+        "Enter AddTab",
+        "TabSet->AddTab [/a]",
+        "Exit AddTab",
+        "Enter AddTab",
+        "TabSet->AddTab [/b]",
+        "Exit AddTab",
+        "Enter Tabs.ActivateTab",
+        "Activate tab #5",
+        "Exit Tabs.ActivateTab",
         "tab already points to this path or is -1, exiting.",
         "changing to /c..",
-        "Enter AddTab", "TabSet->AddTab [/d]", "Exit AddTab",
-        "Enter Tabs.CloseTabIndex [0]", "activate new tab since active one was closed..",
-        "Enter Tabs.ActivateTab", "Activate tab #1", "Exit Tabs.ActivateTab",
+        "Enter AddTab",
+        "TabSet->AddTab [/d]",
+        "Exit AddTab",
+        "Enter Tabs.CloseTabIndex [0]",
+        "activate new tab since active one was closed..",
+        "Enter Tabs.ActivateTab",
+        "Activate tab #1",
+        "Exit Tabs.ActivateTab",
         "Exit Tabs.CloseTabIndex",
     };
     QCOMPARE(trace.lines, expected);

@@ -90,8 +90,7 @@ struct HeldMaker {
             onOwnerThread |= QThread::currentThread() == qApp->thread();
         }
         const int now = ++running;
-        for (int p = peak; now > p && !peak.compare_exchange_weak(p, now);) {
-        }
+        for (int p = peak; now > p && !peak.compare_exchange_weak(p, now);) {}
         started.release();
         // Not forever: a thumbnailer that waits for its jobs shows as slow, not as a
         // test that never ends.
@@ -143,8 +142,9 @@ void TestThumbnails::fileNameIsMd5OfUri()
 {
     // The example of the thumbnail cache's own documentation.
     ThumbnailCache cache("/home/jens/.cache/thumbnails");
-    QCOMPARE(cache.thumbnailPath("file:///home/jens/photos/me.png", ThumbnailCache::Size::Normal),
-             QStringLiteral("/home/jens/.cache/thumbnails/normal/c6ee772d9e49320e97ec29a7eb5b1697.png"));
+    QCOMPARE(
+        cache.thumbnailPath("file:///home/jens/photos/me.png", ThumbnailCache::Size::Normal),
+        QStringLiteral("/home/jens/.cache/thumbnails/normal/c6ee772d9e49320e97ec29a7eb5b1697.png"));
     const QByteArray uri = ThumbnailCache::fileUri("/tmp/照片 #1.png");
     gchar* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri.constData(), uri.size());
     QCOMPARE(cache.thumbnailPath(uri, ThumbnailCache::Size::Large),
@@ -172,7 +172,9 @@ void TestThumbnails::thumbnailFileAsOtherReadersExpect()
     struct stat st, folder, original;
     QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, 0600u);
-    QCOMPARE(::stat(QFile::encodeName(home.filePath("cache/thumbnails/normal")).constData(), &folder), 0);
+    QCOMPARE(
+        ::stat(QFile::encodeName(home.filePath("cache/thumbnails/normal")).constData(), &folder),
+        0);
     QCOMPARE(folder.st_mode & 0777, 0700u);
     QCOMPARE(::stat(QFile::encodeName(picture).constData(), &original), 0);
 
@@ -209,7 +211,8 @@ void TestThumbnails::staleOrForeignEntriesAreNotUsed()
     // The file changed since: its old thumbnail no longer counts, and a new one is made.
     QFile f(picture);
     QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                          QFileDevice::FileModificationTime));
     f.close();
     QVERIFY(cache.lookup(picture, normal).isNull());
     QVERIFY(!cache.thumbnail(picture, normal).isNull());
@@ -220,9 +223,11 @@ void TestThumbnails::staleOrForeignEntriesAreNotUsed()
     const QByteArray uri = ThumbnailCache::fileUri(QFile::encodeName(picture));
     QImage other(10, 10, QImage::Format_RGB32);
     other.fill(Qt::red);
-    QVERIFY(cache.store(other, "file:///somewhere/else.png", QFileInfo(picture).lastModified().toSecsSinceEpoch(), 1, normal));
+    QVERIFY(cache.store(other, "file:///somewhere/else.png",
+                        QFileInfo(picture).lastModified().toSecsSinceEpoch(), 1, normal));
     QFile::remove(cache.thumbnailPath(uri, normal));
-    QVERIFY(QFile::rename(cache.thumbnailPath("file:///somewhere/else.png", normal), cache.thumbnailPath(uri, normal)));
+    QVERIFY(QFile::rename(cache.thumbnailPath("file:///somewhere/else.png", normal),
+                          cache.thumbnailPath(uri, normal)));
     QVERIFY(cache.lookup(picture, normal).isNull());
 
     // Garbage in the cache is no thumbnail either.
@@ -275,7 +280,7 @@ void TestThumbnails::thumbnailerDeliversOffThread()
 
     for (const QString& p : pictures)
         QVERIFY(thumbnailer.thumbnail(p).isNull()); // asked, not made yet
-    thumbnailer.thumbnail(pictures[0]); // asking twice makes one thumbnail
+    thumbnailer.thumbnail(pictures[0]);             // asking twice makes one thumbnail
     thumbnailer.thumbnail(notAPicture);
     QTRY_COMPARE(ready.size(), 5);
     thumbnailer.waitForDone();
@@ -337,8 +342,9 @@ void TestThumbnails::workersAreLimitedAndRunOffThread()
     Thumbnailer thumbnailer(HeldMaker::of(held));
     QSignalSpy ready(&thumbnailer, &Thumbnailer::thumbnailReady);
     bool readyOnOwnerThread = true;
-    connect(&thumbnailer, &Thumbnailer::thumbnailReady, this,
-            [&] { readyOnOwnerThread &= QThread::currentThread() == thread(); }, Qt::DirectConnection);
+    connect(
+        &thumbnailer, &Thumbnailer::thumbnailReady, this,
+        [&] { readyOnOwnerThread &= QThread::currentThread() == thread(); }, Qt::DirectConnection);
     const int workers = Thumbnailer::maxWorkers();
     QCOMPARE(workers, std::max(1, QThread::idealThreadCount() - 1));
     const int requests = 3 * workers + 2;

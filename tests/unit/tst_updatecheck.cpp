@@ -15,8 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace
-{
+namespace {
 
 const QString DescriptorPath = QStringLiteral("/files/vorlaFile/vorlaFile2.upd");
 const QString UpdaterPath = QStringLiteral("/files/vorlaUpdater/vorlaUpdater.exe");
@@ -38,8 +37,7 @@ QByteArray descriptor(const QByteArray& version, const QByteArray& sha256 = QByt
 const QByteArray UpdaterScript =
     "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/../updater-args\"\n";
 
-class RecordingUi : public UpdateUi
-{
+class RecordingUi : public UpdateUi {
 public:
     QStringList events;
     bool answer = false;
@@ -70,8 +68,7 @@ const QStringList IniAndDescriptor{QStringLiteral("update.ini"), QStringLiteral(
 
 } // namespace
 
-class TestUpdateCheck : public QObject
-{
+class TestUpdateCheck : public QObject {
     Q_OBJECT
 private slots:
     void compareVersions_data();
@@ -151,8 +148,8 @@ void TestUpdateCheck::versions_data()
     QTest::newRow("newer by number")
         << descriptor("10.0") << O::Declined << QStringList{"hide", question("10.0"), "show"};
     QTest::newRow("other keys and sections ignored")
-        << QByteArray("[other]\nVERSION=9\n[vorlaFile]\nX=1\nVERSION=2.1\nSHA256=" +
-                      QByteArray(64, 'b') + "\n")
+        << QByteArray("[other]\nVERSION=9\n[vorlaFile]\nX=1\nVERSION=2.1\nSHA256="
+                      + QByteArray(64, 'b') + "\n")
         << O::Declined << QStringList{"hide", question("2.1"), "show"};
     const QString unreadable =
         QStringLiteral("tell: 检查更新失败：更新描述文件没有给出可读的版本号。");
@@ -279,13 +276,16 @@ void TestUpdateCheck::notVerified()
     f.writeIni(fault == u"wrong key" ? TestSigningKey().publicKey() : QByteArray());
     f.serveSigned(DescriptorPath, descriptor("2.1"));
     f.serveSigned(UpdaterPath, UpdaterScript);
-    if (fault == u"descriptor tampered") f.server.serve(DescriptorPath, descriptor("9.9"));
-    if (fault == u"descriptor unsigned") f.server.remove(DescriptorPath + ".sig");
+    if (fault == u"descriptor tampered")
+        f.server.serve(DescriptorPath, descriptor("9.9"));
+    if (fault == u"descriptor unsigned")
+        f.server.remove(DescriptorPath + ".sig");
     if (fault == u"descriptor short signature")
         f.server.serve(DescriptorPath + ".sig", "not a signature");
     if (fault == u"updater tampered")
         f.server.serve(UpdaterPath, UpdaterScript + "rm -rf \"$HOME\"\n");
-    if (fault == u"updater unsigned") f.server.remove(UpdaterPath + ".sig");
+    if (fault == u"updater unsigned")
+        f.server.remove(UpdaterPath + ".sig");
 
     RecordingUi ui;
     ui.answer = answer;
@@ -334,11 +334,15 @@ void TestUpdateCheck::transferFailed()
     f.serveSigned(DescriptorPath, descriptor("2.1"));
     f.serveSigned(UpdaterPath, UpdaterScript);
     using Mode = TestHttpServer::Mode;
-    if (fault == u"no server") f.server.close();
-    if (fault == u"no descriptor") f.server.remove(DescriptorPath);
-    if (fault == u"descriptor cut") f.serveSigned(DescriptorPath, descriptor("2.1"), Mode::Cut);
+    if (fault == u"no server")
+        f.server.close();
+    if (fault == u"no descriptor")
+        f.server.remove(DescriptorPath);
+    if (fault == u"descriptor cut")
+        f.serveSigned(DescriptorPath, descriptor("2.1"), Mode::Cut);
     const QByteArray large = descriptor("2.1") + QByteArray(UpdateLimits::DescriptorBytes, ';');
-    if (fault == u"descriptor too large") f.serveSigned(DescriptorPath, large);
+    if (fault == u"descriptor too large")
+        f.serveSigned(DescriptorPath, large);
     if (fault == u"descriptor too large, no length")
         f.serveSigned(DescriptorPath, large, Mode::NoLength);
     if (fault == u"redirect to another scheme")
@@ -346,8 +350,10 @@ void TestUpdateCheck::transferFailed()
                        Mode::Redirect);
     if (fault == u"endless redirects")
         f.server.serve(DescriptorPath, f.server.url(DescriptorPath).toEncoded(), Mode::Redirect);
-    if (fault == u"updater cut") f.serveSigned(UpdaterPath, UpdaterScript, Mode::Cut);
-    if (fault == u"no updater") f.server.remove(UpdaterPath);
+    if (fault == u"updater cut")
+        f.serveSigned(UpdaterPath, UpdaterScript, Mode::Cut);
+    if (fault == u"no updater")
+        f.server.remove(UpdaterPath);
 
     RecordingUi ui;
     ui.answer = answer;
@@ -384,10 +390,9 @@ void TestUpdateCheck::notConfigured_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("built in") << QByteArray() << "这个版本没有配置更新服务器，无法检查更新。";
-    QTest::newRow("only one location")
-        << QByteArray(
-               "[update]\nUpdateLocation=https://127.0.0.1/files/vorlaFile/\nUpdaterLocation=\n")
-        << "这个版本没有配置更新服务器，无法检查更新。";
+    QTest::newRow("only one location") << QByteArray(
+        "[update]\nUpdateLocation=https://127.0.0.1/files/vorlaFile/\nUpdaterLocation=\n")
+                                       << "这个版本没有配置更新服务器，无法检查更新。";
     QTest::newRow("another scheme")
         << QByteArray("[update]\nUpdateLocation=ftp://127.0.0.1/files/vorlaFile/\n"
                       "UpdaterLocation=https://127.0.0.1/files/vorlaUpdater/\n")
@@ -397,10 +402,10 @@ void TestUpdateCheck::notConfigured_data()
                       "UpdaterLocation=https://127.0.0.1/files/other/\n")
         << "更新位置 UpdaterLocation 无效：应当是以“files/vorlaUpdater/”结尾的 https 或 http "
            "地址。";
-    QTest::newRow("bad key")
-        << QByteArray("[update]\nUpdateLocation=https://127.0.0.1/files/vorlaFile/\n"
-                      "UpdaterLocation=https://127.0.0.1/files/vorlaUpdater/\nPublicKey=c2hvcnQ=\n")
-        << "更新的公钥无效。";
+    QTest::newRow("bad key") << QByteArray(
+        "[update]\nUpdateLocation=https://127.0.0.1/files/vorlaFile/\n"
+        "UpdaterLocation=https://127.0.0.1/files/vorlaUpdater/\nPublicKey=c2hvcnQ=\n")
+                             << "更新的公钥无效。";
 }
 
 void TestUpdateCheck::notConfigured()
@@ -412,7 +417,8 @@ void TestUpdateCheck::notConfigured()
     QVERIFY(f.isValid());
     if (ini.isEmpty() && UpdateConfig::load(f.dataFolder()).usable())
         QSKIP("This build names an update server");
-    if (!ini.isEmpty()) QVERIFY(UpdateFixture::write(f.dataFolder() + "update.ini", ini));
+    if (!ini.isEmpty())
+        QVERIFY(UpdateFixture::write(f.dataFolder() + "update.ini", ini));
     RecordingUi ui;
     UpdateCheck check(f.dataFolder(), f.program(), ui);
     UpdateCheck::Outcome result;

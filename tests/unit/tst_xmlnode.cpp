@@ -40,7 +40,8 @@ void TestXmlNode::escapesOnlyWhatWouldNotReadBack()
     TXMLNode root("r");
     root.addAttribute("v", awkward);
     const QByteArray text = root.documentText();
-    QCOMPARE(text, QByteArray("<r v=\"a &quot;q&quot; &amp; &lt;b&gt;&#9;c&#13;&#10;d 我 'e'\" />\r\n"));
+    QCOMPARE(text,
+             QByteArray("<r v=\"a &quot;q&quot; &amp; &lt;b&gt;&#9;c&#13;&#10;d 我 'e'\" />\r\n"));
     QCOMPARE(TXMLNode::parse(text)->attributeValue("v"), awkward);
 
     // Bytes that are not UTF-8 (file names) go out and come back unchanged.
@@ -89,25 +90,28 @@ void TestXmlNode::reads_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("tree");
-    QTest::newRow("prolog skipped")
-        << QByteArray("junk <?xml version=\"1.0\"?><!-- c --><!DOCTYPE s [<!ELEMENT s ANY>]><S a='1'/>")
-        << "s[a=1]";
+    QTest::newRow("prolog skipped") << QByteArray(
+        "junk <?xml version=\"1.0\"?><!-- c --><!DOCTYPE s [<!ELEMENT s ANY>]><S a='1'/>")
+                                    << "s[a=1]";
     QTest::newRow("names folded, attribute names kept")
-        << QByteArray("<Settings><AlwaysOnTop Value=\"True\"/></Settings>") << "settings(alwaysontop[Value=True])";
+        << QByteArray("<Settings><AlwaysOnTop Value=\"True\"/></Settings>")
+        << "settings(alwaysontop[Value=True])";
     QTest::newRow("text and comments between elements dropped")
         << QByteArray("<r>text<!-- x --><![CDATA[<no/>]]><?pi?><c/>more</r>") << "r(c)";
     QTest::newRow("end tags close whatever is open")
         << QByteArray("<r><a><b></x><c/></y></r><after/>") << "r(a(b c))";
     QTest::newRow("unclosed elements keep what they read")
         << QByteArray("<r><a x=\"1\"><b/>") << "r(a[x=1](b))";
-    QTest::newRow("entities and references")
-        << QByteArray("<r v=\"A&amp;B &lt;&gt;&apos;&quot; &#65;&#x42; &unknown; &#0; &#xD800; &\"/>")
-        << "r[v=A&B <>'\" AB &unknown; &#0; &#xD800; &]";
-    QTest::newRow("tab, CR and LF become spaces") << QByteArray("<r v=\"a\tb\r\nc\"/>") << "r[v=a b  c]";
+    QTest::newRow("entities and references") << QByteArray(
+        "<r v=\"A&amp;B &lt;&gt;&apos;&quot; &#65;&#x42; &unknown; &#0; &#xD800; &\"/>")
+                                             << "r[v=A&B <>'\" AB &unknown; &#0; &#xD800; &]";
+    QTest::newRow("tab, CR and LF become spaces")
+        << QByteArray("<r v=\"a\tb\r\nc\"/>") << "r[v=a b  c]";
     QTest::newRow("single quotes, duplicates")
         << QByteArray("<r v='say \"hi\"' v='2'/>") << "r[v=say \"hi\",v=2]";
     QTest::newRow("utf-8 with and without declaration")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><r v=\"我的电脑\"/>") << "r[v=我的电脑]";
+        << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><r v=\"我的电脑\"/>")
+        << "r[v=我的电脑]";
     QTest::newRow("malformed attributes read past")
         << QByteArray("<r = a b=\"1\" c d=2 \" ><x/></r>") << "r[b=1,d=2](x)";
 }

@@ -13,7 +13,10 @@ public:
     QString path() const { return m_dir.path(); }
     QByteArray pathBytes() const { return QFile::encodeName(m_dir.path()); }
     /// The full path of an entry as a pane names it.
-    QString itemPath(const char* name) const { return path() + QLatin1Char('/') + QString::fromUtf8(name); }
+    QString itemPath(const char* name) const
+    {
+        return path() + QLatin1Char('/') + QString::fromUtf8(name);
+    }
 
     void addFile(const QByteArray& name, const QByteArray& content = "x") const
     {
@@ -21,7 +24,10 @@ public:
         std::fwrite(content.constData(), 1, content.size(), file);
         std::fclose(file);
     }
-    void addFolder(const QByteArray& name) const { ::mkdir((pathBytes() + '/' + name).constData(), 0755); }
+    void addFolder(const QByteArray& name) const
+    {
+        ::mkdir((pathBytes() + '/' + name).constData(), 0755);
+    }
     void remove(const QByteArray& name) const { ::remove((pathBytes() + '/' + name).constData()); }
     bool exists(const QByteArray& name) const
     {

@@ -13,12 +13,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QMenu>
-#include <QScrollBar>
-#include <QTimer>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
@@ -28,7 +28,8 @@ namespace {
 bool browseAndWait(BrowserPane& pane, const FolderFixture& dir, const QByteArray& sub = {})
 {
     QSignalSpy finished(&pane, &BrowserPane::EnumFinished);
-    pane.BrowseTo(ShellFolder::fromPath(sub.isEmpty() ? dir.pathBytes() : dir.pathBytes() + '/' + sub));
+    pane.BrowseTo(
+        ShellFolder::fromPath(sub.isEmpty() ? dir.pathBytes() : dir.pathBytes() + '/' + sub));
     return finished.wait(5000);
 }
 
@@ -352,7 +353,8 @@ void TestBrowserPane::selectWhenListed()
     QVERIFY(finished.wait(5000));
     QCOMPARE(pane.rootParsingName(), dir.itemPath("sub"));
     QCOMPARE(pane.selectedItems().size(), 1);
-    QCOMPARE(pane.selectedItems().value(0).data(FolderRole::ParsingName).toString(), dir.itemPath("sub/target"));
+    QCOMPARE(pane.selectedItems().value(0).data(FolderRole::ParsingName).toString(),
+             dir.itemPath("sub/target"));
 }
 
 void TestBrowserPane::coloursReachTheViews()
@@ -360,9 +362,11 @@ void TestBrowserPane::coloursReachTheViews()
     BrowserPane pane(Pane::Two);
     pane.setColorNumber(0x00CCBBAA);
     QCOMPARE(pane.backgroundColor(), QColor(0xAA, 0xBB, 0xCC));
-    QCOMPARE(pane.currentView()->viewport()->palette().color(QPalette::Base), QColor(0xAA, 0xBB, 0xCC));
+    QCOMPARE(pane.currentView()->viewport()->palette().color(QPalette::Base),
+             QColor(0xAA, 0xBB, 0xCC));
     pane.setViewMode(ViewMode::Details);
-    QCOMPARE(pane.currentView()->viewport()->palette().color(QPalette::Base), QColor(0xAA, 0xBB, 0xCC));
+    QCOMPARE(pane.currentView()->viewport()->palette().color(QPalette::Base),
+             QColor(0xAA, 0xBB, 0xCC));
 }
 
 void TestBrowserPane::pressReportsBeforeHandling()
@@ -375,7 +379,8 @@ void TestBrowserPane::pressReportsBeforeHandling()
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     QVERIFY(browseAndWait(pane, dir));
     bool selectedAtPress = true;
-    connect(&pane, &BrowserPane::MouseDown, this, [&] { selectedAtPress = !pane.selectedItems().isEmpty(); });
+    connect(&pane, &BrowserPane::MouseDown, this,
+            [&] { selectedAtPress = !pane.selectedItems().isEmpty(); });
     QSignalSpy pressed(&pane, &BrowserPane::MouseDown);
     QWidget* viewport = pane.currentView()->viewport();
     const QRect first = pane.currentView()->visualRect(pane.proxyModel()->index(0, 0));

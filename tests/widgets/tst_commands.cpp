@@ -35,7 +35,8 @@ struct CommandWindow {
         layout->addWidget(edit);
         layout->addWidget(list);
         for (TAction* action : actions.actions())
-            QObject::connect(action, &QAction::triggered, &window, [this, action] { ran << action->name(); });
+            QObject::connect(action, &QAction::triggered, &window,
+                             [this, action] { ran << action->name(); });
         new ActionShortcuts(&actions, &window);
         window.show();
         window.activateWindow();
@@ -69,16 +70,23 @@ void TestCommands::keysRunCommands_data()
     const int ctrl = Qt::ControlModifier, alt = Qt::AltModifier, shift = Qt::ShiftModifier,
               keypad = Qt::KeypadModifier;
     QTest::newRow("F1") << false << int(Qt::Key_F1) << 0 << QStringList{"CycleFocus"};
-    QTest::newRow("Ctrl+keypad plus") << false << int(Qt::Key_Plus) << (ctrl | keypad) << QStringList{"CycleFontSize"};
-    QTest::newRow("Ctrl+plus off the keypad") << false << int(Qt::Key_Plus) << ctrl << QStringList{};
-    QTest::newRow("Shift+Tab as X reports it") << false << int(Qt::Key_Backtab) << shift << QStringList{"CycleSortOrder"};
+    QTest::newRow("Ctrl+keypad plus")
+        << false << int(Qt::Key_Plus) << (ctrl | keypad) << QStringList{"CycleFontSize"};
+    QTest::newRow("Ctrl+plus off the keypad")
+        << false << int(Qt::Key_Plus) << ctrl << QStringList{};
+    QTest::newRow("Shift+Tab as X reports it")
+        << false << int(Qt::Key_Backtab) << shift << QStringList{"CycleSortOrder"};
     QTest::newRow("Alt+Left") << false << int(Qt::Key_Left) << alt << QStringList{"HistoryBack"};
-    QTest::newRow("Ctrl+Alt+P") << false << int(Qt::Key_P) << (ctrl | alt) << QStringList{"PastePathToClipboard"};
+    QTest::newRow("Ctrl+Alt+P") << false << int(Qt::Key_P) << (ctrl | alt)
+                                << QStringList{"PastePathToClipboard"};
     QTest::newRow("Shift+F1") << false << int(Qt::Key_F1) << shift << QStringList{"AlwaysOnTop"};
-    QTest::newRow("Backspace in the list") << false << int(Qt::Key_Backspace) << 0 << QStringList{"UpDirBkSp"};
+    QTest::newRow("Backspace in the list")
+        << false << int(Qt::Key_Backspace) << 0 << QStringList{"UpDirBkSp"};
     // A text box keeps the keys it edits with; the others still run commands.
-    QTest::newRow("Backspace in a text box") << true << int(Qt::Key_Backspace) << 0 << QStringList{};
-    QTest::newRow("F5 in a text box") << true << int(Qt::Key_F5) << 0 << QStringList{"RefreshBrowser"};
+    QTest::newRow("Backspace in a text box")
+        << true << int(Qt::Key_Backspace) << 0 << QStringList{};
+    QTest::newRow("F5 in a text box")
+        << true << int(Qt::Key_F5) << 0 << QStringList{"RefreshBrowser"};
     QTest::newRow("a key without a command") << false << int(Qt::Key_F6) << 0 << QStringList{};
 }
 
@@ -184,11 +192,13 @@ void TestCommands::dialogListsSortedCaptions()
     for (int i = 0; i < dialog.EditHotKeysBox()->count(); ++i)
         lines << dialog.EditHotKeysBox()->item(i)->text();
     // Latin first, then by the captions' reading, as a Chinese desktop sorts them.
-    QCOMPARE(lines, QStringList({"DOS 快速通道", "标签位置", "复制标签", "复制路径", "关闭标签",
-                                 "后退", "激活地址栏", "激活过滤器", "检查更新", "排序", "前进",
-                                 "清空回收站", "取消过滤", "刷新", "文件夹属性", "显示完整路径",
-                                 "向上", "新建标签", "新建文件夹", "循环切换标签", "循环切换焦点",
-                                 "循环切换视图", "置顶显示", "字体大小", "最小化到系统栏"}));
+    QCOMPARE(lines,
+             QStringList(
+                 {"DOS 快速通道", "标签位置",     "复制标签",   "复制路径",   "关闭标签",
+                  "后退",         "激活地址栏",   "激活过滤器", "检查更新",   "排序",
+                  "前进",         "清空回收站",   "取消过滤",   "刷新",       "文件夹属性",
+                  "显示完整路径", "向上",         "新建标签",   "新建文件夹", "循环切换标签",
+                  "循环切换焦点", "循环切换视图", "置顶显示",   "字体大小",   "最小化到系统栏"}));
     QCOMPARE(dialog.EditHotKeysBox()->currentRow(), 0);
     QCOMPARE(dialog.EditHotKeysEditBox()->currentText(), QStringLiteral("F10"));
     QCOMPARE(dialog.EditHotKeysEditBox()->count(), 129);
@@ -213,7 +223,8 @@ void TestCommands::dialogShowsAndAssigns()
     const auto select = [&](const QString& caption) {
         const QList<QListWidgetItem*> items = list->findItems(caption, Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(items[0]).center());
     };
 
     select("排序");

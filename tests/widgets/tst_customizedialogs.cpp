@@ -109,10 +109,12 @@ void TestCustomizeDialogs::settingsOpensOnFirstLine()
     QStringList titles;
     for (int i = 0; i < list->count(); ++i)
         titles << list->item(i)->text();
-    QCOMPARE(titles, (QStringList{"始终置顶显示", "关闭到系统栏", "删除需要确认", "禁止多个VF实例", "显示隐藏文件",
-                                  "显示完整路径", "显示在任务栏", "启动后最小化", "拖放激活标签", "使用双窗口模式"}));
+    QCOMPARE(titles, (QStringList{"始终置顶显示", "关闭到系统栏", "删除需要确认", "禁止多个VF实例",
+                                  "显示隐藏文件", "显示完整路径", "显示在任务栏", "启动后最小化",
+                                  "拖放激活标签", "使用双窗口模式"}));
     QCOMPARE(list->currentRow(), 0);
-    QCOMPARE(child<QLabel>(&f.dialog, "DescriptionLabel")->text(), QStringLiteral("始终置顶显示窗口。"));
+    QCOMPARE(child<QLabel>(&f.dialog, "DescriptionLabel")->text(),
+             QStringLiteral("始终置顶显示窗口。"));
     QVERIFY(f.off()->isChecked());
     QVERIFY(f.off()->glow());
     QVERIFY(!f.on()->glow());
@@ -144,7 +146,8 @@ void TestCustomizeDialogs::settingsRowsShowValueAndDefault()
     const bool factory = f.settings.GetSettingAt(row).Default;
     QCOMPARE(f.on()->glow(), factory);
     QCOMPARE(f.off()->glow(), !factory);
-    QCOMPARE(child<QLabel>(&f.dialog, "DescriptionLabel")->text(), f.settings.GetSettingAt(row).Description);
+    QCOMPARE(child<QLabel>(&f.dialog, "DescriptionLabel")->text(),
+             f.settings.GetSettingAt(row).Description);
 }
 
 void TestCustomizeDialogs::settingsClickGoesToStoreOkApplies()
@@ -156,7 +159,7 @@ void TestCustomizeDialogs::settingsClickGoesToStoreOkApplies()
     f.dialog.show();
     QTest::mouseClick(f.off(), Qt::LeftButton, {}, QPoint(5, f.off()->height() / 2));
     QCOMPARE(f.settings.GetValue(SettingKey::DualPanes), false); // in the store at once
-    QVERIFY(f.host.applied.isEmpty());                                   // nothing else until OK
+    QVERIFY(f.host.applied.isEmpty());                           // nothing else until OK
     QTest::mouseClick(child<QPushButton>(&f.dialog, "SettingsOkButton"), Qt::LeftButton);
     QCOMPARE(f.host.applied,
              (QStringList{"longpaths=0", "dualpanes=0", "taskbar=0", "hidden=1", "topmost=0"}));
@@ -202,8 +205,10 @@ void TestCustomizeDialogs::prefsFactoryValues()
     PrefsFixture f;
     auto dialog = f.open({QStringLiteral("工作"), QStringLiteral("家")});
     QCOMPARE(dialog->windowTitle(), QStringLiteral("默认"));
-    QCOMPARE(child<ColorSwatch>(dialog.get(), "InactiveBrowserColorShape")->color(), QColor(238, 238, 238));
-    QCOMPARE(child<ColorSwatch>(dialog.get(), "InactiveBrowserDefault")->color(), QColor(238, 238, 238));
+    QCOMPARE(child<ColorSwatch>(dialog.get(), "InactiveBrowserColorShape")->color(),
+             QColor(238, 238, 238));
+    QCOMPARE(child<ColorSwatch>(dialog.get(), "InactiveBrowserDefault")->color(),
+             QColor(238, 238, 238));
     auto* folder = child<ShellFolderBox>(dialog.get(), "NewTabDefaultPath");
     QCOMPARE(folder->folder(), ShellFolder::computer());
     QCOMPARE(folder->currentText(), QStringLiteral("我的电脑"));
@@ -225,7 +230,7 @@ void TestCustomizeDialogs::prefsColourPicker()
     dialog->show();
 
     f.pickerAnswer = QColor(0x12, 0x34, 0x56);
-    QTest::mousePress(swatch, Qt::RightButton); // any button
+    QTest::mousePress(swatch, Qt::RightButton);             // any button
     QCOMPARE(f.pickerStarts.last(), QColor(221, 221, 221)); // 14540253, not the current colour
     QCOMPARE(swatch->color(), QColor(0x12, 0x34, 0x56));
     QCOMPARE(f.prefs.GetValue(PrefKey::InactiveBrowserColor), PrefValue(0x563412));
@@ -301,9 +306,12 @@ void TestCustomizeDialogs::prefsTabSide_data()
     QTest::addColumn<QString>("checked");
     QTest::addColumn<QString>("click");
     QTest::addColumn<int>("side");
-    QTest::newRow("top to left") << 0 << "TOTopRadio" << "TOLeftRadio" << 2;
-    QTest::newRow("right to bottom") << 3 << "TORightRadio" << "TOBottomRadio" << 1;
-    QTest::newRow("unknown side checks none") << 7 << "" << "TORightRadio" << 3;
+    QTest::newRow("top to left") << 0 << "TOTopRadio"
+                                 << "TOLeftRadio" << 2;
+    QTest::newRow("right to bottom") << 3 << "TORightRadio"
+                                     << "TOBottomRadio" << 1;
+    QTest::newRow("unknown side checks none") << 7 << ""
+                                              << "TORightRadio" << 3;
 }
 
 void TestCustomizeDialogs::prefsTabSide()

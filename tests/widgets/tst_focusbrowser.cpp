@@ -191,7 +191,8 @@ void TestFocusBrowser::notifierWatchesEachPanesFolder()
     QFile file(two.filePath(QStringLiteral("new.txt")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    QTRY_VERIFY(m_form->browser(Pane::Two)->findItem(two.filePath(QStringLiteral("new.txt"))).isValid());
+    QTRY_VERIFY(
+        m_form->browser(Pane::Two)->findItem(two.filePath(QStringLiteral("new.txt"))).isValid());
 }
 
 QTEST_MAIN(TestFocusBrowser)

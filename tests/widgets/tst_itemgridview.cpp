@@ -11,7 +11,6 @@
 #include <QStyledItemDelegate>
 #include <QtTest>
 
-
 class TestItemGridView : public QObject {
     Q_OBJECT
 private slots:
@@ -68,7 +67,11 @@ QList<SmallItem> sample()
     for (int i = 0; i < 4; ++i)
         items.append({QStringLiteral("dir%1").arg(i), -1, Now, QStringLiteral("文件夹")});
     for (int i = 0; i < 10; ++i)
-        items.append({QStringLiteral("pic%1.png").arg(i), 1000, Now, QStringLiteral("PNG 图像"), {},
+        items.append({QStringLiteral("pic%1.png").arg(i),
+                      1000,
+                      Now,
+                      QStringLiteral("PNG 图像"),
+                      {},
                       QStringLiteral("image/png")});
     for (int i = 0; i < 6; ++i)
         items.append({QStringLiteral("text%1.txt").arg(i), 10, Now, QStringLiteral("文本文档")});
@@ -128,7 +131,8 @@ void TestItemGridView::everyModeShowsEveryItem()
         const QRect rect = m_view->visualRect(index);
         QCOMPARE(rect.size(), cell);
         // Every item is reachable by a click at its centre once scrolled to.
-        QVERIFY2(m_view->viewport()->rect().contains(rect.center()), qPrintable(index.data().toString()));
+        QVERIFY2(m_view->viewport()->rect().contains(rect.center()),
+                 qPrintable(index.data().toString()));
         QCOMPARE(m_view->indexAt(rect.center()), index);
         places.insert({rect.x() + m_view->horizontalScrollBar()->value(),
                        rect.y() + m_view->verticalScrollBar()->value()});
@@ -142,8 +146,10 @@ void TestItemGridView::everyModeShowsEveryItem()
         QCOMPARE(ys.size(), 1);
         QVERIFY(*ys.begin() > m_view->viewport()->height() / 2);
     }
-    const QScrollBar* along = sideways ? m_view->horizontalScrollBar() : m_view->verticalScrollBar();
-    const QScrollBar* across = sideways ? m_view->verticalScrollBar() : m_view->horizontalScrollBar();
+    const QScrollBar* along =
+        sideways ? m_view->horizontalScrollBar() : m_view->verticalScrollBar();
+    const QScrollBar* across =
+        sideways ? m_view->verticalScrollBar() : m_view->horizontalScrollBar();
     QCOMPARE(across->maximum(), 0);
     Q_UNUSED(along);
     // A paint of each mode runs through every kind of item without trouble.
@@ -230,7 +236,8 @@ void TestItemGridView::groupHeadersAndCounts()
         m_view->scrollTo(m_model->index(g.group(i).rows.first(), 0));
         const QRect header = m_view->groupHeaderRect(i);
         QVERIFY(!header.isEmpty());
-        const int offset = sideways ? m_view->horizontalScrollBar()->value() : m_view->verticalScrollBar()->value();
+        const int offset = sideways ? m_view->horizontalScrollBar()->value()
+                                    : m_view->verticalScrollBar()->value();
         QVERIFY(along(header) + offset > lastEnd);
         for (int row : g.group(i).rows) {
             const QRect r = m_view->visualRect(m_model->index(row, 0));
@@ -299,11 +306,13 @@ void TestItemGridView::regroupsWhenRowsArrive()
 {
     m_view->setGrouping(true, FolderColumn::Type);
     QCOMPARE(m_view->groupCount(), 3);
-    QStandardItemModel* more = makeFolderModel({{QStringLiteral("song.ogg"), 5, Now, QStringLiteral("音频")}});
+    QStandardItemModel* more =
+        makeFolderModel({{QStringLiteral("song.ogg"), 5, Now, QStringLiteral("音频")}});
     m_model->appendRow(more->takeRow(0));
     delete more;
     QTRY_COMPARE(m_view->groupCount(), 4);
-    QCOMPARE(rowNames(m_model, m_view->grouping().group(3).rows), QStringList{QStringLiteral("song.ogg")});
+    QCOMPARE(rowNames(m_model, m_view->grouping().group(3).rows),
+             QStringList{QStringLiteral("song.ogg")});
 }
 
 void TestItemGridView::renameOpensOverTheName_data()
@@ -338,7 +347,8 @@ void TestItemGridView::renameOpensOverTheName()
         QVERIFY(cell.contains(editor->geometry().center()));
         QVERIFY(cell.contains(text));
         QVERIFY(std::abs(editor->geometry().left() - text.left()) <= 2);
-        QVERIFY(editor->geometry().top() >= cell.top() - 2 && editor->geometry().bottom() <= cell.bottom() + 2);
+        QVERIFY(editor->geometry().top() >= cell.top() - 2
+                && editor->geometry().bottom() <= cell.bottom() + 2);
     } else {
         QVERIFY(editor->geometry().top() >= cell.top() + 40); // below the icon
     }
@@ -458,7 +468,8 @@ void TestItemGridView::detailsCellsFollowTheHeader()
         header->setSectionHidden(FolderColumn::Modified, true);
     else if (change == QLatin1String("scroll")) {
         header->resizeSection(FolderColumn::Attributes, 400);
-        QCOMPARE(m_view->horizontalScrollBar()->maximum(), header->length() - m_view->viewport()->width());
+        QCOMPARE(m_view->horizontalScrollBar()->maximum(),
+                 header->length() - m_view->viewport()->width());
         m_view->horizontalScrollBar()->setValue(150);
         QCOMPARE(header->offset(), 150);
     }
@@ -508,17 +519,23 @@ void TestItemGridView::detailsKeysMoveByRowAcrossGroups_data()
     QTest::addColumn<Place>("to");
     QTest::addColumn<bool>("collapseSecond");
     // Groups by type: 0 "PNG 图像" (10), 1 "文件夹" (4), 2 "文本文档" (6).
-    QTest::newRow("down within a group") << Place{0, 2} << int(Qt::Key_Down) << Place{0, 3} << false;
-    QTest::newRow("down into the next group") << Place{0, -1} << int(Qt::Key_Down) << Place{1, 0} << false;
-    QTest::newRow("up into the group before") << Place{1, 0} << int(Qt::Key_Up) << Place{0, -1} << false;
-    QTest::newRow("down over a collapsed group") << Place{0, -1} << int(Qt::Key_Down) << Place{2, 0} << true;
-    QTest::newRow("up over a collapsed group") << Place{2, 0} << int(Qt::Key_Up) << Place{0, -1} << true;
+    QTest::newRow("down within a group")
+        << Place{0, 2} << int(Qt::Key_Down) << Place{0, 3} << false;
+    QTest::newRow("down into the next group")
+        << Place{0, -1} << int(Qt::Key_Down) << Place{1, 0} << false;
+    QTest::newRow("up into the group before")
+        << Place{1, 0} << int(Qt::Key_Up) << Place{0, -1} << false;
+    QTest::newRow("down over a collapsed group")
+        << Place{0, -1} << int(Qt::Key_Down) << Place{2, 0} << true;
+    QTest::newRow("up over a collapsed group")
+        << Place{2, 0} << int(Qt::Key_Up) << Place{0, -1} << true;
     QTest::newRow("home") << Place{2, 3} << int(Qt::Key_Home) << Place{0, 0} << false;
     QTest::newRow("end") << Place{0, 3} << int(Qt::Key_End) << Place{2, -1} << false;
     QTest::newRow("left stays") << Place{1, 1} << int(Qt::Key_Left) << Place{1, 1} << false;
     // Five rows fit the view (set below): a page moves by about that many rows.
     QTest::newRow("page down") << Place{0, 0} << int(Qt::Key_PageDown) << Place{0, 5} << false;
-    QTest::newRow("page up across groups") << Place{1, 1} << int(Qt::Key_PageUp) << Place{0, 6} << false;
+    QTest::newRow("page up across groups")
+        << Place{1, 1} << int(Qt::Key_PageUp) << Place{0, 6} << false;
 }
 
 void TestItemGridView::detailsKeysMoveByRowAcrossGroups()
@@ -530,7 +547,8 @@ void TestItemGridView::detailsKeysMoveByRowAcrossGroups()
     m_view->setMode(ViewMode::Details);
     m_view->setGrouping(true, FolderColumn::Type);
     const int rowHeight = m_view->cellSize().height();
-    m_view->resize(640, m_view->header()->height() + 5 * rowHeight + rowHeight / 2 + 2 * m_view->frameWidth());
+    m_view->resize(640, m_view->header()->height() + 5 * rowHeight + rowHeight / 2
+                            + 2 * m_view->frameWidth());
     QTRY_COMPARE(m_view->viewport()->height() / rowHeight, 5);
     if (collapseSecond)
         m_view->setGroupCollapsed(1, true);
@@ -545,7 +563,8 @@ void TestItemGridView::detailsKeysMoveByRowAcrossGroups()
     QTest::keyClick(m_view, Qt::Key(key));
     QCOMPARE(m_view->currentIndex().row(), rowOf(to));
     QCOMPARE(m_view->currentIndex().column(), int(FolderColumn::Type));
-    QVERIFY(m_view->viewport()->rect().contains(m_view->visualRect(m_view->currentIndex()).center()));
+    QVERIFY(
+        m_view->viewport()->rect().contains(m_view->visualRect(m_view->currentIndex()).center()));
     // Shift+Home selects every row shown from the first up to the current one.
     QTest::keyClick(m_view, Qt::Key_Home, Qt::ShiftModifier);
     int ordinal = 0;
@@ -586,14 +605,16 @@ void TestItemGridView::detailsHeaderClickSorts()
     m_view->setMode(ViewMode::Details);
     m_view->setGrouping(true, FolderColumn::Type);
     QHeaderView* header = m_view->header();
-    const int x = header->sectionViewportPosition(FolderColumn::Name) + header->sectionSize(FolderColumn::Name) / 2;
+    const int x = header->sectionViewportPosition(FolderColumn::Name)
+                  + header->sectionSize(FolderColumn::Name) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     QCOMPARE(header->sortIndicatorSection(), int(FolderColumn::Name));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
     // The model is sorted, and the groups list their rows in its new order.
     QCOMPARE(m_model->index(0, 0).data().toString(), QStringLiteral("text5.txt"));
-    QTRY_COMPARE(rowNames(m_model, m_view->grouping().group(2).rows).first(), QStringLiteral("text5.txt"));
+    QTRY_COMPARE(rowNames(m_model, m_view->grouping().group(2).rows).first(),
+                 QStringLiteral("text5.txt"));
 }
 
 namespace {
@@ -602,7 +623,8 @@ namespace {
 class CountingDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
     {
         ++painted;
         QStyledItemDelegate::paint(p, option, index);
@@ -626,7 +648,8 @@ void TestItemGridView::detailsPaintsOnlyVisibleRows()
     m_view->setGrouping(true, FolderColumn::Type);
     QCOMPARE(m_view->groupCount(), 2);
     const int visibleRows = m_view->viewport()->height() / m_view->cellSize().height() + 2;
-    for (int value : {0, m_view->verticalScrollBar()->maximum() / 2, m_view->verticalScrollBar()->maximum()}) {
+    for (int value :
+         {0, m_view->verticalScrollBar()->maximum() / 2, m_view->verticalScrollBar()->maximum()}) {
         m_view->verticalScrollBar()->setValue(value);
         delegate.painted = 0;
         m_view->viewport()->repaint();

@@ -80,7 +80,8 @@ ShellFolder TestPaneCommands::makeFolder(const QString& name)
 bool TestPaneCommands::browse(BrowserPane* pane, const ShellFolder& folder)
 {
     pane->BrowseTo(folder);
-    return QTest::qWaitFor([&] { return pane->rootFolder() == folder && pane->proxyModel()->rowCount() == 12; }, 5000);
+    return QTest::qWaitFor(
+        [&] { return pane->rootFolder() == folder && pane->proxyModel()->rowCount() == 12; }, 5000);
 }
 
 void TestPaneCommands::init()
@@ -93,7 +94,8 @@ void TestPaneCommands::init()
         QVERIFY(browse(m_panes[i], folder));
     }
     m_active.setActiveIndex(Pane::One);
-    m_commands = std::make_unique<PaneCommandHandler>(m_active, m_panes[0], m_panes[1], nullptr, nullptr);
+    m_commands =
+        std::make_unique<PaneCommandHandler>(m_active, m_panes[0], m_panes[1], nullptr, nullptr);
 }
 
 void TestPaneCommands::cleanup()
@@ -146,7 +148,8 @@ void TestPaneCommands::changeViewFromMenusAndCommand()
     ViewMenus* menus = m_commands->menus();
     QCOMPARE(menus->ViewMenu->title(), QStringLiteral("查看"));
     QCOMPARE(menus->ViewOptions[int(ViewMode::Tiles)]->text(), QStringLiteral("平铺"));
-    QCOMPARE(menus->ViewDDOptions[int(ViewMode::Filmstrip)]->objectName(), QStringLiteral("FilmStripViewDDOption"));
+    QCOMPARE(menus->ViewDDOptions[int(ViewMode::Filmstrip)]->objectName(),
+             QStringLiteral("FilmStripViewDDOption"));
     menus->ViewDDOptions[int(ViewMode::Thumbnails)]->trigger();
     QCOMPARE(active()->viewMode(), ViewMode::Thumbnails);
     QCOMPARE(active()->currentView()->objectName(), QStringLiteral("ThumbnailsView"));
@@ -219,8 +222,9 @@ void TestPaneCommands::groupingFromTheMenu()
 void TestPaneCommands::groupingShowsHeadersInEveryView()
 {
     groupItemFor(FolderColumn::Type)->trigger();
-    for (ViewMode v : {ViewMode::LargeIcons, ViewMode::SmallIcons, ViewMode::List, ViewMode::Details,
-                       ViewMode::Thumbnails, ViewMode::Tiles, ViewMode::Filmstrip, ViewMode::Grid}) {
+    for (ViewMode v :
+         {ViewMode::LargeIcons, ViewMode::SmallIcons, ViewMode::List, ViewMode::Details,
+          ViewMode::Thumbnails, ViewMode::Tiles, ViewMode::Filmstrip, ViewMode::Grid}) {
         QVERIFY(active()->setViewMode(v));
         auto* grid = qobject_cast<ItemGridView*>(active()->currentView());
         QVERIFY2(grid, qPrintable(paneview::caption(v)));
@@ -319,7 +323,8 @@ void TestPaneCommands::columnsCarryOverBetweenGroupedAndUngroupedDetails()
     auto layoutOf = [](const QHeaderView* h) {
         QList<ColumnState> columns;
         for (int c = 0; c < h->count(); ++c)
-            columns.append({!h->isSectionHidden(c), h->isSectionHidden(c) ? 0 : h->sectionSize(c), h->visualIndex(c)});
+            columns.append({!h->isSectionHidden(c), h->isSectionHidden(c) ? 0 : h->sectionSize(c),
+                            h->visualIndex(c)});
         return columns;
     };
     QCOMPARE(layoutOf(gridHeader), layoutOf(treeHeader));

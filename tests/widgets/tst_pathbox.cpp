@@ -29,15 +29,18 @@ public:
     explicit DeadMount(const QByteArray& where)
     {
         // Mounts made from here on stay in this namespace, not propagated to the system's.
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        if (::unshare(CLONE_NEWNS) != 0
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return;
         m_fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
         if (m_fd < 0)
             return;
         // Nobody reads the requests on this descriptor: the file system never answers.
-        const QByteArray options = "fd=" + QByteArray::number(m_fd) + ",rootmode=40000,user_id=" +
-                                   QByteArray::number(::geteuid()) + ",group_id=" + QByteArray::number(::getegid());
-        if (::mount("dead", where.constData(), "fuse", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+        const QByteArray options = "fd=" + QByteArray::number(m_fd)
+                                   + ",rootmode=40000,user_id=" + QByteArray::number(::geteuid())
+                                   + ",group_id=" + QByteArray::number(::getegid());
+        if (::mount("dead", where.constData(), "fuse", MS_NOSUID | MS_NODEV, options.constData())
+            != 0) {
             ::close(m_fd);
             m_fd = -1;
             return;
@@ -122,22 +125,32 @@ void TestPathBox::typedEntry_data()
     QTest::addColumn<QByteArray>("expectedSelected");
     QTest::addColumn<bool>("invalid");
 
-    QTest::newRow("full path of a folder") << "@/sub" << "@/sub" << QByteArray() << false;
-    QTest::newRow("trailing slash and blanks") << "  @/sub/ " << "@/sub" << QByteArray() << false;
-    QTest::newRow("dots are resolved") << "@/sub/../sub/." << "@/sub" << QByteArray() << false;
-    QTest::newRow("relative to the shown folder") << "sub" << "@/sub" << QByteArray() << false;
+    QTest::newRow("full path of a folder") << "@/sub"
+                                           << "@/sub" << QByteArray() << false;
+    QTest::newRow("trailing slash and blanks") << "  @/sub/ "
+                                               << "@/sub" << QByteArray() << false;
+    QTest::newRow("dots are resolved") << "@/sub/../sub/."
+                                       << "@/sub" << QByteArray() << false;
+    QTest::newRow("relative to the shown folder") << "sub"
+                                                  << "@/sub" << QByteArray() << false;
     QTest::newRow("a file browses its folder and selects it")
-        << "@/sub/file.txt" << "@/sub" << QByteArray("file.txt") << false;
-    QTest::newRow("a file in the shown folder") << "top.txt" << "@" << QByteArray("top.txt") << false;
+        << "@/sub/file.txt"
+        << "@/sub" << QByteArray("file.txt") << false;
+    QTest::newRow("a file in the shown folder") << "top.txt"
+                                                << "@" << QByteArray("top.txt") << false;
     QTest::newRow("display name of the Computer folder")
         << "我的电脑" << shellnames::computerPath() << QByteArray() << false;
     QTest::newRow("parsing name of the Trash, any case")
-        << "::{645ff040-5081-101b-9f08-00aa002f954e}" << shellnames::trashPath() << QByteArray() << false;
-    QTest::newRow("missing folder") << "@/nothing" << "@" << QByteArray() << true;
-    QTest::newRow("missing relative name") << "nothing/here" << "@" << QByteArray() << true;
-    QTest::newRow("a Windows path") << "C:\\Data" << "@" << QByteArray() << true;
-    QTest::newRow("unknown class identifier") << "::{00000000-0000-0000-0000-000000000000}" << "@" << QByteArray()
-                                               << true;
+        << "::{645ff040-5081-101b-9f08-00aa002f954e}" << shellnames::trashPath() << QByteArray()
+        << false;
+    QTest::newRow("missing folder") << "@/nothing"
+                                    << "@" << QByteArray() << true;
+    QTest::newRow("missing relative name") << "nothing/here"
+                                           << "@" << QByteArray() << true;
+    QTest::newRow("a Windows path") << "C:\\Data"
+                                    << "@" << QByteArray() << true;
+    QTest::newRow("unknown class identifier") << "::{00000000-0000-0000-0000-000000000000}"
+                                              << "@" << QByteArray() << true;
 }
 
 void TestPathBox::typedEntry()
@@ -176,7 +189,8 @@ void TestPathBox::typedEntry()
     QCOMPARE(invalidEntry.count(), 0);
     if (!expectedSelected.isEmpty()) {
         QTRY_COMPARE(pane.selectedItems().size(), 1);
-        QCOMPARE(pane.selectedItems().value(0).data(FolderRole::NameBytes).toByteArray(), expectedSelected);
+        QCOMPARE(pane.selectedItems().value(0).data(FolderRole::NameBytes).toByteArray(),
+                 expectedSelected);
     }
 }
 
@@ -276,7 +290,8 @@ void TestPathBox::dropDownTreeBrowses()
     QVERIFY(tops.contains(QStringLiteral("我的电脑")));
     QCOMPARE(tops.last(), QStringLiteral("回收站"));
     // The way down to the shown folder is there, with the shown folder current.
-    QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toString(), dir.path() + QStringLiteral("/sub"));
+    QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toString(),
+             dir.path() + QStringLiteral("/sub"));
     QCOMPARE(tree->currentItem()->parent()->data(0, Qt::UserRole).toString(), dir.path());
     // The Computer folder lists at least the home folder.
     QTreeWidgetItem* computer = tree->topLevelItem(tops.indexOf(QStringLiteral("我的电脑")));

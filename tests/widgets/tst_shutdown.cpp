@@ -24,8 +24,8 @@
 
 namespace {
 
-const QStringList SavedFiles{"settings.xml", "prefs.xml", "toolbars.ini", "hotkeys.xml", "filters.dat",
-                             "states1.dat",  "states2.dat", "launcher.dat"};
+const QStringList SavedFiles{"settings.xml", "prefs.xml",   "toolbars.ini", "hotkeys.xml",
+                             "filters.dat",  "states1.dat", "states2.dat",  "launcher.dat"};
 
 QString dataFolder()
 {
@@ -199,7 +199,8 @@ void TestShutdown::foregroundTimerSetsButtons()
 {
     // The buttons belong to the toolbars; the timer finds them by name.
     QHash<QString, QToolButton*> buttons;
-    for (const char* name : {"goBackBitBtn", "goForwardBitBtn", "upDirBitBtn", "DeleteFavoriteBitBtn"}) {
+    for (const char* name :
+         {"goBackBitBtn", "goForwardBitBtn", "upDirBitBtn", "DeleteFavoriteBitBtn"}) {
         auto* button = new QToolButton(m_form.get());
         button->setObjectName(QString::fromLatin1(name));
         buttons[QString::fromLatin1(name)] = button;
@@ -243,7 +244,8 @@ void TestShutdown::fileMenuLeavesAltKeysToCommands()
     QTRY_VERIFY(m_form->isVisible());
     m_form->activateWindow();
     QTRY_VERIFY(m_form->isActiveWindow());
-    QSignalSpy newFolder(m_form->actions()->find(QStringLiteral("CreateNewFolder")), &QAction::triggered);
+    QSignalSpy newFolder(m_form->actions()->find(QStringLiteral("CreateNewFolder")),
+                         &QAction::triggered);
     // Every press, not every other one as when two bindings share the key.
     for (int press = 1; press <= 3; ++press) {
         QTest::keyClick(m_form.get(), Qt::Key_F, Qt::AltModifier);
@@ -261,20 +263,24 @@ void TestShutdown::toolbarPositionsComeBack()
     // The window has not been shown: the rows are known all the same.
     auto places = [] {
         QStringList lines;
-        for (const QString& line : QString::fromUtf8(readFile(QStringLiteral("toolbars.ini"))).split(QStringLiteral("\r\n")))
-            if (line.startsWith(QLatin1Char('[')) || line.startsWith(QLatin1String("Visible")) ||
-                line.startsWith(QLatin1String("DockedTo")) || line.startsWith(QLatin1String("DockRow")))
+        for (const QString& line : QString::fromUtf8(readFile(QStringLiteral("toolbars.ini")))
+                                       .split(QStringLiteral("\r\n")))
+            if (line.startsWith(QLatin1Char('[')) || line.startsWith(QLatin1String("Visible"))
+                || line.startsWith(QLatin1String("DockedTo"))
+                || line.startsWith(QLatin1String("DockRow")))
                 lines << line;
         return lines;
     };
     m_form->findChild<QToolBar*>(QStringLiteral("FavoritesToolbar"))->hide();
     manager()->SaveAll();
     const QStringList saved = places();
-    QCOMPARE(saved, (QStringList{"[MainMenuToolbar]", "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
-                                 "[FilterToolbar]", "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
-                                 "[PathToolbar]", "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
-                                 "[FavoritesToolbar]", "Visible=0", "DockedTo=DefaultDockLower", "DockRow=0",
-                                 "[LayoutsToolbar]", "Visible=1", "DockedTo=DefaultDockLower", "DockRow=0"}));
+    QCOMPARE(
+        saved,
+        (QStringList{"[MainMenuToolbar]",  "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
+                     "[FilterToolbar]",    "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
+                     "[PathToolbar]",      "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
+                     "[FavoritesToolbar]", "Visible=0", "DockedTo=DefaultDockLower", "DockRow=0",
+                     "[LayoutsToolbar]",   "Visible=1", "DockedTo=DefaultDockLower", "DockRow=0"}));
     m_form.reset();
     m_form = std::make_unique<TForm1>(&m_catcher);
     QVERIFY(m_form->findChild<QToolBar*>(QStringLiteral("FavoritesToolbar"))->isHidden());
@@ -375,7 +381,8 @@ void TestShutdown::closeCloses()
     QTRY_VERIFY(m_form->isVisible());
     if (QByteArray(QTest::currentDataTag()) == "session ending") {
         m_form->SessionCommitData(); // saves now; the close that follows is not refused
-        QVERIFY(readFile(QStringLiteral("settings.xml")).contains("<closetotray value=\"True\" />"));
+        QVERIFY(
+            readFile(QStringLiteral("settings.xml")).contains("<closetotray value=\"True\" />"));
         QVERIFY(m_form->close());
     } else if (terminate) {
         m_form->CloseForTermination();

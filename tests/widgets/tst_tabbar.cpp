@@ -189,46 +189,132 @@ void TestTabBar::operations_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("pathBox"); // the token the path box shows at the end, "" for none
 
-    QTest::newRow("same folder twice") << "A*" << "add A" << "A* A" << "";
-    QTest::newRow("close before current") << "A B* C" << "closeIndex 0; result false" << "B* C" << "";
-    QTest::newRow("close current activates last") << "A B* C" << "closeIndex 1; result true" << "A C*" << "C";
-    QTest::newRow("last tab stays") << "A*" << "closeIndex 0; result false; closeCurrent; middle 0; rightClose 0"
-                                    << "A*" << "";
-    QTest::newRow("indexes outside") << "A* B" << "closeIndex 2; closeIndex -1; dup 5; dup -1; move 0 7"
-                                     << "A* B" << "";
-    QTest::newRow("close current command") << "A* B C" << "closeCurrent" << "B C*" << "C";
-    QTest::newRow("activate past last wraps") << "A B C*" << "activate 3; last 2" << "A* B C" << "A";
-    QTest::newRow("cycle on last") << "A B C*" << "cycle" << "A* B C" << "A";
-    QTest::newRow("cycle") << "A* B C" << "cycle; cycle" << "A B C*" << "C";
-    QTest::newRow("move first to last") << "A* B C" << "move 0 2" << "B C A*" << "";
-    QTest::newRow("move last to first") << "A B* C" << "move 2 0" << "C A B*" << "";
-    QTest::newRow("duplicate") << "A B* C" << "dup 1" << "A B* C B" << "";
-    QTest::newRow("duplicate command") << "A B* C" << "dupCurrent" << "A B* C B" << "";
-    QTest::newRow("right click close other") << "A* B C" << "rightClose 2" << "A* B" << "";
-    QTest::newRow("right click close current") << "A* B C" << "rightClose 0" << "B C*" << "C";
-    QTest::newRow("right click duplicate") << "A* B C" << "rightDup 2" << "A* B C C" << "";
-    QTest::newRow("right click on no tab") << "A* B" << "rightEmptyClose; rightEmptyDup" << "A* B" << "";
-    QTest::newRow("middle click closes") << "A* B C" << "middle 1" << "A* C" << "";
-    QTest::newRow("middle click on no tab") << "A* B" << "middleEmpty" << "A* B" << "";
-    QTest::newRow("close all") << "A B C D E*" << "closeAll" << "PC*" << "PC";
-    QTest::newRow("new tab") << "A*" << "spawn" << "A PC*" << "PC";
-    QTest::newRow("click follows") << "A* B" << "click 1; last 0" << "A B*" << "B";
-    QTest::newRow("click on same folder") << "A* A" << "click 1" << "A A*" << "";
-    QTest::newRow("double click duplicates") << "A* B C" << "dblclick 1" << "A B* C B" << "B";
-    QTest::newRow("current tab follows pane") << "A* B" << "change C" << "C* B" << "";
-    QTest::newRow("empty bar") << "A*"
-                               << "clear; activate 0; activate -1; closeCurrent; closeIndex 0; rename; cycle; "
-                                  "dupCurrent; change B; middle 0; add C; activate 0"
-                               << "C*" << "C";
-    QTest::newRow("clear and refill") << "A B*" << "clear; add C; activate 0" << "C*" << "C";
-    QTest::newRow("name not UTF-8") << "Bad* A"
-                                    << "dup 0; move 0 2; click 1; closeIndex 1; change Gone; rename; cycle"
-                                    << "A* Gone" << "A";
-    QTest::newRow("gone and 4096 bytes") << "Gone* Long"
-                                         << "click 1; dup 1; closeCurrent; change Long; rightClose 0; spawn; cycle"
-                                         << "Long* PC" << "Long";
-    QTest::newRow("name not UTF-8 follows pane") << "A*" << "change Bad; dup 0; rename; closeAll; change Bad"
-                                                 << "Bad*" << "PC";
+    QTest::newRow("same folder twice") << "A*"
+                                       << "add A"
+                                       << "A* A"
+                                       << "";
+    QTest::newRow("close before current") << "A B* C"
+                                          << "closeIndex 0; result false"
+                                          << "B* C"
+                                          << "";
+    QTest::newRow("close current activates last") << "A B* C"
+                                                  << "closeIndex 1; result true"
+                                                  << "A C*"
+                                                  << "C";
+    QTest::newRow("last tab stays")
+        << "A*"
+        << "closeIndex 0; result false; closeCurrent; middle 0; rightClose 0"
+        << "A*"
+        << "";
+    QTest::newRow("indexes outside") << "A* B"
+                                     << "closeIndex 2; closeIndex -1; dup 5; dup -1; move 0 7"
+                                     << "A* B"
+                                     << "";
+    QTest::newRow("close current command") << "A* B C"
+                                           << "closeCurrent"
+                                           << "B C*"
+                                           << "C";
+    QTest::newRow("activate past last wraps") << "A B C*"
+                                              << "activate 3; last 2"
+                                              << "A* B C"
+                                              << "A";
+    QTest::newRow("cycle on last") << "A B C*"
+                                   << "cycle"
+                                   << "A* B C"
+                                   << "A";
+    QTest::newRow("cycle") << "A* B C"
+                           << "cycle; cycle"
+                           << "A B C*"
+                           << "C";
+    QTest::newRow("move first to last") << "A* B C"
+                                        << "move 0 2"
+                                        << "B C A*"
+                                        << "";
+    QTest::newRow("move last to first") << "A B* C"
+                                        << "move 2 0"
+                                        << "C A B*"
+                                        << "";
+    QTest::newRow("duplicate") << "A B* C"
+                               << "dup 1"
+                               << "A B* C B"
+                               << "";
+    QTest::newRow("duplicate command") << "A B* C"
+                                       << "dupCurrent"
+                                       << "A B* C B"
+                                       << "";
+    QTest::newRow("right click close other") << "A* B C"
+                                             << "rightClose 2"
+                                             << "A* B"
+                                             << "";
+    QTest::newRow("right click close current") << "A* B C"
+                                               << "rightClose 0"
+                                               << "B C*"
+                                               << "C";
+    QTest::newRow("right click duplicate") << "A* B C"
+                                           << "rightDup 2"
+                                           << "A* B C C"
+                                           << "";
+    QTest::newRow("right click on no tab") << "A* B"
+                                           << "rightEmptyClose; rightEmptyDup"
+                                           << "A* B"
+                                           << "";
+    QTest::newRow("middle click closes") << "A* B C"
+                                         << "middle 1"
+                                         << "A* C"
+                                         << "";
+    QTest::newRow("middle click on no tab") << "A* B"
+                                            << "middleEmpty"
+                                            << "A* B"
+                                            << "";
+    QTest::newRow("close all") << "A B C D E*"
+                               << "closeAll"
+                               << "PC*"
+                               << "PC";
+    QTest::newRow("new tab") << "A*"
+                             << "spawn"
+                             << "A PC*"
+                             << "PC";
+    QTest::newRow("click follows") << "A* B"
+                                   << "click 1; last 0"
+                                   << "A B*"
+                                   << "B";
+    QTest::newRow("click on same folder") << "A* A"
+                                          << "click 1"
+                                          << "A A*"
+                                          << "";
+    QTest::newRow("double click duplicates") << "A* B C"
+                                             << "dblclick 1"
+                                             << "A B* C B"
+                                             << "B";
+    QTest::newRow("current tab follows pane") << "A* B"
+                                              << "change C"
+                                              << "C* B"
+                                              << "";
+    QTest::newRow("empty bar")
+        << "A*"
+        << "clear; activate 0; activate -1; closeCurrent; closeIndex 0; rename; cycle; "
+           "dupCurrent; change B; middle 0; add C; activate 0"
+        << "C*"
+        << "C";
+    QTest::newRow("clear and refill") << "A B*"
+                                      << "clear; add C; activate 0"
+                                      << "C*"
+                                      << "C";
+    QTest::newRow("name not UTF-8")
+        << "Bad* A"
+        << "dup 0; move 0 2; click 1; closeIndex 1; change Gone; rename; cycle"
+        << "A* Gone"
+        << "A";
+    QTest::newRow("gone and 4096 bytes")
+        << "Gone* Long"
+        << "click 1; dup 1; closeCurrent; change Long; rightClose 0; spawn; cycle"
+        << "Long* PC"
+        << "Long";
+    QTest::newRow("name not UTF-8 follows pane")
+        << "A*"
+        << "change Bad; dup 0; rename; closeAll; change Bad"
+        << "Bad*"
+        << "PC";
 }
 
 void TestTabBar::operations()
@@ -296,7 +382,8 @@ void TestTabBar::operations()
                 f.commands->DuplicateTabFromTabBarExecute();
         } else if (verb == "click")
             QTest::mouseClick(bar, Qt::LeftButton, {}, f.tabCentre(n));
-        else if (verb == "dblclick") // press, release, press and double click, as a window system sends them
+        else if (verb == "dblclick") // press, release, press and double click, as a window system
+                                     // sends them
             QTest::mouseDClick(f.window.windowHandle(), Qt::LeftButton, {},
                                bar->mapTo(&f.window, f.tabCentre(n)));
         else if (verb == "last")
@@ -567,7 +654,8 @@ void TestTabBar::eventsAfterTheCommandsAreGone()
     QTabBar* bar = f.tabs->tabBar();
     QTest::mouseClick(bar, Qt::MiddleButton, {}, f.tabCentre(1));
     QTest::mouseClick(bar, Qt::LeftButton, {}, f.tabCentre(1));
-    QTest::mouseDClick(f.window.windowHandle(), Qt::LeftButton, {}, bar->mapTo(&f.window, f.tabCentre(0)));
+    QTest::mouseDClick(f.window.windowHandle(), Qt::LeftButton, {},
+                       bar->mapTo(&f.window, f.tabCentre(0)));
     std::unique_ptr<QMimeData> data(fileDragData(f.path("D")));
     fileDragMove(bar, f.tabCentre(1), data.get(), true);
     QCOMPARE(f.tabs->Count(), 2);
