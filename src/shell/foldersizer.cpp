@@ -1,0 +1,135 @@
+#include "shell/foldersizer.h"
+
+#include "shell/filecopier.h"
+#include "shell/fsops.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <fcntl.h>
+#include <set>
+#include <sys/sysmacros.h>
+#include <system_error>
+
+namespace
+{
+
+constexpr int UpdateMs = 100;
+
+class Counter
+{
+public:
+    explicit Counter(const std::function<bool(const FolderSize&)>& report) : m_report(report)
+    {
+        m_clock.start();
+    }
+
+    bool add(int dir, const QByteArray& name, const struct statx& st, bool top)
+    {
+        if (!S_ISDIR(st.stx_mode)) {
+            // A file with several names counts once.
+            if (st.stx_nlink > 1 && !S_ISLNK(st.stx_mode) &&
+                !m_seen.insert({makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino}).second)
+                return true;
+            ++m_size.files;
+            m_size.bytes += qint64(st.stx_size);
+            m_size.allocated += qint64(st.stx_blocks) * 512;
+            return tick();
+        }
+        if (!top) ++m_size.folders;
+        const DirRef folder = DirHandle::open(dir, name, top);
+        QList<QByteArray> names;
+        if (!folder || fsops::listNames(folder->fd(), names) != 0) {
+            ++m_size.unreadable;
+            return tick();
+        }
+        for (const QByteArray& child : std::as_const(names)) {
+            struct statx cst;
+            if (fsops::statAt(folder->fd(), child, cst) != 0) continue;
+            const bool otherMount =
+                S_ISDIR(cst.stx_mode) &&
+                makedev(cst.stx_dev_major, cst.stx_dev_minor) != folder->device();
+            if (otherMount) {
+                ++m_size.folders;
+                continue;
+            }
+            if (!add(folder->fd(), child, cst, false)) return false;
+        }
+        return tick();
+    }
+    const FolderSize& size() const { return m_size; }
+
+private:
+    bool tick()
+    {
+        if (m_clock.elapsed() < UpdateMs) return true;
+        m_clock.restart();
+        return m_report(m_size);
+    }
+
+    const std::function<bool(const FolderSize&)>& m_report;
+    FolderSize m_size;
+    std::set<std::pair<dev_t, ino_t>> m_seen;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+FolderSizer::FolderSizer(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<FolderSize>();
+}
+
+FolderSizer::~FolderSizer() = default;
+
+FolderSize FolderSizer::count(const QList<QByteArray>& paths,
+                              const std::function<bool(const FolderSize&)>& report)
+{
+    Counter counter(report);
+    for (const QByteArray& path : paths) {
+        struct statx st;
+        // The given items themselves: a link given is counted as a link; a folder given
+        // is gone into even when it is a mount point.
+        if (fsops::statAt(AT_FDCWD, path, st) != 0) continue;
+        if (S_ISDIR(st.stx_mode)) {
+            if (!counter.add(AT_FDCWD, path, st, true)) break;
+        } else if (!counter.add(AT_FDCWD, path, st, false)) {
+            break;
+        }
+    }
+    return counter.size();
+}
+
+void FolderSizer::start(const QList<QByteArray>& paths)
+{
+    m_tasks.dropAll();
+    const quint64 generation = ++m_generation;
+    m_size = {};
+    m_running = true;
+    try {
+        m_tasks.startWorker([this, paths, generation](const DetachedTasks::Outlet& outlet) {
+            const FolderSize total = count(paths, [&](const FolderSize& size) {
+                return outlet.post([this, size, generation] {
+                    if (generation != m_generation) return;
+                    m_size = size;
+                    emit updated(size);
+                });
+            });
+            outlet.post([this, total, generation] {
+                if (generation != m_generation) return;
+                m_size = total;
+                m_running = false;
+                emit finished(total);
+            });
+        });
+    } catch (const std::system_error&) {
+        m_running = false;
+        emit finished(m_size);
+    }
+}
+
+void FolderSizer::cancel()
+{
+    m_tasks.dropAll();
+    ++m_generation;
+    m_running = false;
+}
