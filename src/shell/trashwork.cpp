@@ -8,10 +8,27 @@
 #include "shell/trashcan.h"
 #include "shell/treeremover.h"
 
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace
+{
+
+// A record by its bytes (QFile can't name every byte of a name that is not UTF-8).
+QByteArray readRecord(const QByteArray& path)
+{
+    QByteArray text;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    char buffer[4096];
+    for (ssize_t n;
+         fd >= 0 && text.size() < (64 << 10) && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    if (fd >= 0) ::close(fd);
+    return text;
+}
+
+} // namespace
 
 void TrashWork::run(JobContext& context)
 {
@@ -53,9 +70,7 @@ void RestoreWork::run(JobContext& context)
         TrashInfo info;
         const QByteArray infoPath =
             TrashCan::locate(path, trash, name) ? TrashCan::infoPathOf(trash, name) : QByteArray();
-        QFile record(QFile::decodeName(infoPath));
-        if (!infoPath.isEmpty() && record.open(QIODevice::ReadOnly))
-            info = parseTrashInfo(record.read(64 << 10), trash.topDir);
+        if (!infoPath.isEmpty()) info = parseTrashInfo(readRecord(infoPath), trash.topDir);
         if (!info.valid || info.originalPath == "/") {
             ItemResult item;
             item.source = path;

@@ -33,8 +33,14 @@ inline void makeFile(const QByteArray& path, const QByteArray& content, mode_t m
 
 inline QByteArray readFile(const QByteArray& path)
 {
-    QFile file(QFile::decodeName(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // By bytes: QFile can't name every byte of a name that is not UTF-8.
+    QByteArray data;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    char buffer[65536];
+    for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        data.append(buffer, n);
+    if (fd >= 0) ::close(fd);
+    return data;
 }
 
 inline void makeDir(const QByteArray& path, mode_t mode = 0755)
