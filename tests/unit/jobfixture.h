@@ -155,7 +155,8 @@ inline void removeTree(const QByteArray& path)
 
 /// Gives the test process a mount namespace of its own, so that file systems mounted
 /// by the tests are seen by nobody else: as root directly, else in a user namespace of
-/// its own where it may mount tmpfs. Call before any thread is started.
+/// its own where it may mount tmpfs. Only a process without threads may enter a user
+/// namespace: JOBTEST_MAIN calls this first thing.
 inline bool enterOwnMountNamespace()
 {
     if (::unshare(CLONE_NEWNS) != 0) {
@@ -238,6 +239,15 @@ inline JobResult finish(FileJob* job, int timeoutMs = 30000)
     return job->result();
 }
 
+/// The job's own items, without what failed inside them.
+inline QList<ItemResult> topLevel(const JobResult& result)
+{
+    QList<ItemResult> items;
+    for (const ItemResult& item : result.items)
+        if (item.topLevel) items.append(item);
+    return items;
+}
+
 inline QByteArray outcomes(const JobResult& result, bool topLevelOnly = true)
 {
     static const char* const names[] = {"done", "partly", "skipped", "failed", "notdone"};
@@ -247,4 +257,22 @@ inline QByteArray outcomes(const JobResult& result, bool topLevelOnly = true)
     return out.join(',');
 }
 
+/// Whether the test process got its mount namespace (see JOBTEST_MAIN).
+inline bool ownMountNamespace()
+{
+    return qApp->property("vorlaOwnMounts").toBool();
+}
+
 } // namespace jobtest
+
+/// The test's main: the own mount namespace first, while there is only one thread.
+#define JOBTEST_MAIN(TestObject)                                                                   \
+    int main(int argc, char* argv[])                                                               \
+    {                                                                                              \
+        const bool ownMounts = jobtest::enterOwnMountNamespace();                                  \
+        QCoreApplication app(argc, argv);                                                          \
+        app.setProperty("vorlaOwnMounts", ownMounts);                                              \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

@@ -26,10 +26,11 @@ struct SmallItem {
 inline QStandardItemModel* makeFolderModel(const QList<SmallItem>& items, QObject* parent = nullptr)
 {
     auto* model = new QStandardItemModel(0, FolderColumn::Count, parent);
-    const QStringList titles{QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("修改时间"),
-                             QStringLiteral("类型"), QStringLiteral("属性")};
-    const ColumnKind kinds[] = {ColumnKind::Name, ColumnKind::Size, ColumnKind::Date, ColumnKind::Text,
-                                ColumnKind::Text};
+    const QStringList titles{QStringLiteral("名称"), QStringLiteral("大小"),
+                             QStringLiteral("修改时间"), QStringLiteral("类型"),
+                             QStringLiteral("属性")};
+    const ColumnKind kinds[] = {ColumnKind::Name, ColumnKind::Size, ColumnKind::Date,
+                                ColumnKind::Text, ColumnKind::Text};
     for (int c = 0; c < FolderColumn::Count; ++c) {
         model->setHeaderData(c, Qt::Horizontal, titles[c]);
         model->setHeaderData(c, Qt::Horizontal, int(kinds[c]), ColumnKindRole);
@@ -39,14 +40,16 @@ inline QStandardItemModel* makeFolderModel(const QList<SmallItem>& items, QObjec
         QList<QStandardItem*> row;
         auto* name = new QStandardItem(it.name);
         name->setData(it.name, FolderRole::Sort);
-        name->setData(it.path.isEmpty() ? QStringLiteral("/tmp/") + it.name : it.path, FolderRole::ParsingName);
+        name->setData(it.path.isEmpty() ? QStringLiteral("/tmp/") + it.name : it.path,
+                      FolderRole::ParsingName);
         name->setData(folder, FolderRole::IsFolder);
         name->setData(it.size, FolderRole::Size);
         name->setData(it.modified, FolderRole::Modified);
         name->setData(folder ? QStringLiteral("inode/directory") : it.mime, FolderRole::MimeType);
         name->setEditable(true);
         row << name;
-        auto* size = new QStandardItem(folder ? QString() : QStringLiteral("%1 KB").arg((it.size + 1023) / 1024));
+        auto* size = new QStandardItem(
+            folder ? QString() : QStringLiteral("%1 KB").arg((it.size + 1023) / 1024));
         size->setData(it.size, FolderRole::Sort);
         row << size;
         auto* date = new QStandardItem(it.modified.toString(QStringLiteral("yyyy-MM-dd hh:mm")));

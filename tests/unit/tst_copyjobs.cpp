@@ -47,7 +47,7 @@ private slots:
 private:
     void makeTree(const QByteArray& root);
     QByteArray target(bool across);
-    void needOther(bool across);
+    bool haveOther(bool across) const { return !across || (m_other && m_other->mounted()); }
 
     bool m_canMount = false;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -59,7 +59,7 @@ private:
 
 void TestCopyJobs::initTestCase()
 {
-    m_canMount = enterOwnMountNamespace();
+    m_canMount = ownMountNamespace();
 }
 
 void TestCopyJobs::init()
@@ -85,12 +85,6 @@ void TestCopyJobs::cleanup()
 QByteArray TestCopyJobs::target(bool across)
 {
     return across ? m_root + "/other" : m_root + "/same";
-}
-
-void TestCopyJobs::needOther(bool across)
-{
-    if (across && !(m_other && m_other->mounted()))
-        QSKIP("no second file system: this test may not mount one");
 }
 
 // A tree with what a copy must keep: folders (one read-only), files of several modes
@@ -137,7 +131,7 @@ void TestCopyJobs::copyKeepsEverything()
 {
     QFETCH(bool, across);
     QFETCH(QByteArray, item);
-    needOther(across);
+    if (!haveOther(across)) QSKIP("no second file system: this test may not mount one");
     makeTree(m_root + "/src/tree");
     const QByteArray source = m_root + "/src/" + item;
     const QByteArray before = describe(m_root + "/src", true);
@@ -165,7 +159,7 @@ void TestCopyJobs::moveKeepsEverything()
 {
     QFETCH(bool, across);
     QFETCH(QByteArray, item);
-    needOther(across);
+    if (!haveOther(across)) QSKIP("no second file system: this test may not mount one");
     makeTree(m_root + "/src/tree");
     const QByteArray source = m_root + "/src/" + item;
     const QByteArray before = describe(source, true);
@@ -199,7 +193,7 @@ void TestCopyJobs::sparseAndLarge()
     QFETCH(bool, across);
     QFETCH(bool, move);
     QFETCH(qint64, size);
-    needOther(across);
+    if (!haveOther(across)) QSKIP("no second file system: this test may not mount one");
     const QByteArray source = m_root + "/src/sparse";
     const QList<qint64> dataAt = {0, size / 2 + 12345, size - 4};
     makeSparse(source, size, dataAt);
@@ -238,7 +232,7 @@ void TestCopyJobs::extendedAttributes_data()
 void TestCopyJobs::extendedAttributes()
 {
     QFETCH(bool, across);
-    needOther(across);
+    if (!haveOther(across)) QSKIP("no second file system: this test may not mount one");
     const QByteArray source = m_root + "/src/tagged";
     makeFile(source, "with attributes");
     if (::setxattr(source.constData(), "user.vorla.tag", "红色", 6, 0) != 0)
@@ -555,7 +549,7 @@ void TestCopyJobs::cancelMidway()
 {
     QFETCH(bool, move);
     QFETCH(bool, across);
-    needOther(across);
+    if (!haveOther(across)) QSKIP("no second file system: this test may not mount one");
     makeDir(m_root + "/src/folder");
     makeFile(m_root + "/src/folder/first", "done before the cancel");
     makeFile(m_root + "/src/big", QByteArray(16 << 20, 'c'));
@@ -599,8 +593,9 @@ void TestCopyJobs::readOnlyTarget()
 
 void TestCopyJobs::unreadableSource()
 {
-    if (::geteuid() == 0) QSKIP("root reads every file");
     makeFile(m_root + "/src/closed", "nobody reads this", 0);
+    if (!readFile(m_root + "/src/closed").isEmpty())
+        QSKIP("this process may read every file");
     makeFile(m_root + "/src/open", "readable");
 
     const JobResult result =
@@ -631,5 +626,5 @@ void TestCopyJobs::links()
     QVERIFY(S_ISLNK(statOf(m_root + "/src/file (2)").st_mode));
 }
 
-QTEST_GUILESS_MAIN(TestCopyJobs)
+JOBTEST_MAIN(TestCopyJobs)
 #include "tst_copyjobs.moc"

@@ -31,7 +31,7 @@ private slots:
     void deleteFromTrashTakesRecord();
 
 private:
-    void needVolume();
+    bool haveVolume() const { return m_volume && m_volume->mounted(); }
     QByteArray uid() const { return QByteArray::number(uint(::getuid())); }
 
     bool m_canMount = false;
@@ -45,7 +45,7 @@ private:
 
 void TestTrash::initTestCase()
 {
-    m_canMount = enterOwnMountNamespace();
+    m_canMount = ownMountNamespace();
 }
 
 void TestTrash::init()
@@ -75,11 +75,6 @@ void TestTrash::cleanup()
     m_volume.reset();
     removeTree(m_root);
     m_dir.reset();
-}
-
-void TestTrash::needVolume()
-{
-    if (!(m_volume && m_volume->mounted())) QSKIP("no second volume: this test may not mount one");
 }
 
 void TestTrash::trashAndRestore_data()
@@ -122,7 +117,7 @@ void TestTrash::trashAndRestore()
     QFETCH(QByteArray, sharedTrash);
     QFETCH(QByteArray, trash);
     QFETCH(QByteArray, recordedPath);
-    if (where == "vol") needVolume();
+    if (where == "vol" && !haveVolume()) QSKIP("no second volume: this test may not mount one");
     trash.replace("@", m_root).replace("$uid", uid());
     recordedPath.replace("@", m_root);
     if (sharedTrash == "sticky") makeDir(m_root + "/vol/.Trash", 01777);
@@ -190,7 +185,7 @@ void TestTrash::unsafeSharedTrashNotUsed_data()
 void TestTrash::unsafeSharedTrashNotUsed()
 {
     QFETCH(QByteArray, kind);
-    needVolume();
+    if (!haveVolume()) QSKIP("no second volume: this test may not mount one");
     if (kind == "plain") {
         makeDir(m_root + "/vol/.Trash", 0777);
     } else {
@@ -208,7 +203,7 @@ void TestTrash::unsafeSharedTrashNotUsed()
 
 void TestTrash::volumeWithoutTrash()
 {
-    needVolume();
+    if (!haveVolume()) QSKIP("no second volume: this test may not mount one");
     // Where the trash folder should be, a file is in the way: no trash can be made,
     // and nothing is copied anywhere else either.
     makeFile(m_root + "/vol/.Trash-" + uid(), "in the way");
@@ -274,7 +269,7 @@ void TestTrash::restoreWithoutRecord()
 
 void TestTrash::emptyEveryTrash()
 {
-    needVolume();
+    if (!haveVolume()) QSKIP("no second volume: this test may not mount one");
     // Something outside the trashes that links in them point at, and a file system
     // mounted inside a trash: neither may be touched.
     makeFile(m_root + "/docs/precious", "must survive");
@@ -327,5 +322,5 @@ void TestTrash::deleteFromTrashTakesRecord()
     QVERIFY(!exists(m_home + "/info/item.trashinfo"));
 }
 
-QTEST_GUILESS_MAIN(TestTrash)
+JOBTEST_MAIN(TestTrash)
 #include "tst_trash.moc"
