@@ -13,12 +13,11 @@
 namespace
 {
 
-constexpr int UpdateMs = 100;
-
 class Counter
 {
 public:
-    explicit Counter(const std::function<bool(const FolderSize&)>& report) : m_report(report)
+    Counter(const std::function<bool(const FolderSize&)>& report, int intervalMs)
+        : m_report(report), m_intervalMs(intervalMs)
     {
         m_clock.start();
     }
@@ -61,13 +60,14 @@ public:
 private:
     bool tick()
     {
-        if (m_clock.elapsed() < UpdateMs) return true;
+        if (m_clock.elapsed() < m_intervalMs) return true;
         m_clock.restart();
         return m_report(m_size);
     }
 
     const std::function<bool(const FolderSize&)>& m_report;
     FolderSize m_size;
+    int m_intervalMs;
     std::set<std::pair<dev_t, ino_t>> m_seen;
     QElapsedTimer m_clock;
 };
@@ -82,9 +82,9 @@ FolderSizer::FolderSizer(QObject* parent) : QObject(parent)
 FolderSizer::~FolderSizer() = default;
 
 FolderSize FolderSizer::count(const QList<QByteArray>& paths,
-                              const std::function<bool(const FolderSize&)>& report)
+                              const std::function<bool(const FolderSize&)>& report, int intervalMs)
 {
-    Counter counter(report);
+    Counter counter(report, intervalMs);
     for (const QByteArray& path : paths) {
         struct statx st;
         // The given items themselves: a link given is counted as a link; a folder given
@@ -106,21 +106,24 @@ void FolderSizer::start(const QList<QByteArray>& paths)
     m_size = {};
     m_running = true;
     try {
-        m_tasks.startWorker([this, paths, generation](const DetachedTasks::Outlet& outlet) {
-            const FolderSize total = count(paths, [&](const FolderSize& size) {
+        auto work = [this, paths, generation,
+                     interval = m_intervalMs](const DetachedTasks::Outlet& outlet) {
+            auto report = [&](const FolderSize& size) {
                 return outlet.post([this, size, generation] {
                     if (generation != m_generation) return;
                     m_size = size;
                     emit updated(size);
                 });
-            });
+            };
+            const FolderSize total = count(paths, report, interval);
             outlet.post([this, total, generation] {
                 if (generation != m_generation) return;
                 m_size = total;
                 m_running = false;
                 emit finished(total);
             });
-        });
+        };
+        m_tasks.startWorker(std::move(work));
     } catch (const std::system_error&) {
         m_running = false;
         emit finished(m_size);

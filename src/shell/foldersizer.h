@@ -33,12 +33,15 @@ public:
     void start(const QList<QByteArray>& paths);
     void cancel();
     bool isRunning() const { return m_running; }
+    /// How often updated() comes while counting (100 ms unless set).
+    void setUpdateInterval(int ms) { m_intervalMs = ms; }
     const FolderSize& size() const { return m_size; }
 
-    /// Counts in the calling thread; report gets the counts so far now and then and
+    /// Counts in the calling thread; report gets the counts so far every intervalMs and
     /// may stop the count by returning false.
     static FolderSize count(const QList<QByteArray>& paths,
-                            const std::function<bool(const FolderSize&)>& report);
+                            const std::function<bool(const FolderSize&)>& report,
+                            int intervalMs = 100);
 
 signals:
     void updated(const FolderSize& size);
@@ -49,4 +52,5 @@ private:
     quint64 m_generation = 0;
     FolderSize m_size;
     bool m_running = false;
+    int m_intervalMs = 100;
 };
