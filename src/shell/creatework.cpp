@@ -62,7 +62,7 @@ void CreateWork::run(JobContext& context)
             int placedError = ECANCELED;
             error = copier.writeFile(
                 dir, name, 0666, [this](int fd) { return writeTemplate(fd); },
-                [&placedError](int e) { placedError = e; });
+                [&placedError](int e, const FileIdentity&) { placedError = e; });
             if (!error) {
                 copier.commit();
                 error = placedError;

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -52,7 +53,13 @@ DirHandle::~DirHandle()
     ::close(m_fd);
 }
 
-FileCopier::FileCopier(JobContext& context) : m_context(context) {}
+FileCopier::FileCopier(JobContext& context)
+    : m_context(context), m_euid(::geteuid()), m_egid(::getegid())
+{
+    rlimit files;
+    const rlim_t limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
+    m_batchFiles = int(qBound<rlim_t>(8, limit / 8, BatchFiles));
+}
 
 FileCopier::~FileCopier()
 {
@@ -76,7 +83,7 @@ int FileCopier::renameNoReplace(int fromDir, const QByteArray& from, int toDir,
     return ::renameat(fromDir, from.constData(), toDir, to.constData()) == 0 ? 0 : errno;
 }
 
-int FileCopier::createTemporary(const DirRef& dir, mode_t mode, PendingFile& file)
+int FileCopier::createTemporary(const DirRef& dir, mode_t mode, PendingFile& file, bool exposedMode)
 {
     if (m_unnamed && procFdUsable()) {
         const int fd = ::openat(dir->fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -87,10 +94,12 @@ int FileCopier::createTemporary(const DirRef& dir, mode_t mode, PendingFile& fil
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
         m_unnamed = false;
     }
+    // A named one can be seen while it is written: the owner's alone until it is done.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray temp = temporaryName();
         const int fd = ::openat(dir->fd(), temp.constData(),
-                                O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode);
+                                O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW,
+                                exposedMode ? mode : 0600);
         if (fd >= 0) {
             file.fd = fd;
             file.tempName = temp;
@@ -109,29 +118,37 @@ void FileCopier::release(PendingFile& file)
     file.fd = -1;
 }
 
-int FileCopier::copyFile(int srcDir, const QByteArray& srcName, const QByteArray& srcPath,
-                         const struct statx& st, const DirRef& dir, const QByteArray& name,
-                         bool replace, bool keepTimes, std::function<void(int)> placed,
-                         bool checkSource)
+int FileCopier::openSource(int srcDir, const QByteArray& srcName, struct statx& st,
+                           const struct statx* expected)
 {
-    const int src = ::openat(srcDir, srcName.constData(),
-                             O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (src < 0) return errno == ELOOP ? ENOENT : errno;
-    struct statx now;
-    if (::statx(src, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &now) != 0 || !S_ISREG(now.stx_mode) ||
-        now.stx_ino != st.stx_ino) {
-        ::close(src);
-        return ENOENT; // replaced by something else since it was looked at
+    const int fd = ::openat(srcDir, srcName.constData(),
+                            O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno == ELOOP ? -ENOENT : -errno;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &st) != 0 || !S_ISREG(st.stx_mode) ||
+        (expected && st.stx_ino != expected->stx_ino)) {
+        ::close(fd);
+        return -ENOENT; // replaced by something else since it was looked at
     }
-    ::posix_fadvise(src, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return fd;
+}
+
+int FileCopier::copyFile(int src, const QByteArray& srcPath, const struct statx& st,
+                         const DirRef& dir, const QByteArray& name, bool replace, bool keepTimes,
+                         PlacedFn placed, bool checkSource)
+{
+    if (st.stx_size > (1 << 20)) ::posix_fadvise(src, 0, 0, POSIX_FADV_SEQUENTIAL);
     PendingFile file;
     file.dir = dir;
     file.name = name;
     file.replace = replace;
     file.placed = std::move(placed);
-    int error = createTemporary(dir, 0600, file);
-    if (!error) error = copyData(src, file.fd, qint64(now.stx_size), srcPath);
-    if (!error) copyAttributes(src, file.fd, now, keepTimes);
+    // Made with the source's permissions (the umask applies), so that most copies need
+    // no change of mode afterwards.
+    int error = createTemporary(dir, st.stx_mode & 0777, file);
+    struct stat made;
+    if (!error && ::fstat(file.fd, &made) != 0) error = errno;
+    if (!error) error = copyData(src, file.fd, st, srcPath);
+    if (!error) applyAttributes(src, file.fd, st, keepTimes, true, &made);
     if (!error && checkSource) {
         struct statx after;
         if (::statx(src, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &after) != 0 ||
@@ -139,22 +156,29 @@ int FileCopier::copyFile(int srcDir, const QByteArray& srcName, const QByteArray
             after.stx_mtime.tv_nsec != st.stx_mtime.tv_nsec)
             error = ESTALE;
     }
-    ::close(src);
     if (error) {
         release(file);
         return error;
     }
-    return addPending(std::move(file), qint64(now.stx_size));
+    file.identity.device = dir->device();
+    file.identity.inode = made.st_ino;
+    file.identity.size = qint64(st.stx_size);
+    file.identity.mode = S_IFREG;
+    if (keepTimes)
+        file.identity.modifiedNs = qint64(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec;
+    else
+        file.identity.inode = 0; // read when placed
+    return addPending(std::move(file), qint64(st.stx_size));
 }
 
 int FileCopier::writeFile(const DirRef& dir, const QByteArray& name, mode_t mode,
-                          const std::function<int(int)>& write, std::function<void(int)> placed)
+                          const std::function<int(int)>& write, PlacedFn placed)
 {
     PendingFile file;
     file.dir = dir;
     file.name = name;
     file.placed = std::move(placed);
-    int error = createTemporary(dir, mode, file);
+    int error = createTemporary(dir, mode, file, true);
     if (!error) error = write(file.fd);
     if (error) {
         release(file);
@@ -167,12 +191,13 @@ int FileCopier::addPending(PendingFile file, qint64 bytes)
 {
     m_pending.append(std::move(file));
     m_pendingBytes += bytes;
-    if (m_pending.size() >= BatchFiles || m_pendingBytes >= BatchBytes) commit();
+    if (m_pending.size() >= m_batchFiles || m_pendingBytes >= BatchBytes) commit();
     return 0;
 }
 
-int FileCopier::copyData(int src, int dst, qint64 size, const QByteArray& path)
+int FileCopier::copyData(int src, int dst, const struct statx& st, const QByteArray& path)
 {
+    const qint64 size = qint64(st.stx_size);
     if (size == 0) return 0;
     if (m_clone) {
         if (::ioctl(dst, FICLONE, src) == 0) {
@@ -182,8 +207,10 @@ int FileCopier::copyData(int src, int dst, qint64 size, const QByteArray& path)
         if (errno == ENOSPC || errno == EDQUOT) return errno;
         m_clone = false;
     }
-    qint64 offset = 0;
     qint64 done = 0;
+    // A file that takes as much room as its size has no holes to look for.
+    if (qint64(st.stx_blocks) * 512 >= size) return copyRange(src, dst, 0, size, path, done);
+    qint64 offset = 0;
     while (offset < size) {
         off_t data = ::lseek(src, offset, SEEK_DATA);
         off_t hole = size;
@@ -257,7 +284,13 @@ int FileCopier::copyRange(int src, int dst, qint64 offset, qint64 length, const 
 }
 
 void FileCopier::copyAttributes(int srcFd, int dstFd, const struct statx& st, bool keepTimes,
-                                bool withMode)
+                                bool withMode, const struct stat* now)
+{
+    applyAttributes(srcFd, dstFd, st, keepTimes, withMode, now, ::geteuid(), ::getegid());
+}
+
+void FileCopier::applyAttributes(int srcFd, int dstFd, const struct statx& st, bool keepTimes,
+                                 bool withMode, const struct stat* now, uid_t euid, gid_t egid)
 {
     // Extended attributes where the target takes them; what it refuses is left out.
     ssize_t length = ::flistxattr(srcFd, nullptr, 0);
@@ -276,16 +309,22 @@ void FileCopier::copyAttributes(int srcFd, int dstFd, const struct statx& st, bo
         }
     }
     mode_t mode = st.stx_mode & 07777;
-    if (::geteuid() == 0) {
-        (void)::fchown(dstFd, st.stx_uid, st.stx_gid);
+    bool owned = true; // the owner the copy has is the source's, or it needs no set-id bits
+    const bool sameOwner = now && now->st_uid == st.stx_uid && now->st_gid == st.stx_gid;
+    if (euid == 0) {
+        if (!sameOwner) owned = ::fchown(dstFd, st.stx_uid, st.stx_gid) == 0;
     } else {
         // A copy that isn't the owner's doesn't keep set-user-id; nor set-group-id
         // unless the group could be kept.
-        if (st.stx_uid != ::geteuid()) mode &= ~S_ISUID;
-        if (st.stx_gid != ::getegid() && ::fchown(dstFd, uid_t(-1), st.stx_gid) != 0)
+        if (st.stx_uid != euid) mode &= ~S_ISUID;
+        const gid_t group = now ? now->st_gid : egid;
+        if (st.stx_gid != group && ::fchown(dstFd, uid_t(-1), st.stx_gid) != 0)
             mode &= ~S_ISGID;
+        else if (st.stx_gid != group)
+            owned = false; // the change of group cleared the set-id bits: set them again
     }
-    if (withMode) (void)::fchmod(dstFd, mode);
+    if (withMode && (!now || !owned || !sameOwner || (now->st_mode & 07777) != mode))
+        (void)::fchmod(dstFd, mode);
     if (keepTimes) {
         const timespec times[2] = {toTimespec(st.stx_atime), toTimespec(st.stx_mtime)};
         (void)::futimens(dstFd, times);
@@ -315,6 +354,13 @@ void FileCopier::copyLinkAttributes(int dir, const QByteArray& name, const struc
 int FileCopier::place(PendingFile& file)
 {
     const int dir = file.dir->fd();
+    if (!file.identity.valid()) {
+        struct stat st;
+        if (::fstat(file.fd, &st) == 0)
+            file.identity = {file.dir->device(), st.st_ino, qint64(st.st_size),
+                             qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                             st.st_mode};
+    }
     if (file.tempName.isEmpty()) {
         char proc[40];
         std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", file.fd);
@@ -368,7 +414,7 @@ int FileCopier::commit()
     for (PendingFile& file : files) {
         const int placeError = error ? error : place(file);
         release(file);
-        if (file.placed) file.placed(placeError);
+        if (file.placed) file.placed(placeError, file.identity);
     }
     return error;
 }
@@ -379,6 +425,6 @@ void FileCopier::discard()
     m_pendingBytes = 0;
     for (PendingFile& file : files) {
         release(file);
-        if (file.placed) file.placed(ECANCELED);
+        if (file.placed) file.placed(ECANCELED, file.identity);
     }
 }

@@ -24,7 +24,7 @@ QByteArray nameOf(const QByteArray& path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-int listNames(int fd, QList<QByteArray>& names)
+int listEntries(int fd, QList<Entry>& entries)
 {
     const int own = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (own < 0) return errno;
@@ -38,11 +38,21 @@ int listNames(int fd, QList<QByteArray>& names)
     while (const dirent* entry = ::readdir(dir)) {
         const char* n = entry->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-        names.append(QByteArray(n));
+        entries.append({QByteArray(n), entry->d_type});
         errno = 0;
     }
     const int error = errno;
     ::closedir(dir);
+    return error;
+}
+
+int listNames(int fd, QList<QByteArray>& names)
+{
+    QList<Entry> entries;
+    const int error = listEntries(fd, entries);
+    names.reserve(entries.size());
+    for (const Entry& entry : std::as_const(entries))
+        names.append(entry.name);
     return error;
 }
 

@@ -18,6 +18,14 @@ QByteArray nameOf(const QByteArray& path);
 /// The names in the open folder fd, without "." and "..". Returns the errno, 0 on success.
 int listNames(int fd, QList<QByteArray>& names);
 
+/// A folder entry: its name and its type as the folder tells it (DT_REG, DT_DIR, ...;
+/// DT_UNKNOWN where the file system doesn't say).
+struct Entry {
+    QByteArray name;
+    unsigned char type;
+};
+int listEntries(int fd, QList<Entry>& entries);
+
 /// The target of the link name in folder dir; errno in *error on failure.
 QByteArray readLink(int dir, const QByteArray& name, int* error);
 

@@ -6,6 +6,7 @@
 #include "shell/uniquename.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -292,7 +293,7 @@ void TransferWork::skipped(Top& top, const QByteArray& srcPath, const QByteArray
 void TransferWork::copyEntry(Top& top, const DirRef& srcDir, const QByteArray& srcPath,
                              const QByteArray& srcName, const struct statx& st,
                              const DirRef& dstDir, const QByteArray& dstFolder, QByteArray dstName,
-                             bool topLevel, bool unitRoot)
+                             bool topLevel, bool unitRoot, bool freshParent)
 {
     if (m_stop) return;
     if (!m_context->checkpoint()) {
@@ -300,7 +301,9 @@ void TransferWork::copyEntry(Top& top, const DirRef& srcDir, const QByteArray& s
         return;
     }
     m_context->setCurrent(srcPath);
-    const Go go = resolve(top, dstDir, dstFolder, dstName, srcPath, st, topLevel);
+    // Nothing can be in the way in a folder the job has just made.
+    const Go go =
+        freshParent ? Go::Create : resolve(top, dstDir, dstFolder, dstName, srcPath, st, topLevel);
     const QByteArray dstPath = join(dstFolder, dstName);
     if (topLevel) top.targetPath = dstPath;
     copyResolved(top, go, srcDir, srcPath, srcName, st, dstDir, dstPath, dstName, topLevel,
@@ -329,7 +332,7 @@ void TransferWork::copyResolved(Top& top, Go go, const DirRef& srcDir, const QBy
         copyFolder(top, srcDir, srcPath, srcName, st, dstDir, dstPath, dstName, go == Go::Merge,
                    topLevel, unitRoot);
     else if (S_ISREG(st.stx_mode))
-        copyRegular(top, srcDir, srcPath, srcName, st, dstDir, dstPath, dstName, go == Go::Replace,
+        copyRegular(top, srcDir, srcPath, srcName, &st, dstDir, dstPath, dstName, go == Go::Replace,
                     topLevel, unitRoot);
     else
         copyOther(top, srcDir, srcPath, srcName, st, dstDir, dstPath, dstName, go == Go::Replace,
@@ -363,32 +366,51 @@ void TransferWork::copyFolder(Top& top, const DirRef& srcDir, const QByteArray& 
     ++top.doneEntries;
     top.folders.append({dstPath, st, !merge, m_mode == Mode::Move ? srcDir : DirRef(), srcName,
                         srcPath, unitRoot});
-    QList<QByteArray> names;
-    if ((error = fsops::listNames(source->fd(), names))) {
+    QList<fsops::Entry> entries;
+    if ((error = fsops::listEntries(source->fd(), entries))) {
         entryFailed(top, srcPath, error, false);
         return;
     }
-    for (const QByteArray& name : std::as_const(names)) {
+    const bool unitRoots = merge && m_mode == Mode::Move;
+    for (const fsops::Entry& entry : std::as_const(entries)) {
         if (m_stop) return;
-        const QByteArray childPath = join(srcPath, name);
+        const QByteArray childPath = join(srcPath, entry.name);
+        // Most entries of a folder just made are files: opened and looked at once.
+        if (!merge && entry.type == DT_REG) {
+            if (!m_context->checkpoint()) {
+                top.cancelled = true;
+                return;
+            }
+            m_context->setCurrent(childPath);
+            copyRegular(top, source, childPath, entry.name, nullptr, target,
+                        join(dstPath, entry.name), entry.name, false, false, unitRoots);
+            continue;
+        }
         struct statx cst;
-        if ((error = fsops::statAt(source->fd(), name, cst))) {
+        if ((error = fsops::statAt(source->fd(), entry.name, cst))) {
             m_context->addItems(1);
             entryFailed(top, childPath, error, false);
             continue;
         }
-        copyEntry(top, source, childPath, name, cst, target, dstPath, name, false,
-                  merge && m_mode == Mode::Move);
+        copyEntry(top, source, childPath, entry.name, cst, target, dstPath, entry.name, false,
+                  unitRoots, !merge);
         if (top.cancelled) return;
     }
 }
 
 void TransferWork::copyRegular(Top& top, const DirRef& srcDir, const QByteArray& srcPath,
-                               const QByteArray& srcName, const struct statx& st,
+                               const QByteArray& srcName, const struct statx* known,
                                const DirRef& dstDir, const QByteArray& dstPath,
                                const QByteArray& dstName, bool replace, bool topLevel,
                                bool unitRoot)
 {
+    struct statx st;
+    const int src = FileCopier::openSource(srcDir->fd(), srcName, st, known);
+    if (src < 0) {
+        m_context->addItems(1);
+        entryFailed(top, srcPath, -src, topLevel);
+        return;
+    }
     // Files linked to one another stay linked in the copy.
     const auto key = qMakePair(quint64(deviceOf(st)), quint64(st.stx_ino));
     const bool linked = st.stx_nlink > 1;
@@ -398,6 +420,7 @@ void TransferWork::copyRegular(Top& top, const DirRef& srcDir, const QByteArray&
         const auto it = m_hardLinks.constFind(key);
         if (it != m_hardLinks.cend() && !it->pending && !replace &&
             ::linkat(AT_FDCWD, it->path.constData(), dstDir->fd(), dstName.constData(), 0) == 0) {
+            ::close(src);
             m_context->addBytes(qint64(st.stx_size));
             m_context->addItems(1);
             entryDone(top, srcDir, srcPath, srcName, st, dstPath, topLevel, unitRoot);
@@ -406,7 +429,7 @@ void TransferWork::copyRegular(Top& top, const DirRef& srcDir, const QByteArray&
     }
     const size_t index = size_t(&top - m_tops.data());
     auto placed = [this, index, srcDir, srcPath, srcName, st, dstPath, topLevel, unitRoot,
-                   key](int error) {
+                   key](int error, const FileIdentity& made) {
         Top& t = m_tops[index];
         --t.outstanding;
         m_context->addItems(1);
@@ -415,14 +438,15 @@ void TransferWork::copyRegular(Top& top, const DirRef& srcDir, const QByteArray&
             entryFailed(t, srcPath, error, topLevel);
         } else {
             if (auto it = m_hardLinks.find(key); it != m_hardLinks.end()) it->pending = false;
-            entryDone(t, srcDir, srcPath, srcName, st, dstPath, topLevel, unitRoot);
+            entryDone(t, srcDir, srcPath, srcName, st, dstPath, topLevel, unitRoot, &made);
         }
         complete(t);
     };
     if (linked) m_hardLinks.insert(key, {dstPath, true});
     ++top.outstanding;
-    const int error = m_copier->copyFile(srcDir->fd(), srcName, srcPath, st, dstDir, dstName,
-                                         replace, true, std::move(placed), m_mode == Mode::Move);
+    const int error = m_copier->copyFile(src, srcPath, st, dstDir, dstName, replace, true,
+                                         std::move(placed), m_mode == Mode::Move);
+    ::close(src);
     if (error) {
         --top.outstanding;
         m_hardLinks.remove(key);
@@ -473,14 +497,16 @@ void TransferWork::copyOther(Top& top, const DirRef& srcDir, const QByteArray& s
 
 void TransferWork::entryDone(Top& top, const DirRef& srcDir, const QByteArray& srcPath,
                              const QByteArray& srcName, const struct statx& st,
-                             const QByteArray& dstPath, bool topLevel, bool unitRoot)
+                             const QByteArray& dstPath, bool topLevel, bool unitRoot,
+                             const FileIdentity* made)
 {
     ++top.doneEntries;
-    const FileIdentity target = FileIdentity::of(dstPath);
     if (m_mode == Mode::Copy) {
-        m_context->addUndo({{}, dstPath, target});
+        m_context->addUndo({{}, dstPath, made ? *made : FileIdentity::of(dstPath)});
         return;
     }
+    // Read from the disk: its size is checked against the source's.
+    const FileIdentity target = FileIdentity::of(dstPath);
     // A move across file systems: the source goes only now that its copy is in place,
     // flushed, and as large as the source, and only if the source did not change.
     struct statx now;

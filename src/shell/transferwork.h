@@ -63,7 +63,8 @@ private:
                const QByteArray& srcPath, const struct statx& st, bool topLevel);
     void copyEntry(Top& top, const DirRef& srcDir, const QByteArray& srcPath,
                    const QByteArray& srcName, const struct statx& st, const DirRef& dstDir,
-                   const QByteArray& dstFolder, QByteArray dstName, bool topLevel, bool unitRoot);
+                   const QByteArray& dstFolder, QByteArray dstName, bool topLevel, bool unitRoot,
+                   bool freshParent = false);
     void copyResolved(Top& top, Go go, const DirRef& srcDir, const QByteArray& srcPath,
                       const QByteArray& srcName, const struct statx& st, const DirRef& dstDir,
                       const QByteArray& dstPath, const QByteArray& dstName, bool topLevel,
@@ -74,8 +75,9 @@ private:
                     const QByteArray& srcName, const struct statx& st, const DirRef& dstDir,
                     const QByteArray& dstPath, const QByteArray& dstName, bool merge, bool topLevel,
                     bool unitRoot);
+    /// known: what the file was seen as; nullptr when it was not looked at yet.
     void copyRegular(Top& top, const DirRef& srcDir, const QByteArray& srcPath,
-                     const QByteArray& srcName, const struct statx& st, const DirRef& dstDir,
+                     const QByteArray& srcName, const struct statx* known, const DirRef& dstDir,
                      const QByteArray& dstPath, const QByteArray& dstName, bool replace,
                      bool topLevel, bool unitRoot);
     void copyOther(Top& top, const DirRef& srcDir, const QByteArray& srcPath,
@@ -90,7 +92,7 @@ private:
     /// A copied entry is in place: the source of a move goes, undo learns of it.
     void entryDone(Top& top, const DirRef& srcDir, const QByteArray& srcPath,
                    const QByteArray& srcName, const struct statx& st, const QByteArray& dstPath,
-                   bool topLevel, bool unitRoot);
+                   bool topLevel, bool unitRoot, const FileIdentity* made = nullptr);
     void entryFailed(Top& top, const QByteArray& srcPath, int error, bool topLevel);
 
     Mode m_mode;
