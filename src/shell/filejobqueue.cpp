@@ -43,6 +43,14 @@ QByteArray FileJobQueue::queueKeyOf(const QByteArray& path)
     return mount ? mount->device : QByteArray("?");
 }
 
+bool FileJobQueue::sameFileSystem(const QByteArray& path, const QByteArray& folder)
+{
+    const MountTable table = MountTable::current();
+    const MountEntry* a = table.find(path);
+    const MountEntry* b = table.find(folder);
+    return a && b && a->device == b->device;
+}
+
 namespace
 {
 

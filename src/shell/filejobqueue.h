@@ -70,6 +70,9 @@ public:
     /// The queue a job writing to path waits in: the device of its file system, from
     /// the mount table (which never touches the file system itself).
     static QByteArray queueKeyOf(const QByteArray& path);
+    /// Whether path lies on the file system of folder, by the mount table: what decides
+    /// whether a drop moves (the same) or copies (another).
+    static bool sameFileSystem(const QByteArray& path, const QByteArray& folder);
 
 signals:
     void jobAdded(FileJob* job);

@@ -27,6 +27,8 @@ private slots:
     void restoreAsksWhenTaken_data();
     void restoreAsksWhenTaken();
     void restoreWithoutRecord();
+    void restoreMakesTheFolderAgain();
+    void sameFileSystemByMountTable();
     void emptyEveryTrash();
     void deleteFromTrashTakesRecord();
 
@@ -265,6 +267,31 @@ void TestTrash::restoreWithoutRecord()
     QCOMPARE(result.status, JobResult::Status::Failed);
     QVERIFY(result.items.first().message.contains("记录"));
     QVERIFY(exists(inTrash));
+}
+
+void TestTrash::restoreMakesTheFolderAgain()
+{
+    makeDir(m_root + "/docs/gone");
+    makeDir(m_root + "/docs/gone/deeper");
+    makeFile(m_root + "/docs/gone/deeper/item", "back again");
+    const QByteArray inTrash =
+        finish(m_queue->trash({m_root + "/docs/gone/deeper/item"})).doneTargets().value(0);
+    removeTree(m_root + "/docs/gone");
+
+    QCOMPARE(finish(m_queue->restore({inTrash})).status, JobResult::Status::Succeeded);
+
+    QCOMPARE(readFile(m_root + "/docs/gone/deeper/item"), QByteArray("back again"));
+}
+
+void TestTrash::sameFileSystemByMountTable()
+{
+    if (!haveVolume()) QSKIP("no second volume: this test may not mount one");
+    makeDir(m_root + "/vol/inside");
+    // The mount table is read at most once a second: wait for it to show the volume.
+    QTRY_VERIFY_WITH_TIMEOUT(!FileJobQueue::sameFileSystem(m_root + "/docs", m_root + "/vol"),
+                             3000);
+    QVERIFY(FileJobQueue::sameFileSystem(m_root + "/docs", m_root));
+    QVERIFY(FileJobQueue::sameFileSystem(m_root + "/vol/inside", m_root + "/vol"));
 }
 
 void TestTrash::emptyEveryTrash()
