@@ -177,8 +177,8 @@ void TransferWork::finishTop(Top& top)
             m_copier->commit();
         for (auto it = top.folders.crbegin(); it != top.folders.crend(); ++it) {
             if (it->created) FileCopier::finishFolder(it->targetPath, it->st);
-            if (m_mode == Mode::Move && it->sourceParent) {
-                (void)::unlinkat(it->sourceParent->fd(), it->sourceName.constData(), AT_REMOVEDIR);
+            if (it->removeSource) {
+                (void)::rmdir(it->sourcePath.constData());
                 if (it->unitRoot && it->created)
                     m_context->addUndo(
                         {it->sourcePath, it->targetPath, FileIdentity::of(it->targetPath)});
@@ -364,8 +364,7 @@ void TransferWork::copyFolder(Top& top, const DirRef& srcDir, const QByteArray& 
         return;
     }
     ++top.doneEntries;
-    top.folders.append({dstPath, st, !merge, m_mode == Mode::Move ? srcDir : DirRef(), srcName,
-                        srcPath, unitRoot});
+    top.folders.append({dstPath, st, !merge, m_mode == Mode::Move, srcPath, unitRoot});
     QList<fsops::Entry> entries;
     if ((error = fsops::listEntries(source->fd(), entries))) {
         entryFailed(top, srcPath, error, false);

@@ -46,9 +46,9 @@ private:
     struct FolderToFinish {
         QByteArray targetPath;
         struct statx st;
-        bool created;        // made by the job: gets mode and times; else merged into
-        DirRef sourceParent; // for a move: the source folder is removed from here
-        QByteArray sourceName;
+        bool created;      // made by the job: gets mode and times; else merged into
+        bool removeSource; // a move: the source folder goes once empty (by its path: a
+                           // tree of many folders must not hold one descriptor each)
         QByteArray sourcePath;
         bool unitRoot;
     };

@@ -8,6 +8,7 @@
 #include "shell/filejobqueue.h"
 #include "shell/jobcontext.h"
 
+#include <sys/resource.h>
 #include <sys/xattr.h>
 
 using namespace jobtest;
@@ -43,6 +44,7 @@ private slots:
     void readOnlyTarget();
     void unreadableSource();
     void links();
+    void manyFoldersFewDescriptors();
 
 private:
     void makeTree(const QByteArray& root);
@@ -594,8 +596,7 @@ void TestCopyJobs::readOnlyTarget()
 void TestCopyJobs::unreadableSource()
 {
     makeFile(m_root + "/src/closed", "nobody reads this", 0);
-    if (!readFile(m_root + "/src/closed").isEmpty())
-        QSKIP("this process may read every file");
+    if (!readFile(m_root + "/src/closed").isEmpty()) QSKIP("this process may read every file");
     makeFile(m_root + "/src/open", "readable");
 
     const JobResult result =
@@ -624,6 +625,33 @@ void TestCopyJobs::links()
     QCOMPARE(m_answers.asked.size(), 1);
     QCOMPARE(beside.doneTargets(), QList<QByteArray>{m_root + "/src/file (2)"});
     QVERIFY(S_ISLNK(statOf(m_root + "/src/file (2)").st_mode));
+}
+
+// A move of a tree of many folders across file systems with few descriptors allowed:
+// the job holds open only what it works on, not a descriptor per folder.
+void TestCopyJobs::manyFoldersFewDescriptors()
+{
+    if (!haveOther(true)) QSKIP("no second file system: this test may not mount one");
+    makeDir(m_root + "/src/tree");
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray folder = m_root + "/src/tree/" + QByteArray::number(i);
+        makeDir(folder);
+        makeDir(folder + "/inner");
+        makeFile(folder + "/inner/file", QByteArray::number(i));
+    }
+    const QByteArray before = describe(m_root + "/src/tree");
+    rlimit old;
+    ::getrlimit(RLIMIT_NOFILE, &old);
+    rlimit few = old;
+    few.rlim_cur = 48;
+    ::setrlimit(RLIMIT_NOFILE, &few);
+
+    const JobResult result = finish(m_queue->move({m_root + "/src/tree"}, target(true)));
+
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    QCOMPARE(result.status, JobResult::Status::Succeeded);
+    QCOMPARE(describe(target(true) + "/tree"), before);
+    QVERIFY(!exists(m_root + "/src/tree"));
 }
 
 JOBTEST_MAIN(TestCopyJobs)
