@@ -427,8 +427,8 @@ void TransferWork::copyRegular(Top& top, const DirRef& srcDir, const QByteArray&
         }
     }
     const size_t index = size_t(&top - m_tops.data());
-    auto placed = [this, index, srcDir, srcPath, srcName, st, dstPath, topLevel, unitRoot,
-                   key](int error, const FileIdentity& made) {
+    auto placed = [this, index, srcDir, srcPath, srcName, st, dstPath, topLevel, unitRoot, key,
+                   replace](int error, const FileIdentity& made) {
         Top& t = m_tops[index];
         --t.outstanding;
         m_context->addItems(1);
@@ -437,7 +437,7 @@ void TransferWork::copyRegular(Top& top, const DirRef& srcDir, const QByteArray&
             entryFailed(t, srcPath, error, topLevel);
         } else {
             if (auto it = m_hardLinks.find(key); it != m_hardLinks.end()) it->pending = false;
-            entryDone(t, srcDir, srcPath, srcName, st, dstPath, topLevel, unitRoot, &made);
+            entryDone(t, srcDir, srcPath, srcName, st, dstPath, topLevel, unitRoot, &made, replace);
         }
         complete(t);
     };
@@ -491,17 +491,19 @@ void TransferWork::copyOther(Top& top, const DirRef& srcDir, const QByteArray& s
     }
     FileCopier::copyLinkAttributes(dstDir->fd(), dstName, st);
     if (!isLink) (void)::fchmodat(dstDir->fd(), dstName.constData(), st.stx_mode & 07777, 0);
-    entryDone(top, srcDir, srcPath, srcName, st, dstPath, topLevel, unitRoot);
+    entryDone(top, srcDir, srcPath, srcName, st, dstPath, topLevel, unitRoot, nullptr, replace);
 }
 
 void TransferWork::entryDone(Top& top, const DirRef& srcDir, const QByteArray& srcPath,
                              const QByteArray& srcName, const struct statx& st,
                              const QByteArray& dstPath, bool topLevel, bool unitRoot,
-                             const FileIdentity* made)
+                             const FileIdentity* made, bool replaced)
 {
     ++top.doneEntries;
     if (m_mode == Mode::Copy) {
-        m_context->addUndo({{}, dstPath, made ? *made : FileIdentity::of(dstPath)});
+        // What replaced an item is not removed by an undo: the name would be left
+        // empty, which it never was.
+        if (!replaced) m_context->addUndo({{}, dstPath, made ? *made : FileIdentity::of(dstPath)});
         return;
     }
     // Read from the disk: its size is checked against the source's.
@@ -660,5 +662,5 @@ void TransferWork::linkEntry(Top& top)
         return;
     }
     ++top.doneEntries;
-    m_context->addUndo({{}, dstPath, FileIdentity::of(dstPath)});
+    if (go != Go::Replace) m_context->addUndo({{}, dstPath, FileIdentity::of(dstPath)});
 }

@@ -92,7 +92,8 @@ private:
     /// A copied entry is in place: the source of a move goes, undo learns of it.
     void entryDone(Top& top, const DirRef& srcDir, const QByteArray& srcPath,
                    const QByteArray& srcName, const struct statx& st, const QByteArray& dstPath,
-                   bool topLevel, bool unitRoot, const FileIdentity* made = nullptr);
+                   bool topLevel, bool unitRoot, const FileIdentity* made = nullptr,
+                   bool replaced = false);
     void entryFailed(Top& top, const QByteArray& srcPath, int error, bool topLevel);
 
     Mode m_mode;

@@ -66,6 +66,7 @@ private slots:
     void undo_data();
     void undo();
     void undoRefusesChangedItems();
+    void undoLeavesWhatReplaced();
     void deleteCannotBeUndone();
     void newItemNames();
     void fileFromTemplate();
@@ -327,6 +328,23 @@ void TestJobQueue::undoRefusesChangedItems()
     for (const ItemResult& item : result.items)
         saysChanged |= item.problem == Problem::Changed && item.message.contains("已被更改");
     QVERIFY(saysChanged);
+}
+
+void TestJobQueue::undoLeavesWhatReplaced()
+{
+    makeFile(m_root + "/src/a", "NEW");
+    makeFile(m_root + "/src/b", "b");
+    makeFile(m_root + "/dst/a", "OLD");
+    ScriptedAnswers answers;
+    answers.script = {ConflictAnswer{ConflictAction::Replace, false, {}}};
+    FileJobQueue queue(settings());
+    queue.setConflictHandler(&answers);
+    finish(queue.copy({m_root + "/src/a", m_root + "/src/b"}, m_root + "/dst"));
+
+    QCOMPARE(finish(queue.undo()).status, JobResult::Status::Succeeded);
+
+    QCOMPARE(readFile(m_root + "/dst/a"), QByteArray("NEW"));
+    QVERIFY(!exists(m_root + "/dst/b"));
 }
 
 void TestJobQueue::deleteCannotBeUndone()
