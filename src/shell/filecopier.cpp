@@ -54,7 +54,8 @@ DirHandle::~DirHandle()
 }
 
 FileCopier::FileCopier(JobContext& context)
-    : m_context(context), m_euid(::geteuid()), m_egid(::getegid())
+    : m_context(context), m_unnamed(context.settings().unnamedFiles), m_euid(::geteuid()),
+      m_egid(::getegid())
 {
     rlimit files;
     const rlim_t limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;

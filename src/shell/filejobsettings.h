@@ -19,6 +19,9 @@ struct FileJobSettings {
     /// A running job that has got nothing done for this long (a hung mount) no longer
     /// holds back the next job for the same file system.
     int stallMs = 3000;
+    /// Files being written have no name until they are complete, where the file system
+    /// can make such files; otherwise (and when this is off) a hidden temporary name.
+    bool unnamedFiles = true;
     /// Called on the worker thread after each piece of a file is copied, with the bytes
     /// of that file done so far: lets a caller act at a known point (tests).
     std::function<void(const QByteArray& path, qint64 bytesDone)> chunkHook;

@@ -483,16 +483,24 @@ void TestCopyJobs::fullTarget_data()
 {
     QTest::addColumn<bool>("move");
     QTest::addColumn<bool>("inFolder");
-    QTest::newRow("copy a file") << false << false;
-    QTest::newRow("move a file") << true << false;
-    QTest::newRow("copy a folder") << false << true;
-    QTest::newRow("move a folder") << true << true;
+    QTest::addColumn<bool>("named"); // written under a hidden temporary name, not unnamed
+    for (bool named : {false, true}) {
+        const char* how = named ? ", named while written" : "";
+        QTest::addRow("copy a file%s", how) << false << false << named;
+        QTest::addRow("move a file%s", how) << true << false << named;
+        QTest::addRow("copy a folder%s", how) << false << true << named;
+        QTest::addRow("move a folder%s", how) << true << true << named;
+    }
 }
 
 void TestCopyJobs::fullTarget()
 {
     QFETCH(bool, move);
     QFETCH(bool, inFolder);
+    QFETCH(bool, named);
+    FileJobSettings settings = settingsFor(m_root + "/home-trash");
+    settings.unnamedFiles = !named;
+    FileJobQueue queue(settings);
     if (!m_canMount) QSKIP("no small file system: this test may not mount one");
     ScratchMount small(m_root + "/small", "size=1m");
     QVERIFY(small.mounted());
@@ -508,8 +516,8 @@ void TestCopyJobs::fullTarget()
     const QByteArray first = inFolder ? m_root + "/src/folder" : big;
 
     const JobResult result =
-        finish(move ? m_queue->move({first, m_root + "/src/after"}, small.path())
-                    : m_queue->copy({first, m_root + "/src/after"}, small.path()));
+        finish(move ? queue.move({first, m_root + "/src/after"}, small.path())
+                    : queue.copy({first, m_root + "/src/after"}, small.path()));
 
     QVERIFY(result.status == JobResult::Status::Failed ||
             result.status == JobResult::Status::PartlyFailed);
@@ -542,15 +550,19 @@ void TestCopyJobs::cancelMidway_data()
 {
     QTest::addColumn<bool>("move");
     QTest::addColumn<bool>("across");
-    QTest::newRow("copy, same file system") << false << false;
-    QTest::newRow("copy, other file system") << false << true;
-    QTest::newRow("move, other file system") << true << true;
+    QTest::addColumn<bool>("named");
+    QTest::newRow("copy, same file system") << false << false << false;
+    QTest::newRow("copy, other file system") << false << true << false;
+    QTest::newRow("move, other file system") << true << true << false;
+    QTest::newRow("copy, named while written") << false << false << true;
+    QTest::newRow("move, other file system, named while written") << true << true << true;
 }
 
 void TestCopyJobs::cancelMidway()
 {
     QFETCH(bool, move);
     QFETCH(bool, across);
+    QFETCH(bool, named);
     if (!haveOther(across)) QSKIP("no second file system: this test may not mount one");
     makeDir(m_root + "/src/folder");
     makeFile(m_root + "/src/folder/first", "done before the cancel");
@@ -558,6 +570,7 @@ void TestCopyJobs::cancelMidway()
     const QByteArray before = describe(m_root + "/src", true);
     FileJobSettings settings = settingsFor(m_root + "/home-trash");
     settings.chunkBytes = 1 << 20;
+    settings.unnamedFiles = !named;
     FileJob* job = nullptr;
     // Cancelled from the worker thread itself, after the first piece of the big file.
     settings.chunkHook = [&job](const QByteArray& path, qint64 done) {
