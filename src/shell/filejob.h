@@ -20,7 +20,9 @@ class JobContext;
 struct JobShared;
 
 /// What the user interface implements to answer conflicts. askConflict runs on the
-/// job's thread; the answer may come at once or later, through job->answer().
+/// thread the job lives on (the user-interface thread), never on the worker; the answer
+/// may come at once or later, through job->answer(). A job cancelled meanwhile leaves
+/// the Asking state and its pendingConflict() is gone: the question can be closed.
 class ConflictHandler
 {
 public:
