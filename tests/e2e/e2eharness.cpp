@@ -231,7 +231,8 @@ bool AppRun::waitForExit(int timeoutMs)
 
 QByteArray AppRun::output()
 {
-    m_output += m_proc.readAll();
+    if (m_proc.isOpen())
+        m_output += m_proc.readAll();
     return m_output;
 }
 
