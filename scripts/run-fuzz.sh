@@ -3,7 +3,8 @@
 # prints "name: N executions, M crashes". A run that crashes goes on with the time
 # left; the inputs that crashed and the reports are kept in BUILD/fuzz/crashes/NAME/.
 # The corpus each target grows stays in BUILD/fuzz/corpus/NAME/ for the next run.
-# Exits non-zero when any target crashed.
+# Ends with "fuzz: N passed, M failed" (a target fails when it crashed) and exits
+# non-zero when any target crashed.
 set -uo pipefail
 build=$(cd "${1:-build-fuzz}" && pwd)
 seconds=${2:-10}
@@ -15,6 +16,8 @@ export UBSAN_OPTIONS=print_stacktrace=1
 # A smaller quarantine of freed memory: far fewer fresh pages per run, so many more runs.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 total_crashes=0
+passed=0
+failed=0
 
 while read -r name; do
   [ -n "$name" ] || continue
@@ -47,6 +50,9 @@ while read -r name; do
   done
   echo "$name: $executions executions, $count crashes"
   total_crashes=$((total_crashes + count))
+  if [ "$count" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done <"$build/fuzz/targets.txt"
 
+# A target passes when it did not crash.
+echo "fuzz: $passed passed, $failed failed"
 [ "$total_crashes" -eq 0 ]

@@ -220,6 +220,7 @@ void TestCrashConsistency::killsLeaveOldOrNewVersions()
             QVERIFY2(saveStart >= 0, app.output().right(3000).constData());
             const int delay = random->bounded(int(m_saveMs) + 1);
             moment = QStringLiteral("%1 ms into the save").arg(delay);
+            // Not a wait for something to happen: the delay is the random moment of the kill.
             QTest::qWait(delay);
             app.kill(SIGKILL);
         }
