@@ -196,7 +196,7 @@ void TestCrashConsistency::killsLeaveOldOrNewVersions()
                           : 20;
     auto* random = QRandomGenerator::global();
     AppRun app;
-    int torn = 0, newer = 0, leftovers = 0;
+    int killed = 0, torn = 0, newer = 0, leftovers = 0;
     qint64 lostBytes = 0;
     QStringList faults;
     for (int i = 0; i < kills; ++i) {
@@ -225,6 +225,8 @@ void TestCrashConsistency::killsLeaveOldOrNewVersions()
             app.kill(SIGKILL);
         }
         QVERIFY(app.waitForExit());
+        // A run whose save ended before the moment chosen was not killed.
+        if (app.exitStatus() == QProcess::CrashExit) ++killed;
         const Versions now = current(app);
         for (const QString& name : StateFiles) {
             const auto& bytes = now.at(name);
@@ -242,9 +244,9 @@ void TestCrashConsistency::killsLeaveOldOrNewVersions()
         }
         leftovers += int(otherFiles(app).size());
     }
-    qInfo("crash consistency: %d kills, %d torn files, %lld lost bytes, %d files replaced, "
-          "%d temporary files left by a kill",
-          kills, torn, lostBytes, newer, leftovers);
+    qInfo("crash consistency: %d runs, %d killed during the save, %d torn files, %lld lost "
+          "bytes, %d files replaced, %d temporary files left by a kill",
+          kills, killed, torn, lostBytes, newer, leftovers);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
