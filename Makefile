@@ -1,8 +1,11 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD := build
 JOBS  := $(shell nproc)
+# The fuzz targets are built by clang in a folder of their own.
+FUZZ_BUILD   := build-fuzz
+FUZZ_SECONDS ?= 10
 
-.PHONY: deps configure build run test bench format clean
+.PHONY: deps configure build run test bench fuzz format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -30,8 +33,16 @@ bench: build
 	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	@scripts/run-benchmarks.sh $(BUILD)
 
+# Builds the fuzz targets and runs each one FUZZ_SECONDS seconds.
+fuzz: deps
+	@scripts/install-deps.sh --fuzz
+	@[ -f $(FUZZ_BUILD)/build.ninja ] || \
+	  cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVORLA_FUZZ=ON
+	@cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
+	@scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 format:
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

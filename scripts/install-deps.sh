@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages vorlaFile needs to build, run and test.
 # Quick when everything is present: only missing packages reach apt-get.
+# With --fuzz, installs what the fuzz targets need instead (make fuzz): clang with
+# its libFuzzer and sanitizer runtimes, which the program's own build never uses.
 set -euo pipefail
 
 PACKAGES=(
@@ -20,6 +22,12 @@ PACKAGES=(
   # the include check of the layers
   python3
 )
+FUZZ_PACKAGES=(
+  clang libclang-rt-14-dev
+)
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES=("${FUZZ_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

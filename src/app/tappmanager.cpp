@@ -70,6 +70,11 @@ void TAppManager::Start()
     DataFolder = resolveDataFolder(QCoreApplication::applicationDirPath());
     Files = StateFilePaths::in(DataFolder);
     QDir().mkdir(DataFolder); // resolveDataFolder made it; a failure shows as missing files
+    // Temporary files of saves that were killed before their rename; a running copy's
+    // own saves hold theirs locked and keep them.
+    removeStaleTemporaryFiles({Files.layouts, Files.settings, Files.prefs, Files.favorites,
+                               Files.hotkeys, Files.filters, Files.toolbars, Files.states1,
+                               Files.states2, Files.launcher});
 
     m_form->setWindowTitle(QStringLiteral("vorlaFile 2.0"));
 

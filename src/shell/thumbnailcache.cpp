@@ -72,6 +72,28 @@ QImage bare(const QImage& image)
         .copy();
 }
 
+// A cached thumbnail's chunks each fit inside the file, up to IEND. libpng takes a
+// chunk's stated length on trust and allocates that much before reading it: a few
+// hundred damaged (or planted) bytes could claim gigabytes and seconds.
+bool chunksFit(const QByteArray& png)
+{
+    if (!png.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)))
+        return false;
+    qsizetype pos = 8;
+    while (png.size() - pos >= 12) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + pos);
+        if (length > quint64(png.size() - pos - 12))
+            return false;
+        if (QByteArrayView(png.constData() + pos + 4, 4) == "IEND")
+            return true;
+        pos += 12 + qsizetype(length);
+    }
+    return false;
+}
+
+// Far above any 256-pixel thumbnail; a larger file in the cache is not one of ours.
+constexpr qint64 MaxThumbnailBytes = 4 << 20;
+
 } // namespace
 
 ThumbnailCache::ThumbnailCache(const QString& root) : m_root(root) {}
@@ -113,7 +135,15 @@ QImage ThumbnailCache::lookup(const QString& path, Size size) const
 {
     const QFileInfo info(path);
     const QByteArray uri = fileUri(fsname::encode(info.absoluteFilePath()));
-    QImageReader reader(thumbnailPath(uri, size), "png");
+    QFile file(thumbnailPath(uri, size));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxThumbnailBytes)
+        return {};
+    QByteArray png = file.read(MaxThumbnailBytes);
+    if (!chunksFit(png))
+        return {};
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
     // The reader's texts before decoding cut keys at their colon; the image's are whole.
     const QImage image = reader.read();
     const qint64 mtime = info.lastModified().toSecsSinceEpoch();

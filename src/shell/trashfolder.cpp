@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cctype>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,16 @@ bool isRealDir(const QByteArray& path, struct stat* st = nullptr)
     struct stat buf;
     struct stat* s = st ? st : &buf;
     return lstat(path.constData(), s) == 0 && S_ISDIR(s->st_mode);
+}
+
+bool wellEscaped(QByteArrayView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == '%'
+            && (i + 2 >= text.size() || !isxdigit(uchar(text[i + 1]))
+                || !isxdigit(uchar(text[i + 2]))))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -67,8 +78,14 @@ TrashInfo parseTrashInfo(const QByteArray& text, const QByteArray& topDir)
         if (!inSection)
             continue;
         if (line.startsWith("Path=")) {
-            QByteArray path = QByteArray::fromPercentEncoding(line.mid(5));
-            if (path.isEmpty())
+            // Qt decodes a malformed escape as some byte ("%rf" as '/'), which could turn
+            // a path on the volume into one anywhere; "%00" would make a path that system
+            // calls cut short. Such a record names no file.
+            const QByteArray escaped = line.mid(5);
+            if (!wellEscaped(escaped))
+                continue;
+            QByteArray path = QByteArray::fromPercentEncoding(escaped);
+            if (path.isEmpty() || path.contains('\0'))
                 continue;
             if (!path.startsWith('/')) {
                 if (topDir.isEmpty())

@@ -229,7 +229,10 @@ void AppRun::click(WindowId window, const QPoint& point, int button)
 
 void AppRun::kill(int signal)
 {
-    ::kill(pid_t(m_proc.processId()), signal);
+    // A process that has ended has no id: kill(0) would signal the test's own group.
+    const qint64 pid = m_proc.processId();
+    if (pid > 0)
+        ::kill(pid_t(pid), signal);
 }
 
 bool AppRun::waitForExit(int timeoutMs)
@@ -239,7 +242,8 @@ bool AppRun::waitForExit(int timeoutMs)
 
 QByteArray AppRun::output()
 {
-    m_output += m_proc.readAll();
+    if (m_proc.isOpen())
+        m_output += m_proc.readAll();
     return m_output;
 }
 

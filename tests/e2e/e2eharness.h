@@ -43,7 +43,7 @@ public:
     void typeText(WindowId window, const QString& text);
     /// Clicks a mouse button at a point of the window (window coordinates).
     void click(WindowId window, const QPoint& point, int button = 1);
-    /// Sends a signal to the process.
+    /// Sends a signal to the process; nothing once it has ended.
     void kill(int signal);
     /// Waits for the process to end; false on time-out.
     bool waitForExit(int timeoutMs = 10000);

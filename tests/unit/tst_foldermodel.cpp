@@ -772,6 +772,10 @@ void TestFolderModel::trashRecords_data()
         << QByteArray("[Other]\nPath=/a\n") << QByteArray() << false << QByteArray();
     QTest::newRow("no path") << QByteArray("[Trash Info]\nDeletionDate=2020-01-02T03:04:05\n")
                              << QByteArray() << false << QByteArray();
+    QTest::newRow("NUL in the path") << QByteArray("[Trash Info]\nPath=/home/u/a%00/etc/passwd\n")
+                                     << QByteArray() << false << QByteArray();
+    QTest::newRow("malformed escape") << QByteArray("[Trash Info]\nPath=%rfetc/passwd\n")
+                                      << QByteArray("/media/usb") << false << QByteArray();
 }
 
 void TestFolderModel::trashRecords()

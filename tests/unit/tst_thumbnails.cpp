@@ -237,6 +237,17 @@ void TestThumbnails::staleOrForeignEntriesAreNotUsed()
     garbage.close();
     QVERIFY(cache.lookup(picture, normal).isNull());
     QCOMPARE(cache.thumbnail(picture, normal).size(), QSize(128, 128));
+
+    // A chunk claiming more bytes than the file holds is damage, not read (libpng would
+    // first allocate what it claims).
+    QVERIFY(garbage.open(QIODevice::ReadWrite));
+    QByteArray png = garbage.readAll();
+    const qsizetype text = png.indexOf("tEXt");
+    QVERIFY(text > 4);
+    png.replace(text - 4, 4, QByteArray("\x7f\xff\xff\x00", 4));
+    QVERIFY(garbage.seek(0) && garbage.write(png) == png.size());
+    garbage.close();
+    QVERIFY(cache.lookup(picture, normal).isNull());
 }
 
 void TestThumbnails::sizesAndSmallPictures()
