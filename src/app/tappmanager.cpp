@@ -22,6 +22,7 @@
 #include "stores/tvorlasettings.h"
 #include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
+#include "update/updatecheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -262,7 +263,11 @@ void TAppManager::SetTopmost(bool on)
 
 void TAppManager::RunUpdateCheck()
 {
-    // The update check fills this in.
+    TraceScope scope("TAppManager.RunUpdateCheck");
+    if (!m_updateCheck)
+        m_updateCheck = std::make_unique<UpdateCheck>(
+            DataFolder, QCoreApplication::applicationFilePath(), *m_form);
+    m_updateCheck->run();
 }
 
 void TAppManager::FocusBrowser(int index, bool force, bool noSync)

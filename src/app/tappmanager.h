@@ -29,6 +29,7 @@ class TTabLayout;
 class TTrayIcon;
 class TVorlaPrefs;
 class TVorlaSettings;
+class UpdateCheck;
 
 class TAppManager : public QObject {
     Q_OBJECT
@@ -69,7 +70,8 @@ public:
     /// Whether this process may run (the single-instance limit).
     bool LimitInstances();
     void SetTopmost(bool on);
-    /// Checks the update server for a newer version.
+    /// Checks the update server for a newer version; a check already running is left
+    /// to finish and no second one starts.
     void RunUpdateCheck();
     /// Makes pane index the active pane; an index above 2 means pane 1.
     void FocusBrowser(int index, bool force, bool noSync);
@@ -135,4 +137,6 @@ private:
     std::unique_ptr<ChangeNotifier> m_notifier;
     std::unique_ptr<TabCommandHandler> m_tabCommandHandler;
     std::unique_ptr<PaneCommandHandler> m_paneCommandHandler;
+    // Made by the first check; it asks the main window what to show.
+    std::unique_ptr<UpdateCheck> m_updateCheck;
 };

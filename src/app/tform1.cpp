@@ -23,6 +23,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -515,4 +517,58 @@ void TForm1::showUserMessage(const QString& text)
         m_messages->showUserMessage(text);
     else
         showPlainMessage(text);
+}
+
+// ---- update check ---------------------------------------------------------
+
+bool TForm1::askYesNo(const QString& text)
+{
+    trace::message(QStringLiteral("Question: %1").arg(text));
+    // Without a parent: the main window is hidden while the question is open.
+    QMessageBox box(QMessageBox::Information, QString::fromUtf8(AppTitle), text,
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    if (m_appManager->VorlaSettings().GetValue(SettingKey::AlwaysOnTop))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    trace::message(yes ? QStringLiteral("Answer: Yes") : QStringLiteral("Answer: No"));
+    return yes;
+}
+
+void TForm1::tell(const QString& text)
+{
+    trace::message(QStringLiteral("Told: %1").arg(text));
+    showUserMessage(text);
+}
+
+void TForm1::hideWindow()
+{
+    hide();
+}
+
+void TForm1::showWindow()
+{
+    m_appManager->TrayIcon().ShowFromTray();
+}
+
+void TForm1::requestClose()
+{
+    TraceScope scope("TForm1.requestClose");
+    // The updater replaces the program only once it has ended: the tray may not keep it.
+    m_terminating = true;
+    if (close())
+        return;
+    m_terminating = false;
+    trace::error(QStringLiteral("The close for the update was refused"));
+    showWindow();
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(AppTitle),
+                    QStringLiteral("更新程序已经启动，但 vorlaFile 无法退出，更新程序不能替换它。"
+                                   "请现在退出 vorlaFile（文件 → 退出），更新程序会继续更新。"),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }

@@ -8,6 +8,7 @@
 #include "panes/pane.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
+#include "update/updateui.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -24,7 +25,11 @@ class PathBox;
 class TActionList;
 class TAppManager;
 
-class TForm1 : public QMainWindow, public SettingsHost, public PrefsHost, public UserMessages {
+class TForm1 : public QMainWindow,
+               public SettingsHost,
+               public PrefsHost,
+               public UserMessages,
+               public UpdateUi {
     Q_OBJECT
 public:
     /// messages receives what the program tells the user; without it the window shows
@@ -109,6 +114,12 @@ public:
     void applyInactiveColor(int colour) override;
     // UserMessages
     void showUserMessage(const QString& text) override;
+    // UpdateUi: what the update check shows, and the close that lets the updater work
+    bool askYesNo(const QString& text) override;
+    void tell(const QString& text) override;
+    void hideWindow() override;
+    void showWindow() override;
+    void requestClose() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -142,7 +153,8 @@ private:
     UserMessages* m_messages;
     std::unique_ptr<TAppManager> m_appManager;
     bool m_running = false;       // the first-time timer has run: the program got going
-    bool m_terminating = false;   // a close that must not go to the tray
+    bool m_terminating = false;   // a close that must not go to the tray (a signal, the
+                                  // session's end, an update)
     bool m_finalSaveDone = false; // the last save of the run has been made
     bool m_foregroundButtonsFound = false;
     // The buttons whose state the foreground timer keeps, in the order it sets them.

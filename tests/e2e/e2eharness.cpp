@@ -185,6 +185,13 @@ QRect AppRun::geometry(WindowId window) const
     return QRect(x, y, a.width, a.height);
 }
 
+bool AppRun::isViewable(WindowId window) const
+{
+    DisplayPtr d = openDisplay();
+    XWindowAttributes a;
+    return XGetWindowAttributes(d.get(), window, &a) && a.map_state == IsViewable;
+}
+
 void AppRun::requestClose(WindowId window)
 {
     DisplayPtr d = openDisplay();

@@ -34,6 +34,8 @@ public:
                            int timeoutMs = 10000);
     /// The window's frame on the screen.
     QRect geometry(WindowId window) const;
+    /// Whether the window is mapped and shows on the screen.
+    bool isViewable(WindowId window) const;
     /// Sends WM_DELETE_WINDOW, as a window manager's close button does.
     void requestClose(WindowId window);
     /// Gives the window the keyboard focus and types a key sequence in xdotool's syntax

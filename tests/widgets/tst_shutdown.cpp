@@ -370,6 +370,8 @@ void TestShutdown::closeCloses_data()
     QTest::newRow("no tray on this desktop") << false << false;
     QTest::newRow("termination signal") << true << true;
     QTest::newRow("session ending") << true << true;
+    // The updater replaces the program only after it has ended.
+    QTest::newRow("update") << true << true;
 }
 
 void TestShutdown::closeCloses()
@@ -384,6 +386,9 @@ void TestShutdown::closeCloses()
         QVERIFY(
             readFile(QStringLiteral("settings.xml")).contains("<closetotray value=\"True\" />"));
         QVERIFY(m_form->close());
+    } else if (QByteArray(QTest::currentDataTag()) == "update") {
+        m_form->requestClose();
+        QVERIFY(m_messages.isEmpty());
     } else if (terminate) {
         m_form->CloseForTermination();
     } else {
