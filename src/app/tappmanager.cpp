@@ -4,8 +4,10 @@
 #include "base/trace.h"
 #include "base/usermessage.h"
 #include "chrome/launcherstore.h"
+#include "chrome/tmaxinstance.h"
 #include "chrome/toolbarpositions.h"
 #include "chrome/ttrayicon.h"
+#include "chrome/windowstates.h"
 #include "customize/hotkeys.h"
 #include "filter/filterhistory.h"
 #include "filter/tmaskinfo.h"
@@ -47,13 +49,17 @@ QStringList comboItems(const QComboBox* box)
 
 TAppManager::TAppManager(TForm1* form)
     : m_form(form), m_activePane(std::make_unique<ActivePane>()),
-      m_trayIcon(std::make_unique<TTrayIcon>(form)),
+      m_windowStates(std::make_unique<WindowStates>(form)),
+      m_trayIcon(std::make_unique<TTrayIcon>(form, *m_windowStates)),
       m_statusInfo(std::make_unique<TStatusInfo>(form->statusBar())),
       m_maskInfo(std::make_unique<TMaskInfo>(*m_activePane)),
       m_settings(std::make_unique<TVorlaSettings>(form, form)),
       m_prefs(std::make_unique<TVorlaPrefs>(form, form)),
       m_tabLayout(std::make_unique<TTabLayout>()), m_tabFavorites(std::make_unique<TTabFavorites>())
-{}
+{
+    m_trayIcon->setShowTaskBarButtonSetting(
+        [this] { return m_settings->GetValue(SettingKey::ShowTaskBarButton); });
+}
 
 TAppManager::~TAppManager() = default;
 
@@ -80,6 +86,7 @@ void TAppManager::Start()
     m_form->setWindowTitle(QStringLiteral("vorlaFile 2.0"));
 
     m_trayIcon->Setup();
+    connect(m_trayIcon.get(), &TTrayIcon::activated, this, &TAppManager::HandleTrayMessage);
 
     TDblClickTabControl* tabs = m_form->tabSet();
     m_tabCommandHandler =
@@ -248,17 +255,21 @@ void TAppManager::FillGroupByMenu()
 
 bool TAppManager::LimitInstances()
 {
-    return true;
+    TraceScope scope("TAppManager.LimitInstances");
+    m_limitInstances = std::make_unique<TMaxInstance>();
+    return m_limitInstances->CheckInstance();
 }
 
 void TAppManager::SetTopmost(bool on)
 {
-    const bool visible = m_form->isVisible();
-    const QRect geometry = m_form->geometry();
-    m_form->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    m_form->setGeometry(geometry);
-    if (visible)
-        m_form->show();
+    m_windowStates->setAbove(on);
+}
+
+void TAppManager::HandleTrayMessage(QSystemTrayIcon::ActivationReason reason)
+{
+    // The right button's menu is the icon's context menu: it opens by itself.
+    if (reason == QSystemTrayIcon::Trigger)
+        m_trayIcon->leftClick();
 }
 
 void TAppManager::RunUpdateCheck()

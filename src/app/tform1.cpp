@@ -67,6 +67,7 @@ TForm1::TForm1(UserMessages* messages) : m_messages(messages)
     resize(600, 450);
 
     createActions();
+    buildTrayMenu();
     buildToolbars();
     buildPanes();
     connect(m_pathBox, &PathBox::PathChange, this, &TForm1::PathBoxPathChange);
@@ -142,6 +143,34 @@ void TForm1::buildMainMenu()
             this, &TForm1::PreferencesMenuItemClick);
     connect(addItem("ExitItem", QStringLiteral("退出(&E)")), &QAction::triggered, this,
             &TForm1::ApplicationCloseExecute);
+}
+
+void TForm1::buildTrayMenu()
+{
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("TrayMenu"));
+    auto addItem = [this](const char* name, const QString& caption) {
+        QAction* item = m_trayMenu->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        return item;
+    };
+    m_trayMinimize = addItem("TrayMinimize", QStringLiteral("最小化"));
+    // The key works in the window too, while the item shows.
+    m_trayMinimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    m_trayMinimize->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_trayMinimize);
+    connect(m_trayMinimize, &QAction::triggered, this, &TForm1::MinimizeToTrayExecute);
+    m_trayRestore = addItem("TrayRestore", QStringLiteral("还原"));
+    connect(m_trayRestore, &QAction::triggered, this, &TForm1::RestoreFromTrayExecute);
+    connect(addItem("TrayClose", QStringLiteral("退出")), &QAction::triggered, this,
+            &TForm1::ApplicationCloseExecute);
+    connect(m_trayMenu, &QMenu::aboutToShow, this, [this] {
+        QStringList shown;
+        for (QAction* item : m_trayMenu->actions())
+            if (item->isVisible())
+                shown << item->text();
+        trace::message(QStringLiteral("Tray menu: %1").arg(shown.join(u' ')));
+    });
 }
 
 void TForm1::buildToolbars()
@@ -238,9 +267,15 @@ void TForm1::FormCreate()
 {
     m_appManager = std::make_unique<TAppManager>(this);
     m_appManager->Start();
+    m_appManager->TrayIcon().setMenu(m_trayMenu, m_trayMinimize, m_trayRestore);
     if (!m_appManager->VorlaSettings().GetValue(SettingKey::OneInstance)
-        || m_appManager->LimitInstances())
+        || m_appManager->LimitInstances()) {
         m_firstTimeTimer->start();
+        return;
+    }
+    // Another copy runs: this one ends without showing anything or saving (the loop
+    // that takes the request has not started yet).
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
 void TForm1::FirstTimeTimerTimer()
@@ -284,6 +319,24 @@ void TForm1::PathBoxPathChange()
 Pane TForm1::InactiveIndex() const
 {
     return m_appManager->activePane().InactiveIndex();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_appManager || !m_running)
+        return;
+    const bool wasMinimized =
+        static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+    // Minimizing by any means hides the window to the tray; after the event, since the
+    // window state is still being changed.
+    if (isMinimized() && !wasMinimized)
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized() && m_appManager)
+                m_appManager->TrayIcon().windowMinimized();
+        });
+    else if (!isMinimized() && wasMinimized)
+        m_appManager->TrayIcon().windowRestored();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -493,7 +546,13 @@ void TForm1::applyDualPanes(bool on)
         layOutRightFrame();
 }
 
-void TForm1::applyShowTaskBarButton(bool) {}
+void TForm1::applyShowTaskBarButton(bool on)
+{
+    if (on)
+        m_appManager->TrayIcon().ShowAppButton();
+    else
+        m_appManager->TrayIcon().HideAppButton();
+}
 
 void TForm1::applyShowHiddenFiles(bool on)
 {

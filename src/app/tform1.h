@@ -16,6 +16,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -121,8 +122,12 @@ public:
     void showWindow() override;
     void requestClose() override;
 
+    /// The tray menu `TrayMenu`: "最小化", "还原", "退出".
+    QMenu* trayMenu() const { return m_trayMenu; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -130,6 +135,7 @@ private:
     void FirstTimeTimerTimer();
     void createActions();
     void buildMainMenu();
+    void buildTrayMenu();
     void buildToolbars();
     void buildPanes();
     void layOutRightFrame();
@@ -149,6 +155,9 @@ private:
     QTimer* m_workTimer = nullptr;
     QTimer* m_foregroundTimer = nullptr;
     TActionList* m_actions = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    QAction* m_trayMinimize = nullptr;
+    QAction* m_trayRestore = nullptr;
     LauncherStore m_launcher;
     UserMessages* m_messages;
     std::unique_ptr<TAppManager> m_appManager;

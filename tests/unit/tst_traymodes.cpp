@@ -61,59 +61,69 @@ void TestTrayModes::transitions_data()
     QTest::addColumn<QString>("expected");
 
     // The start: Apply runs in the first-time timer, then the window shows or goes to the tray.
-    QTest::newRow("after Setup") << true << false << "" << "not shown yet +button -icon 还原";
-    QTest::newRow("start, button off")
-        << true << false << "apply show" << "shown -button +icon 最小化";
-    QTest::newRow("start, button on") << true << true << "apply show" << "shown +button -icon 最小化";
-    QTest::newRow("start minimized, button off")
-        << true << false << "apply hide" << "in tray -button +icon 还原";
-    QTest::newRow("start minimized, button on")
-        << true << true << "apply hide" << "in tray -button +icon 还原";
+    QTest::newRow("after Setup") << true << false << ""
+                                 << "not shown yet +button -icon 还原";
+    QTest::newRow("start, button off") << true << false << "apply show"
+                                       << "shown -button +icon 最小化";
+    QTest::newRow("start, button on") << true << true << "apply show"
+                                      << "shown +button -icon 最小化";
+    QTest::newRow("start minimized, button off") << true << false << "apply hide"
+                                                 << "in tray -button +icon 还原";
+    QTest::newRow("start minimized, button on") << true << true << "apply hide"
+                                                << "in tray -button +icon 还原";
 
     // Into the tray and back.
     QTest::newRow("hide, button on") << true << true << "apply show hide"
                                      << "in tray -button +icon 还原";
     QTest::newRow("hide and restore, button on: the icon goes")
-        << true << true << "apply show hide show" << "shown +button -icon 最小化";
+        << true << true << "apply show hide show"
+        << "shown +button -icon 最小化";
     QTest::newRow("hide and restore, button off: the icon stays")
-        << true << false << "apply show hide show" << "shown -button +icon 最小化";
+        << true << false << "apply show hide show"
+        << "shown -button +icon 最小化";
     QTest::newRow("hide twice") << true << false << "apply show hide hide"
                                 << "in tray -button +icon 还原";
-    QTest::newRow("show while shown changes nothing")
-        << true << false << "apply show show" << "shown -button +icon 最小化";
+    QTest::newRow("show while shown changes nothing") << true << false << "apply show show"
+                                                      << "shown -button +icon 最小化";
 
     // The settings dialog's OK switches between the two shown modes.
-    QTest::newRow("button turned on while shown")
-        << true << false << "apply show apply:on" << "shown +button -icon 最小化";
-    QTest::newRow("button turned off while shown")
-        << true << true << "apply show apply:off" << "shown -button +icon 最小化";
+    QTest::newRow("button turned on while shown") << true << false << "apply show apply:on"
+                                                  << "shown +button -icon 最小化";
+    QTest::newRow("button turned off while shown") << true << true << "apply show apply:off"
+                                                   << "shown -button +icon 最小化";
 
-    QTest::newRow("shut-down takes the icon away")
-        << true << false << "apply show release" << "shown -button -icon 最小化";
+    QTest::newRow("shut-down takes the icon away") << true << false << "apply show release"
+                                                   << "shown -button -icon 最小化";
 
     // No notification area: nothing hides the window out of reach.
-    QTest::newRow("no tray, button off: the button stays")
-        << false << false << "apply show" << "shown +button +icon 最小化";
-    QTest::newRow("no tray: hiding minimizes")
-        << false << false << "apply show hide" << "minimized +button +icon 还原";
-    QTest::newRow("no tray: start minimized minimizes")
-        << false << true << "apply hide" << "minimized +button -icon 还原";
+    QTest::newRow("no tray, button off: the button stays") << false << false << "apply show"
+                                                           << "shown +button +icon 最小化";
+    QTest::newRow("no tray: hiding minimizes") << false << false << "apply show hide"
+                                               << "minimized +button +icon 还原";
+    QTest::newRow("no tray: start minimized minimizes") << false << true << "apply hide"
+                                                        << "minimized +button -icon 还原";
     QTest::newRow("no tray: restoring a minimized window")
-        << false << false << "apply show hide show" << "shown +button +icon 最小化";
+        << false << false << "apply show hide show"
+        << "shown +button +icon 最小化";
 
     // A tray that comes and goes while the program runs.
     QTest::newRow("tray goes while the window is in it: the window comes back")
-        << true << false << "apply show hide gone" << "shown +button +icon 最小化";
+        << true << false << "apply show hide gone"
+        << "shown +button +icon 最小化";
     QTest::newRow("tray goes while shown without button: the button comes")
-        << true << false << "apply show gone" << "shown +button +icon 最小化";
+        << true << false << "apply show gone"
+        << "shown +button +icon 最小化";
     QTest::newRow("tray comes back: the button goes again")
-        << true << false << "apply show gone back" << "shown -button +icon 最小化";
-    QTest::newRow("tray appears after a start without one")
-        << false << false << "apply show back" << "shown -button +icon 最小化";
+        << true << false << "apply show gone back"
+        << "shown -button +icon 最小化";
+    QTest::newRow("tray appears after a start without one") << false << false << "apply show back"
+                                                            << "shown -button +icon 最小化";
     QTest::newRow("tray appears, then hiding hides to it")
-        << false << false << "apply show back hide" << "in tray -button +icon 还原";
+        << false << false << "apply show back hide"
+        << "in tray -button +icon 还原";
     QTest::newRow("minimized without tray, then hidden once a tray is there")
-        << false << false << "apply show hide back hide" << "in tray -button +icon 还原";
+        << false << false << "apply show hide back hide"
+        << "in tray -button +icon 还原";
 }
 
 void TestTrayModes::transitions()
