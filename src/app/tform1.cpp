@@ -3,6 +3,7 @@
 #include "app/tappmanager.h"
 #include "app/vorlaapplication.h"
 #include "base/trace.h"
+#include "chrome/taboutdialog.h"
 #include "chrome/toolbarpositions.h"
 #include "chrome/ttrayicon.h"
 #include "panes/activepane.h"
@@ -143,6 +144,21 @@ void TForm1::buildMainMenu()
             this, &TForm1::PreferencesMenuItemClick);
     connect(addItem("ExitItem", QStringLiteral("退出(&E)")), &QAction::triggered, this,
             &TForm1::ApplicationCloseExecute);
+
+    // Alt+H opens it, unless a command has that key (commands come first).
+    auto* helpTitle = new QToolButton(bar);
+    helpTitle->setObjectName(QStringLiteral("HelpMenuTitle"));
+    helpTitle->setText(QStringLiteral("帮助(&H)"));
+    helpTitle->setAutoRaise(true);
+    helpTitle->setPopupMode(QToolButton::InstantPopup);
+    helpTitle->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    bar->addWidget(helpTitle);
+    auto* help = new QMenu(helpTitle);
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    helpTitle->setMenu(help);
+    QAction* about = help->addAction(QStringLiteral("关于(&A)..."));
+    about->setObjectName(QStringLiteral("AboutMenuItem"));
+    connect(about, &QAction::triggered, this, &TForm1::AboutMenuItemClick);
 }
 
 void TForm1::buildTrayMenu()
@@ -441,6 +457,14 @@ void TForm1::SettingsMenuItemClick()
     TCustomizeSettings dialog(this);
     dialog.FillList(&settings);
     if (settings.GetValue(SettingKey::AlwaysOnTop))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dialog.exec();
+}
+
+void TForm1::AboutMenuItemClick()
+{
+    TAboutDialog dialog(this);
+    if (m_appManager->VorlaSettings().GetValue(SettingKey::AlwaysOnTop))
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     dialog.exec();
 }

@@ -122,6 +122,8 @@ public:
     void showWindow() override;
     void requestClose() override;
 
+    /// Opens the about box (menu entry "关于(&A)..." of "帮助(&H)").
+    void AboutMenuItemClick();
     /// The tray menu `TrayMenu`: "最小化", "还原", "退出".
     QMenu* trayMenu() const { return m_trayMenu; }
 

@@ -1,43 +1,19 @@
 #include "chrome/ttrayicon.h"
 
 #include "base/trace.h"
+#include "chrome/appicon.h"
 #include "chrome/windowstates.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QWidget>
 
 namespace {
 
 // How often the desktop is asked whether it has a notification area.
 constexpr int TrayWatchMs = 1000;
-
-// The icon drawn here where the icon theme has none: a folder with two tabs.
-QIcon drawnIcon()
-{
-    QIcon icon;
-    for (int size : {16, 22, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal u = size / 22.0;
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x2e, 0x6d, 0xb4));
-        p.drawRoundedRect(QRectF(2 * u, 4 * u, 8 * u, 4 * u), u, u);
-        p.setBrush(QColor(0x5a, 0x9b, 0xe0));
-        p.drawRoundedRect(QRectF(11 * u, 4 * u, 8 * u, 4 * u), u, u);
-        p.setBrush(QColor(0xf2, 0xc1, 0x4e));
-        p.drawRoundedRect(QRectF(2 * u, 7 * u, 18 * u, 12 * u), 1.5 * u, 1.5 * u);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 } // namespace
 
@@ -56,8 +32,7 @@ void TTrayIcon::Setup()
 {
     m_modes.Setup();
     m_modes.setTrayAvailable(available());
-    m_icon = new QSystemTrayIcon(
-        QIcon::fromTheme(QStringLiteral("system-file-manager"), drawnIcon()), this);
+    m_icon = new QSystemTrayIcon(appIcon(), this);
     m_icon->setToolTip(QStringLiteral("vorlaFile 2"));
     connect(m_icon, &QSystemTrayIcon::activated, this, &TTrayIcon::activated);
     m_trayWatch.start();

@@ -297,7 +297,7 @@ void TestShutdown::dialogsStayOnTopWithAlwaysOnTop_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("onTop");
-    for (const char* entry : {"SettingsMenuItem", "PreferencesMenuItem"}) {
+    for (const char* entry : {"SettingsMenuItem", "PreferencesMenuItem", "AboutMenuItem"}) {
         QTest::addRow("%s, on top", entry) << QString::fromLatin1(entry) << true;
         QTest::addRow("%s, normal", entry) << QString::fromLatin1(entry) << false;
     }
@@ -316,7 +316,10 @@ void TestShutdown::dialogsStayOnTopWithAlwaysOnTop()
             return;
         seen = true;
         flags = dialog->windowFlags();
-        dialog->findChild<QPushButton*>(QStringLiteral("SettingsOkButton"))->click();
+        if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("SettingsOkButton")))
+            ok->click();
+        else
+            dialog->close(); // the about box has no button of its own
     });
     m_form->findChild<QAction*>(entry)->trigger(); // modal: returns when OK closed it
     QVERIFY(seen);
