@@ -17,8 +17,10 @@ PACKAGES=(
   fonts-wqy-microhei shared-mime-info
   # Qt's own texts (dialog buttons) in Chinese
   qt6-translations-l10n
-  # end-to-end tests and screenshots
-  xvfb xauth xdotool x11-utils imagemagick ninja-build
+  # opening web pages (the about box's links) with the desktop's browser
+  xdg-utils
+  # end-to-end tests and screenshots; trayer is the notification area of the tray tests
+  xvfb xauth xdotool x11-utils imagemagick ninja-build trayer
   # the include check of the layers
   python3
 )

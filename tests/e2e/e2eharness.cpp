@@ -97,6 +97,51 @@ QString executablePath()
     return QStringLiteral(VORLAFILE_EXE);
 }
 
+bool trayPresent()
+{
+    DisplayPtr d = openDisplay();
+    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreen(d.get()));
+    return XGetSelectionOwner(d.get(), XInternAtom(d.get(), name.constData(), False)) != None;
+}
+
+TrayHost::~TrayHost()
+{
+    stop();
+}
+
+bool TrayHost::start()
+{
+    m_proc.setProcessChannelMode(QProcess::MergedChannels);
+    m_proc.start(QStringLiteral("trayer"),
+                 {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                  QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                  QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
+                  QStringLiteral("28")});
+    if (!m_proc.waitForStarted(5000))
+        return false;
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && m_proc.state() == QProcess::Running) {
+        if (trayPresent())
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+void TrayHost::stop()
+{
+    if (m_proc.state() == QProcess::NotRunning)
+        return;
+    m_proc.terminate();
+    if (!m_proc.waitForFinished(5000)) {
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && trayPresent())
+        QTest::qWait(50);
+}
+
 AppRun::AppRun()
 {
     const QString target = m_dir.filePath(QStringLiteral("vorlafile"));
@@ -190,6 +235,43 @@ bool AppRun::isViewable(WindowId window) const
     DisplayPtr d = openDisplay();
     XWindowAttributes a;
     return XGetWindowAttributes(d.get(), window, &a) && a.map_state == IsViewable;
+}
+
+QStringList AppRun::windowStates(WindowId window) const
+{
+    DisplayPtr d = openDisplay();
+    const QByteArray bytes = property(d.get(), window, "_NET_WM_STATE", XA_ATOM);
+    QStringList names;
+    const auto* atoms = reinterpret_cast<const long*>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size() / qsizetype(sizeof(long)); ++i) {
+        char* name = XGetAtomName(d.get(), Atom(atoms[i]));
+        if (name) {
+            names << QString::fromLatin1(name);
+            XFree(name);
+        }
+    }
+    return names;
+}
+
+WindowId AppRun::waitForSmallWindow(int maxSide, int timeoutMs)
+{
+    DisplayPtr d = openDisplay();
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && running()) {
+        Window found = 0;
+        forEachWindow(d.get(), DefaultRootWindow(d.get()), [&](Window w) {
+            if (found || windowPid(d.get(), w) != m_proc.processId())
+                return;
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d.get(), w, &a) && a.map_state == IsViewable
+                && a.width <= maxSide && a.height <= maxSide && a.width > 1)
+                found = w;
+        });
+        if (found)
+            return found;
+        QTest::qWait(50);
+    }
+    return 0;
 }
 
 void AppRun::requestClose(WindowId window)

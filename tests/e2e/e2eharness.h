@@ -36,6 +36,11 @@ public:
     QRect geometry(WindowId window) const;
     /// Whether the window is mapped and shows on the screen.
     bool isViewable(WindowId window) const;
+    /// The window's _NET_WM_STATE, as atom names ("_NET_WM_STATE_ABOVE").
+    QStringList windowStates(WindowId window) const;
+    /// Waits for a shown window of this process no larger than maxSide in either
+    /// direction (the notification-area icon); 0 on time-out.
+    WindowId waitForSmallWindow(int maxSide = 64, int timeoutMs = 10000);
     /// Sends WM_DELETE_WINDOW, as a window manager's close button does.
     void requestClose(WindowId window);
     /// Gives the window the keyboard focus and types a key sequence in xdotool's syntax
@@ -72,6 +77,22 @@ private:
 
 /// The path of the built executable.
 QString executablePath();
+
+/// A notification area on the X server (trayer), for the tests of the tray icon.
+class TrayHost {
+public:
+    ~TrayHost();
+    /// Starts it and waits until it owns the tray selection; false when it did not.
+    bool start();
+    /// Ends it and waits until the selection has no owner.
+    void stop();
+
+private:
+    QProcess m_proc;
+};
+
+/// Whether a notification area owns the tray selection of the default screen.
+bool trayPresent();
 
 /// The environment of a run whose trace log is written to its output.
 inline const QStringList TraceOn = {QStringLiteral("QT_LOGGING_RULES=vorlafile.trace=true")};
