@@ -49,8 +49,10 @@ void TestMaxInstance::killedHolderLeavesNoStaleLock()
     }
     // Another process holds the same lock file and is killed without a chance to let go.
     QProcess holder;
-    holder.start(QStringLiteral("flock"),
-                 {QStringLiteral("-x"), path, QStringLiteral("sleep"), QStringLiteral("60")});
+    // The shell opens the file, locks it, and becomes "sleep", which holds the lock.
+    holder.start(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("exec 9>\"$0\"; flock -x 9; exec sleep 60"), path});
     QVERIFY(holder.waitForStarted());
     TMaxInstance mine(dir.path());
     QTRY_VERIFY(!mine.CheckInstance());

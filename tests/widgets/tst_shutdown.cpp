@@ -324,7 +324,9 @@ void TestShutdown::dialogsStayOnTopWithAlwaysOnTop()
     m_form->findChild<QAction*>(entry)->trigger(); // modal: returns when OK closed it
     QVERIFY(seen);
     QCOMPARE(flags.testFlag(Qt::WindowStaysOnTopHint), onTop);
-    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    // The settings dialogs close by their OK button; the about box has only the frame's.
+    if (entry != u"AboutMenuItem")
+        QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
 }
 
 void TestShutdown::ownedObjectsGoWithTheWindow()
