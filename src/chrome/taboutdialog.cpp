@@ -32,16 +32,19 @@ QString forumPage()
 namespace {
 
 // Who the program owes: tested by its own automated tests, built on these libraries.
-const QStringList Testers{QStringLiteral("vorlaFile 的自动测试（Qt Test，Xvfb）")};
+const QStringList Testers{QStringLiteral("自动测试"), QStringLiteral("(Qt Test、Xvfb)")};
 const QStringList Supporters{
-    QStringLiteral("Qt 6 — Qt 项目"),         QStringLiteral("libcurl — curl 项目"),
-    QStringLiteral("OpenSSL — OpenSSL 项目"), QStringLiteral("GLib / GIO — GNOME 项目"),
-    QStringLiteral("ICU — Unicode 联盟"),     QStringLiteral("Xlib — X.Org 基金会"),
-    QStringLiteral("Breeze 图标 — KDE 社区"),
+    QStringLiteral("Qt 6 (Qt 项目)"),
+    QStringLiteral("libcurl (curl 项目)"),
+    QStringLiteral("OpenSSL"),
+    QStringLiteral("GLib / GIO (GNOME)"),
+    QStringLiteral("ICU (Unicode 联盟)"),
+    QStringLiteral("Xlib (X.Org)"),
+    QStringLiteral("Breeze 图标 (KDE)"),
 };
 
-const QString Disclaimer = QStringLiteral("本软件按“原样”提供，不附带任何明示或暗示的担保。因使用本"
-                                          "软件而造成的任何损失，作者均不承担责任。");
+const QString Disclaimer =
+    QStringLiteral("本软件按“原样”提供，不附带任何担保；因使用本软件造成的损失，作者不承担责任。");
 
 // A link label: bold, underlined, purple, with a hand cursor; the keyboard reaches it too.
 QLabel* makeLink(const char* name, const QString& caption, QWidget* parent)
@@ -70,6 +73,8 @@ TAboutDialog::TAboutDialog(QWidget* mainWindow) : QDialog(mainWindow), m_mainWin
     setObjectName(QStringLiteral("AboutDialog"));
     setFixedSize(480, 310);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(4);
 
     auto* top = new QHBoxLayout;
     auto* titleBox = new QGroupBox(this);
@@ -79,7 +84,7 @@ TAboutDialog::TAboutDialog(QWidget* mainWindow) : QDialog(mainWindow), m_mainWin
     m_titleLabel->setTextFormat(Qt::PlainText);
     QFont titleFont = m_titleLabel->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     m_titleLabel->setFont(titleFont);
     titleLayout->addWidget(m_titleLabel);
     auto* links = new QHBoxLayout;
@@ -98,11 +103,11 @@ TAboutDialog::TAboutDialog(QWidget* mainWindow) : QDialog(mainWindow), m_mainWin
 
     m_logo = new QLabel(this);
     m_logo->setObjectName(QStringLiteral("Logo"));
-    m_logo->setPixmap(appIcon().pixmap(64, 64));
+    m_logo->setPixmap(appIcon().pixmap(48, 48));
     m_logo->setCursor(Qt::PointingHandCursor);
     m_logo->setFrameShape(QFrame::StyledPanel);
     m_logo->setAlignment(Qt::AlignCenter);
-    m_logo->setFixedSize(84, 84);
+    m_logo->setFixedSize(76, 76);
     m_logo->installEventFilter(this);
     top->addWidget(m_logo);
     layout->addLayout(top);
@@ -114,7 +119,10 @@ TAboutDialog::TAboutDialog(QWidget* mainWindow) : QDialog(mainWindow), m_mainWin
     m_creditsLabel->setObjectName(QStringLiteral("CreditsLabel"));
     m_creditsLabel2 = new QLabel(credits);
     m_creditsLabel2->setObjectName(QStringLiteral("CreditsLabel2"));
+    QFont creditsFont = font();
+    creditsFont.setPointSizeF(creditsFont.pointSizeF() * 0.85);
     for (QLabel* label : {m_creditsLabel, m_creditsLabel2}) {
+        label->setFont(creditsFont);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         creditsLayout->addWidget(label);

@@ -97,6 +97,11 @@ QString executablePath()
     return QStringLiteral(VORLAFILE_EXE);
 }
 
+void holdDisplay()
+{
+    static DisplayPtr held = openDisplay();
+}
+
 bool trayPresent()
 {
     DisplayPtr d = openDisplay();
@@ -240,16 +245,23 @@ bool AppRun::isViewable(WindowId window) const
 QStringList AppRun::windowStates(WindowId window) const
 {
     DisplayPtr d = openDisplay();
-    const QByteArray bytes = property(d.get(), window, "_NET_WM_STATE", XA_ATOM);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
     QStringList names;
-    const auto* atoms = reinterpret_cast<const long*>(bytes.constData());
-    for (qsizetype i = 0; i < bytes.size() / qsizetype(sizeof(long)); ++i) {
-        char* name = XGetAtomName(d.get(), Atom(atoms[i]));
-        if (name) {
-            names << QString::fromLatin1(name);
-            XFree(name);
-        }
-    }
+    // Xlib hands 32-bit items over as longs.
+    if (XGetWindowProperty(d.get(), window, XInternAtom(d.get(), "_NET_WM_STATE", False), 0, 64,
+                           False, XA_ATOM, &type, &format, &count, &after, &data)
+            == Success
+        && data && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            if (char* name = XGetAtomName(d.get(), reinterpret_cast<Atom*>(data)[i])) {
+                names << QString::fromLatin1(name);
+                XFree(name);
+            }
+    if (data)
+        XFree(data);
     return names;
 }
 

@@ -91,6 +91,11 @@ private:
     QProcess m_proc;
 };
 
+/// Keeps a connection to the X server open until the test ends. An X server resets
+/// when its last client leaves, and a client that connects meanwhile is refused: a test
+/// that starts and ends programs of its own (a tray) holds the server up with this.
+void holdDisplay();
+
 /// Whether a notification area owns the tray selection of the default screen.
 bool trayPresent();
 

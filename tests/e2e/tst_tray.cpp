@@ -38,6 +38,7 @@ const QString Above = QStringLiteral("_NET_WM_STATE_ABOVE");
 class TestTrayE2E : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { e2e::holdDisplay(); }
     void iconMenuMinimizeAndRestore();
     void taskbarButtonShownWithoutIcon();
     void startMinimizedGoesToTheTray();
@@ -306,7 +307,8 @@ void TestTrayE2E::aboutBoxOpensTheBrowser()
     QVERIFY2(about, "the about box did not open");
     QCOMPARE(app.geometry(about).size(), QSize(480, 310));
 
-    // The first link has the focus: Return opens the home page.
+    // Tab reaches the first link, Return opens its page.
+    app.sendKeys(about, QStringLiteral("Tab"));
     app.sendKeys(about, QStringLiteral("Return"));
     VERIFY_TRACE(pos, app, QStringLiteral("Open page http"), pos);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(opened), 10000);
