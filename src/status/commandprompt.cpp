@@ -88,7 +88,7 @@ QStringList CommandPrompt::findTerminal(const QString& terminalVariable, const Q
             const QFileInfo info(program);
             if (info.isFile() && info.isExecutable())
                 found = info.absoluteFilePath();
-        } else {
+        } else if (!dirs.isEmpty()) { // no directories would mean the system's PATH
             found = QStandardPaths::findExecutable(program, dirs);
         }
         if (!found.isEmpty()) {

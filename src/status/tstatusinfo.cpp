@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolButton>
@@ -215,8 +216,19 @@ void TStatusInfo::showTexts(bool full)
     m_countLabel->setText(counts);
     if (m_bar)
         m_bar->setToolTip(counts);
-    trace::message(QStringLiteral("Status [%1] [%2] [%3]")
-                       .arg(m_freeSpaceLabel->text(), m_pathLabel->text(), counts));
+    if (lcTrace().isInfoEnabled()) {
+        // Where the path label is, for whoever clicks it from outside (end-to-end tests).
+        if (QLayout* row = m_pathLabel->parentWidget()->layout())
+            row->activate();
+        const QRect at(m_pathLabel->mapTo(m_pathLabel->window(), QPoint(0, 0)),
+                       m_pathLabel->size());
+        trace::message(QStringLiteral("Status [%1] [%2] [%3] path label at %4,%5 %6x%7")
+                           .arg(m_freeSpaceLabel->text(), m_pathLabel->text(), counts)
+                           .arg(at.x())
+                           .arg(at.y())
+                           .arg(at.width())
+                           .arg(at.height()));
+    }
 }
 
 void TStatusInfo::driveSpaceRead(const ShellFolder& folder, const DriveSpace& space)
