@@ -28,19 +28,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QMenu>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <cstdio>
 
 TAppManager::TAppManager(TForm1* form)
     : m_form(form), m_activePane(std::make_unique<ActivePane>()),
       m_trayIcon(std::make_unique<TTrayIcon>(form)),
       m_statusInfo(std::make_unique<TStatusInfo>(form->statusBar(), *m_activePane,
-                                                 form->browser(Pane::One),
-                                                 form->browser(Pane::Two), form)),
+                                                 form->browser(Pane::One), form->browser(Pane::Two),
+                                                 form)),
       m_maskInfo(std::make_unique<TMaskInfo>(*m_activePane, form->browser(Pane::One),
                                              form->browser(Pane::Two), form->filterBox(), form)),
       m_settings(std::make_unique<TVorlaSettings>(form, form)),
@@ -91,15 +92,16 @@ void TAppManager::Start()
     // The filter toolbar's button and the filter box's menu.
     connect(m_form->applyFilterButton(), &QAbstractButton::clicked, m_maskInfo.get(),
             &TMaskInfo::ApplyFilterBitBtnClick);
-    m_form->filterBox()->setPopupCommands(m_form->actions()->find(QStringLiteral("ClearFilter")),
-                                          m_form->actions()->find(QStringLiteral("ClearFilterList")));
+    m_form->filterBox()->setPopupCommands(
+        m_form->actions()->find(QStringLiteral("ClearFilter")),
+        m_form->actions()->find(QStringLiteral("ClearFilterList")));
     // The status bar's terminal button and path label, and the pane menu's terminal item.
     connect(m_statusInfo->DosPromptBitBtn(), &QAbstractButton::clicked, m_form,
             &TForm1::OpenDOSPromptExecute);
     connect(m_statusInfo->PathLabel(), &ClickLabel::clicked, m_form, &TForm1::SpTBXLabelItem2Click);
     // The item shows its key; pressing F10 runs the command itself.
-    QAction* dosItem = m_paneCommandHandler->menus()->BrowserPopup->addAction(
-        QStringLiteral("DOS快速通道\tF10"));
+    QAction* dosItem =
+        m_paneCommandHandler->menus()->BrowserPopup->addAction(QStringLiteral("DOS快速通道\tF10"));
     dosItem->setObjectName(QStringLiteral("OpenDOSwindow1"));
     connect(dosItem, &QAction::triggered, m_form, &TForm1::OpenDOSPromptExecute);
 
@@ -156,9 +158,9 @@ void TAppManager::LoadAll()
         LoadHotkeys(Files.hotkeys, *m_form->actions());
     if (QFileInfo::exists(Files.filters)) {
         m_form->filterBox()->loadHistory(Files.filters);
-        trace::message(QStringLiteral("Filter history [%1]")
-                           .arg(m_form->filterBox()->history().items().join(
-                               QStringLiteral("] ["))));
+        trace::message(
+            QStringLiteral("Filter history [%1]")
+                .arg(m_form->filterBox()->history().items().join(QStringLiteral("] ["))));
     }
     if (QFileInfo::exists(Files.states1))
         pane(Pane::One)->viewStates().load(Files.states1);

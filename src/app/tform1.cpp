@@ -10,6 +10,7 @@
 #include "panes/browserpane.h"
 #include "panes/pathbox.h"
 #include "shell/changenotifier.h"
+#include "status/tstatusinfo.h"
 #include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
 
@@ -219,12 +220,14 @@ void TForm1::buildPanes()
                 m_appManager->FocusBrowser(pane->tag(), false, false);
         });
         connect(pane, &BrowserPane::RootRebuild, this, [this, pane] { BrowserRootRebuild(pane); });
-        connect(pane, &BrowserPane::EnumFinished, this, [this, pane] { BrowserEnumFinished(pane); });
+        connect(pane, &BrowserPane::EnumFinished, this,
+                [this, pane] { BrowserEnumFinished(pane); });
         connect(pane, &BrowserPane::ItemSelectionsChanged, this,
                 [this, pane] { BrowserItemSelectionsChanged(pane); });
         connect(pane, &BrowserPane::ShellNotify, this, [this, pane] { BrowserShellNotify(pane); });
         // The count text tells the groups.
-        connect(pane, &BrowserPane::GroupingChanged, this, [this, pane] { BrowserShellNotify(pane); });
+        connect(pane, &BrowserPane::GroupingChanged, this,
+                [this, pane] { BrowserShellNotify(pane); });
         connect(pane, &BrowserPane::userMessage, this, &TForm1::showUserMessage);
     }
     m_split->addWidget(m_leftFrame);

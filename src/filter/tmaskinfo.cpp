@@ -7,6 +7,8 @@
 #include "panes/browserpane.h"
 #include "shell/foldermodel.h"
 
+#include <QLineEdit>
+
 TMaskInfo::TMaskInfo(const ActivePane& active, BrowserPane* pane1, BrowserPane* pane2,
                      FilterBox* box, UserMessages* messages)
     : m_active(active), m_panes{pane1, pane2}, m_box(box), m_messages(messages)
@@ -29,6 +31,11 @@ TMaskInfo::~TMaskInfo()
             p->folderModel()->setAcceptHook({});
 }
 
+BrowserPane* TMaskInfo::pane(Pane which) const
+{
+    return m_panes[index(which)];
+}
+
 Pane TMaskInfo::active() const
 {
     return m_active.ActiveIndex();
@@ -37,10 +44,11 @@ Pane TMaskInfo::active() const
 void TMaskInfo::traceFilter(Pane which) const
 {
     const PaneFilter& f = filter(which);
-    trace::message(QStringLiteral("Filter%1 [%2] mask [%3] box %4")
-                       .arg(paneNumber(which))
-                       .arg(f.filterText(), f.maskText(),
-                            m_box->isYellow() ? QStringLiteral("yellow") : QStringLiteral("white")));
+    trace::message(
+        QStringLiteral("Filter%1 [%2] mask [%3] box %4")
+            .arg(paneNumber(which))
+            .arg(f.filterText(), f.maskText(),
+                 m_box->isYellow() ? QStringLiteral("yellow") : QStringLiteral("white")));
 }
 
 bool TMaskInfo::SetFilter(const QString& text)

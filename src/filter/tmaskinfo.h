@@ -65,7 +65,7 @@ public:
 private:
     static int index(Pane pane) { return pane == Pane::Two ? 1 : 0; }
     Pane active() const;
-    BrowserPane* pane(Pane which) const { return m_panes[index(which)]; }
+    BrowserPane* pane(Pane which) const;
     void traceFilter(Pane which) const;
 
     const ActivePane& m_active;

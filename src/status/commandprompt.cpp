@@ -127,8 +127,7 @@ void CommandPrompt::open(const QByteArray& folder)
         // The terminal is this process's child: wait for it so it leaves no zombie.
         if (pid > 0) {
             int status;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         }
     });
 }

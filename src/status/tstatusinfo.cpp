@@ -131,8 +131,8 @@ void TStatusInfo::Refresh(bool selectionOnly, int paneIndex)
 {
     if (paneIndex != -1 && paneIndex != 1 && paneIndex != 2)
         return;
-    const Pane which = paneIndex == -1 ? m_active.ActiveIndex()
-                                       : (paneIndex == 2 ? Pane::Two : Pane::One);
+    const Pane which =
+        paneIndex == -1 ? m_active.ActiveIndex() : (paneIndex == 2 ? Pane::Two : Pane::One);
     BrowserPane* active = activePane();
     if (!pane(which) || !active)
         return;

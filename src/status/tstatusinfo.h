@@ -39,8 +39,8 @@ public:
     /// Puts the items on bar, in their order: free space, separator, the terminal
     /// button, the path, separator, spacer, the counts. messages receives what a
     /// failed terminal start tells (nullptr: the trace log only).
-    TStatusInfo(QStatusBar* bar, const ActivePane& active, BrowserPane* pane1,
-                BrowserPane* pane2, UserMessages* messages);
+    TStatusInfo(QStatusBar* bar, const ActivePane& active, BrowserPane* pane1, BrowserPane* pane2,
+                UserMessages* messages);
     ~TStatusInfo() override;
 
     /// Rebuilds the texts of the active pane: only the selection's when selectionOnly.

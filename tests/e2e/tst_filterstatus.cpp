@@ -136,8 +136,7 @@ void TestFilterStatusE2E::statusBarPathAndTerminal()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\npwd -P > \"" + QFile::encodeName(record) + ".tmp\"\nmv \""
                 + QFile::encodeName(record) + ".tmp\" \"" + QFile::encodeName(record) + "\"\n");
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                         | QFileDevice::ExeOwner);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     AppRun app;

@@ -317,13 +317,14 @@ void TestStatus::terminalCandidates_data()
     QTest::addColumn<QList<QStringList>>("first");
     QTest::newRow("unset") << QString() << QList<QStringList>{{"x-terminal-emulator"}};
     QTest::newRow("a program") << "foot" << QList<QStringList>{{"foot"}, {"x-terminal-emulator"}};
-    QTest::newRow("with arguments")
-        << "kitty --single-instance"
-        << QList<QStringList>{
-               {"kitty --single-instance"}, {"kitty", "--single-instance"}, {"x-terminal-emulator"}};
-    QTest::newRow("quoted path")
-        << "'/opt/my term/t' -e"
-        << QList<QStringList>{{"'/opt/my term/t' -e"}, {"/opt/my term/t", "-e"}, {"x-terminal-emulator"}};
+    QTest::newRow("with arguments") << "kitty --single-instance"
+                                    << QList<QStringList>{{"kitty --single-instance"},
+                                                          {"kitty", "--single-instance"},
+                                                          {"x-terminal-emulator"}};
+    QTest::newRow("quoted path") << "'/opt/my term/t' -e"
+                                 << QList<QStringList>{{"'/opt/my term/t' -e"},
+                                                       {"/opt/my term/t", "-e"},
+                                                       {"x-terminal-emulator"}};
 }
 
 void TestStatus::terminalCandidates()

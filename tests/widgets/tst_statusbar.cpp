@@ -45,8 +45,8 @@ QString makeTerminal(const QTemporaryDir& dir, const QString& record)
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write("#!/bin/sh\npwd -P > \"" + QFile::encodeName(record) + ".tmp\"\necho \"$@\" >> \""
-            + QFile::encodeName(record) + ".tmp\"\nmv \"" + QFile::encodeName(record)
-            + ".tmp\" \"" + QFile::encodeName(record) + "\"\n");
+            + QFile::encodeName(record) + ".tmp\"\nmv \"" + QFile::encodeName(record) + ".tmp\" \""
+            + QFile::encodeName(record) + "\"\n");
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
@@ -76,8 +76,8 @@ private:
     bool browse(int number, const ShellFolder& folder, int count);
 
     QTemporaryDir m_dir;
-    ShellFolder m_folder;  // two files of 768 bytes
-    ShellFolder m_other;   // one file
+    ShellFolder m_folder; // two files of 768 bytes
+    ShellFolder m_other;  // one file
     BrowserPane* m_panes[2] = {};
     ActivePane m_active;
     QStatusBar* m_bar = nullptr;
@@ -151,15 +151,14 @@ void TestStatusBar::itemsInTheirOrder()
         QLayoutItem* item = items->layout()->itemAt(i);
         order << (item->widget() ? item->widget()->objectName() : QStringLiteral("spacer"));
     }
-    QCOMPARE(order, (QStringList{"SpTBXLabelItem3", "SpTBXSeparatorItem1", "DosPromptPanel",
-                                 "SpTBXLabelItem2", "SpTBXSeparatorItem", "spacer",
-                                 "SpTBXLabelItem1"}));
+    QCOMPARE(order,
+             (QStringList{"SpTBXLabelItem3", "SpTBXSeparatorItem1", "DosPromptPanel",
+                          "SpTBXLabelItem2", "SpTBXSeparatorItem", "spacer", "SpTBXLabelItem1"}));
     QCOMPARE(m_status->PathLabel()->toolTip(), QStringLiteral("点击复制到剪贴板"));
     QCOMPARE(m_status->DosPromptBitBtn()->toolTip(), QStringLiteral("DOS 快速通道"));
     QCOMPARE(m_status->CountLabel()->alignment() & Qt::AlignRight, Qt::AlignRight);
-    for (QLabel* label :
-         {m_status->FreeSpaceLabel(), static_cast<QLabel*>(m_status->PathLabel()),
-          m_status->CountLabel()})
+    for (QLabel* label : {m_status->FreeSpaceLabel(), static_cast<QLabel*>(m_status->PathLabel()),
+                          m_status->CountLabel()})
         QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
@@ -214,7 +213,9 @@ void TestStatusBar::hangingReaderLeavesTheBarWorking()
     // A folder on a dead mount: reading its size never ends until released.
     auto released = std::make_shared<std::atomic<bool>>(false);
     m_status->setFiguresReader(new StatusFiguresReader(
-        [](const ShellFolder&) { return DriveSpace{QStringLiteral("/mnt/dead"), 5LL << 30}; },
+        [](const ShellFolder&) {
+            return DriveSpace{QStringLiteral("/mnt/dead"), 5LL << 30};
+        },
         [released](const ShellFolder& folder, const std::atomic<bool>& cancelled) {
             while (!*released && !cancelled)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -222,7 +223,8 @@ void TestStatusBar::hangingReaderLeavesTheBarWorking()
         }));
     m_status->Refresh(false, -1); // returns at once
     QCOMPARE(m_status->CountLabel()->text(), QStringLiteral("2 个对象"));
-    QTRY_COMPARE(m_status->FreeSpaceLabel()->text(), QStringLiteral("/mnt/dead 5") + QLocale().decimalPoint()
+    QTRY_COMPARE(m_status->FreeSpaceLabel()->text(), QStringLiteral("/mnt/dead 5")
+                                                         + QLocale().decimalPoint()
                                                          + QStringLiteral("00gb 可用"));
     pane(1)->selectItem(pane(1)->proxyModel()->index(0, 0), true);
     QCOMPARE(m_status->CountLabel()->text(), QStringLiteral("    选定 1 (768b) 共 2 个对象"));
@@ -235,11 +237,14 @@ void TestStatusBar::freeSpaceWarning()
 {
     auto space = std::make_shared<std::atomic<qint64>>(1000);
     m_status->setFiguresReader(new StatusFiguresReader(
-        [space](const ShellFolder&) { return DriveSpace{QStringLiteral("/small"), *space}; },
+        [space](const ShellFolder&) {
+            return DriveSpace{QStringLiteral("/small"), *space};
+        },
         [](const ShellFolder&, const std::atomic<bool>&) { return qint64(1536); }));
     m_status->Refresh(false, -1);
     QTRY_COMPARE(m_status->FreeSpaceLabel()->text(), QStringLiteral("/small 1000b 可用"));
-    auto* glow = qobject_cast<QGraphicsDropShadowEffect*>(m_status->FreeSpaceLabel()->graphicsEffect());
+    auto* glow =
+        qobject_cast<QGraphicsDropShadowEffect*>(m_status->FreeSpaceLabel()->graphicsEffect());
     QVERIFY(glow);
     QCOMPARE(glow->color(), QColor(Qt::red));
     *space = -1; // unknown
@@ -248,9 +253,9 @@ void TestStatusBar::freeSpaceWarning()
     QVERIFY(m_status->FreeSpaceLabel()->graphicsEffect());
     *space = 2LL << 20;
     m_status->Refresh(false, -1);
-    QTRY_COMPARE(m_status->FreeSpaceLabel()->text(),
-                 QStringLiteral("/small 2") + QLocale().decimalPoint()
-                     + QStringLiteral("00mb 可用"));
+    QTRY_COMPARE(m_status->FreeSpaceLabel()->text(), QStringLiteral("/small 2")
+                                                         + QLocale().decimalPoint()
+                                                         + QStringLiteral("00mb 可用"));
     QVERIFY(!m_status->FreeSpaceLabel()->graphicsEffect());
 }
 
