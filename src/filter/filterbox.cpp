@@ -121,6 +121,7 @@ void FilterBox::keyPressEvent(QKeyEvent* event)
     // Enter never reaches the combo box as a character: nothing is inserted and
     // nothing beeps; the release applies the filter.
     if (isEnter(event)) {
+        m_enterDown = true;
         event->accept();
         return;
     }
@@ -131,7 +132,10 @@ void FilterBox::keyReleaseEvent(QKeyEvent* event)
 {
     if (isEnter(event) && !event->isAutoRepeat()) {
         event->accept();
-        emit EnterReleased();
+        if (m_enterDown) {
+            m_enterDown = false;
+            emit EnterReleased();
+        }
         return;
     }
     QComboBox::keyReleaseEvent(event);

@@ -57,4 +57,7 @@ private:
     FilterHistory m_history;
     QMenu* m_popup = nullptr;
     bool m_yellow = false;
+    // Enter went down in the box. A release whose press went elsewhere (to the message
+    // box an invalid mask opened, which that press closed) is not the box's.
+    bool m_enterDown = false;
 };

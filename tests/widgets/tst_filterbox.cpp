@@ -359,6 +359,9 @@ void TestFilterBox::enterReachesNoItem()
     QTest::keyClick(m_box, Qt::Key_Return);
     QCOMPARE(m_box->count(), 0);
     QCOMPARE(m_messages.messages.size(), 1);
+    // The release of the Enter that closed the message box is not the box's own.
+    QTest::keyRelease(m_box, Qt::Key_Return);
+    QCOMPARE(m_messages.messages.size(), 1);
 }
 
 void TestFilterBox::mainWindowStartsUnfilteredAndShowsEachPanesFilter()
