@@ -112,6 +112,10 @@ void TStatusInfo::setFiguresReader(StatusFiguresReader* reader)
 {
     delete m_reader;
     m_reader = reader;
+    // What the old reader found is not this one's to show.
+    m_figuresFolder = ShellFolder();
+    m_spaceKnown = false;
+    m_bytesKnown = false;
     m_reader->setParent(this);
     connect(m_reader, &StatusFiguresReader::driveSpaceRead, this, &TStatusInfo::driveSpaceRead);
     connect(m_reader, &StatusFiguresReader::folderBytesRead, this, &TStatusInfo::folderBytesRead);

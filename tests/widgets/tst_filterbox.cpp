@@ -12,6 +12,7 @@
 #include "panes/browserpane.h"
 #include "shell/foldermodel.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>

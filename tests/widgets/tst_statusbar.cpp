@@ -8,6 +8,7 @@
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
 #include "shell/foldermodel.h"
+#include "shell/foldersortmodel.h"
 #include "status/commandprompt.h"
 #include "status/tstatusinfo.h"
 
