@@ -9,7 +9,8 @@
 #include "chrome/ttrayicon.h"
 #include "chrome/windowstates.h"
 #include "customize/hotkeys.h"
-#include "filter/filterhistory.h"
+#include "customize/tactionlist.h"
+#include "filter/filterbox.h"
 #include "filter/tmaskinfo.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
@@ -26,33 +27,27 @@
 #include "tabs/tdblclicktabcontrol.h"
 #include "update/updatecheck.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <cstdio>
-
-namespace {
-
-QStringList comboItems(const QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
-
-} // namespace
 
 TAppManager::TAppManager(TForm1* form)
     : m_form(form), m_activePane(std::make_unique<ActivePane>()),
       m_windowStates(std::make_unique<WindowStates>(form)),
       m_trayIcon(std::make_unique<TTrayIcon>(form, *m_windowStates)),
-      m_statusInfo(std::make_unique<TStatusInfo>(form->statusBar())),
-      m_maskInfo(std::make_unique<TMaskInfo>(*m_activePane)),
+      m_statusInfo(std::make_unique<TStatusInfo>(form->statusBar(), *m_activePane,
+                                                 form->browser(Pane::One), form->browser(Pane::Two),
+                                                 form)),
+      m_maskInfo(std::make_unique<TMaskInfo>(*m_activePane, form->browser(Pane::One),
+                                             form->browser(Pane::Two), form->filterBox(), form)),
       m_settings(std::make_unique<TVorlaSettings>(form, form)),
       m_prefs(std::make_unique<TVorlaPrefs>(form, form)),
       m_tabLayout(std::make_unique<TTabLayout>()), m_tabFavorites(std::make_unique<TTabFavorites>())
@@ -102,6 +97,22 @@ void TAppManager::Start()
     m_notifier = std::make_unique<ChangeNotifier>();
     for (Pane which : {Pane::One, Pane::Two})
         m_notifier->registerPane(paneNumber(which), pane(which)->folderModel());
+    // The filter toolbar's button and the filter box's menu.
+    connect(m_form->applyFilterButton(), &QAbstractButton::clicked, m_maskInfo.get(),
+            &TMaskInfo::ApplyFilterBitBtnClick);
+    m_form->filterBox()->setPopupCommands(
+        m_form->actions()->find(QStringLiteral("ClearFilter")),
+        m_form->actions()->find(QStringLiteral("ClearFilterList")));
+    // The status bar's terminal button and path label, and the pane menu's terminal item.
+    connect(m_statusInfo->DosPromptBitBtn(), &QAbstractButton::clicked, m_form,
+            &TForm1::OpenDOSPromptExecute);
+    connect(m_statusInfo->PathLabel(), &ClickLabel::clicked, m_form, &TForm1::SpTBXLabelItem2Click);
+    // The item shows its key; pressing F10 runs the command itself.
+    QAction* dosItem =
+        m_paneCommandHandler->menus()->BrowserPopup->addAction(QStringLiteral("DOS快速通道\tF10"));
+    dosItem->setObjectName(QStringLiteral("OpenDOSwindow1"));
+    connect(dosItem, &QAction::triggered, m_form, &TForm1::OpenDOSPromptExecute);
+
     for (Pane which : {Pane::One, Pane::Two}) {
         BrowserPane* browser = pane(which);
         // Each folder keeps its own view, grouping and sort.
@@ -153,8 +164,12 @@ void TAppManager::LoadAll()
     m_form->layoutsList()->addItems(m_tabLayout->ListLayouts(Files.layouts));
     if (QFileInfo::exists(Files.hotkeys))
         LoadHotkeys(Files.hotkeys, *m_form->actions());
-    if (QFileInfo::exists(Files.filters))
-        m_form->filterBox()->addItems(filterhistory::load(Files.filters));
+    if (QFileInfo::exists(Files.filters)) {
+        m_form->filterBox()->loadHistory(Files.filters);
+        trace::message(
+            QStringLiteral("Filter history [%1]")
+                .arg(m_form->filterBox()->history().items().join(QStringLiteral("] ["))));
+    }
     if (QFileInfo::exists(Files.states1))
         pane(Pane::One)->viewStates().load(Files.states1);
     if (QFileInfo::exists(Files.states2))
@@ -192,10 +207,11 @@ void TAppManager::SaveAll()
     saveStep([&] { m_prefs->Save(Files.prefs); });
     saveStep([&] { toolbarpositions::save(m_form, Files.toolbars); });
     saveStep([&] { SaveHotkeys(Files.hotkeys, *m_form->actions()); });
-    // An empty history leaves the file alone, so the old history returns at the next start.
-    const QStringList filters = comboItems(m_form->filterBox());
-    if (!filters.isEmpty())
-        saveStep([&] { filterhistory::save(Files.filters, filters); });
+    // An empty history is written only when it was emptied in this run: otherwise the
+    // file stays as it is, and an emptied list does not come back at the next start.
+    const FilterHistory& filters = m_form->filterBox()->history();
+    if (filters.needsSave())
+        saveStep([&] { filters.save(Files.filters); });
     pane(Pane::One)->StoreFolderViewState();
     pane(Pane::Two)->StoreFolderViewState();
     saveStep([&] { pane(Pane::One)->viewStates().save(Files.states1); });
@@ -308,6 +324,7 @@ void TAppManager::FocusBrowser(int index, bool force, bool noSync)
     } else {
         tabs->ActivateTab(found, false);
     }
+    m_maskInfo->ShowFilter();
     m_statusInfo->Refresh(false, -1);
 }
 

@@ -6,10 +6,12 @@
 #include "chrome/taboutdialog.h"
 #include "chrome/toolbarpositions.h"
 #include "chrome/ttrayicon.h"
+#include "filter/filterbox.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
 #include "panes/pathbox.h"
 #include "shell/changenotifier.h"
+#include "status/tstatusinfo.h"
 #include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
 
@@ -193,9 +195,23 @@ void TForm1::buildToolbars()
 {
     // Two rows at the top: the menu, filter and path bars, then the lists.
     buildMainMenu();
-    m_filterBox =
-        makeBox("FilterBox", 100, makeToolbar("FilterToolbar", 2, this, "DefaultDockUpper", 1));
-    findChild<QToolBar*>(QStringLiteral("FilterToolbar"))->addWidget(m_filterBox);
+    QToolBar* filter = makeToolbar("FilterToolbar", 2, this, "DefaultDockUpper", 1);
+    filter->setWindowTitle(QStringLiteral("Filter Toolbar"));
+    auto* filterCaption = new QLabel(filter);
+    filterCaption->setObjectName(QStringLiteral("FilterToolbarCaption"));
+    filter->addWidget(filterCaption);
+    m_filterBox = new FilterBox(filter);
+    m_filterBox->setFixedWidth(100);
+    filter->addWidget(m_filterBox);
+    auto* apply = new QToolButton(filter);
+    apply->setObjectName(QStringLiteral("ApplyFilterBitBtn"));
+    apply->setToolTip(QStringLiteral("应用过滤编辑框中输入的过滤条件."));
+    apply->setAccessibleName(apply->toolTip());
+    apply->setIcon(QIcon::fromTheme(QStringLiteral("view-filter")));
+    apply->setAutoRaise(true);
+    apply->setFocusPolicy(Qt::NoFocus);
+    filter->addWidget(apply);
+    m_applyFilterButton = apply;
     QToolBar* path = makeToolbar("PathToolbar", 3, this, "DefaultDockUpper", 2);
     auto* caption = new QLabel(path);
     caption->setObjectName(QStringLiteral("PathToolbarCaption"));
@@ -251,6 +267,14 @@ void TForm1::buildPanes()
                 m_appManager->FocusBrowser(pane->tag(), false, false);
         });
         connect(pane, &BrowserPane::RootRebuild, this, [this, pane] { BrowserRootRebuild(pane); });
+        connect(pane, &BrowserPane::EnumFinished, this,
+                [this, pane] { BrowserEnumFinished(pane); });
+        connect(pane, &BrowserPane::ItemSelectionsChanged, this,
+                [this, pane] { BrowserItemSelectionsChanged(pane); });
+        connect(pane, &BrowserPane::ShellNotify, this, [this, pane] { BrowserShellNotify(pane); });
+        // The count text tells the groups.
+        connect(pane, &BrowserPane::GroupingChanged, this,
+                [this, pane] { BrowserShellNotify(pane); });
         connect(pane, &BrowserPane::userMessage, this, &TForm1::showUserMessage);
     }
     m_split->addWidget(m_leftFrame);
@@ -322,6 +346,38 @@ void TForm1::BrowserRootRebuild(BrowserPane* sender)
     } catch (const std::exception& e) {
         trace::error(QString::fromUtf8(e.what()));
     }
+}
+
+namespace {
+
+bool isActive(const TAppManager* manager, const BrowserPane* pane)
+{
+    return manager && manager->activePane().ActiveIndex() == pane->tag();
+}
+
+} // namespace
+
+void TForm1::BrowserEnumFinished(BrowserPane* sender)
+{
+    if (isActive(m_appManager.get(), sender))
+        m_appManager->StatusInfo().Refresh(false, -1);
+}
+
+void TForm1::BrowserItemSelectionsChanged(BrowserPane* sender)
+{
+    if (isActive(m_appManager.get(), sender))
+        m_appManager->StatusInfo().Refresh(true, -1);
+}
+
+void TForm1::BrowserShellNotify(BrowserPane* sender)
+{
+    if (isActive(m_appManager.get(), sender))
+        m_appManager->StatusInfo().Refresh(false, paneNumber(sender->tag()));
+}
+
+void TForm1::SpTBXLabelItem2Click()
+{
+    PastePathToClipboardExecute();
 }
 
 void TForm1::PathBoxPathChange()

@@ -21,6 +21,7 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class BrowserPane;
+class FilterBox;
 class TDblClickTabControl;
 class PathBox;
 class TActionList;
@@ -45,7 +46,9 @@ public:
     BrowserPane* browser(Pane pane) const { return pane == Pane::Two ? m_browser2 : m_browser1; }
     QWidget* rightFrame() const { return m_rightFrame; }
     PathBox* pathBox() const { return m_pathBox; }
-    QComboBox* filterBox() const { return m_filterBox; }
+    FilterBox* filterBox() const { return m_filterBox; }
+    /// The filter toolbar's button `ApplyFilterBitBtn`.
+    QAbstractButton* applyFilterButton() const { return m_applyFilterButton; }
     QComboBox* layoutsList() const { return m_layoutsList; }
     QComboBox* favoritesList() const { return m_favoritesList; }
     QTimer* firstTimeTimer() const { return m_firstTimeTimer; }
@@ -57,6 +60,16 @@ public:
     void BrowserRootRebuild(BrowserPane* sender);
     /// The path box shows a new folder: the current tab follows.
     void PathBoxPathChange();
+    // The panes' events that rebuild the status bar; it describes the active pane, so
+    // those of the other pane change nothing there.
+    /// A pane finished listing its folder.
+    void BrowserEnumFinished(BrowserPane* sender);
+    /// The selection of a pane changed.
+    void BrowserItemSelectionsChanged(BrowserPane* sender);
+    /// A pane's folder changed on disk.
+    void BrowserShellNotify(BrowserPane* sender);
+    /// A click on the status bar's path label.
+    void SpTBXLabelItem2Click();
     /// The launcher toolbar's buttons.
     LauncherStore& launcher() { return m_launcher; }
 
@@ -88,7 +101,8 @@ public:
     /// Opens the hotkeys dialog (menu entry "热键(&K)...").
     void HotKeysMenuItemClick();
 
-    // Command handlers of the main window whose subsystems have no object of their own.
+    // Command handlers of the main window; those of the filter and the status bar hand
+    // over to TMaskInfo and TStatusInfo.
     void MinimizeToTrayExecute();
     void RestoreFromTrayExecute();
     void AlwaysOnTopExecute();
@@ -150,7 +164,8 @@ private:
     QWidget* m_rightFrame = nullptr;
     int m_rightWidth = 287; // the "splitter" value: the right pane keeps its width
     PathBox* m_pathBox = nullptr;
-    QComboBox* m_filterBox = nullptr;
+    FilterBox* m_filterBox = nullptr;
+    QAbstractButton* m_applyFilterButton = nullptr;
     QComboBox* m_layoutsList = nullptr;
     QComboBox* m_favoritesList = nullptr;
     QTimer* m_firstTimeTimer = nullptr;

@@ -152,6 +152,8 @@ signals:
     void ItemSelectionsChanged();
     /// The shown folder changed on disk and the listing follows the change.
     void ShellNotify();
+    /// Grouping was switched on or off, or the pane groups by another column.
+    void GroupingChanged();
     /// A mouse button went down over the pane, before the pane handles the press.
     void MouseDown(Qt::MouseButton button, const QPoint& pos);
     /// Something the user must be told, such as why an item could not be opened or

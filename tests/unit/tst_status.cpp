@@ -4,6 +4,7 @@
 
 #include "shell/fsname.h"
 #include "shell/mounttable.h"
+#include "status/commandprompt.h"
 #include "status/statusfigures.h"
 #include "status/statustexts.h"
 
@@ -48,6 +49,9 @@ private slots:
     void figuresOfVirtualFolder();
     void hungReadingHoldsNobody();
     void newerRequestWins();
+    void terminalCandidates_data();
+    void terminalCandidates();
+    void terminalFound();
 };
 
 void TestStatus::sizes_data()
@@ -305,6 +309,54 @@ void TestStatus::newerRequestWins()
     QTRY_VERIFY(lateAnswer->load());
     QCoreApplication::processEvents();
     QCOMPARE(space.size(), 1);
+}
+
+void TestStatus::terminalCandidates_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QList<QStringList>>("first");
+    QTest::newRow("unset") << QString() << QList<QStringList>{{"x-terminal-emulator"}};
+    QTest::newRow("a program") << "foot" << QList<QStringList>{{"foot"}, {"x-terminal-emulator"}};
+    QTest::newRow("with arguments") << "kitty --single-instance"
+                                    << QList<QStringList>{{"kitty --single-instance"},
+                                                          {"kitty", "--single-instance"},
+                                                          {"x-terminal-emulator"}};
+    QTest::newRow("quoted path")
+        << "\"/opt/my term/t\" -e"
+        << QList<QStringList>{
+               {"\"/opt/my term/t\" -e"}, {"/opt/my term/t", "-e"}, {"x-terminal-emulator"}};
+}
+
+void TestStatus::terminalCandidates()
+{
+    QFETCH(QString, variable);
+    QFETCH(QList<QStringList>, first);
+    const QList<QStringList> all = CommandPrompt::candidates(variable);
+    QCOMPARE(all.mid(0, first.size()), first);
+    QVERIFY(all.contains(QStringList{"xterm"}));
+}
+
+void TestStatus::terminalFound()
+{
+    QTemporaryDir bin;
+    auto makeProgram = [&](const QString& name) {
+        QFile f(bin.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    };
+    makeProgram(QStringLiteral("xterm"));
+    makeProgram(QStringLiteral("my term"));
+    // Down the list to the first that is there; $TERMINAL first when it is there.
+    QCOMPARE(CommandPrompt::findTerminal(QString(), bin.path()),
+             QStringList{bin.filePath(QStringLiteral("xterm"))});
+    QCOMPARE(CommandPrompt::findTerminal(QStringLiteral("missing"), bin.path()),
+             QStringList{bin.filePath(QStringLiteral("xterm"))});
+    QCOMPARE(CommandPrompt::findTerminal(QStringLiteral("xterm -fa Mono"), bin.path()),
+             (QStringList{bin.filePath(QStringLiteral("xterm")), "-fa", "Mono"}));
+    const QString spaced = bin.filePath(QStringLiteral("my term"));
+    QCOMPARE(CommandPrompt::findTerminal(spaced, QString()), QStringList{spaced});
+    QCOMPARE(CommandPrompt::findTerminal(QString(), QString()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestStatus)

@@ -6,6 +6,7 @@
 #include "base/usermessage.h"
 #include "chrome/ttrayicon.h"
 #include "customize/tactionlist.h"
+#include "filter/filterbox.h"
 #include "filter/filterhistory.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
@@ -61,7 +62,7 @@ private slots:
     void cleanup();
     void saveAllOrder_data();
     void saveAllOrder();
-    void emptyHistoryLeavesFile();
+    void emptiedHistoryIsWritten();
     void secondSaveWritesSameBytes();
     void timersAndTheirTrace();
     void foregroundTimerSetsButtons();
@@ -116,7 +117,8 @@ void TestShutdown::saveAllOrder()
 {
     QFETCH(QStringList, history);
     QFETCH(QStringList, order);
-    m_form->filterBox()->addItems(history);
+    for (const QString& text : history)
+        m_form->filterBox()->addToHistory(text);
     // Every file has a folder in its way: each write fails and says so, in the order
     // the writes were tried, and none stops the next.
     for (const QString& name : SavedFiles) {
@@ -135,17 +137,22 @@ void TestShutdown::saveAllOrder()
     QCOMPARE(m_messages.size(), 1);
 }
 
-void TestShutdown::emptyHistoryLeavesFile()
+void TestShutdown::emptiedHistoryIsWritten()
 {
     const QByteArray old = filterhistory::serialize({QStringLiteral("old*")});
     m_form.reset();
     writeFile(QStringLiteral("filters.dat"), old);
     m_form = std::make_unique<TForm1>(&m_catcher);
     QCOMPARE(m_form->filterBox()->count(), 1); // read at start-up
-    m_form->filterBox()->clear();
     manager()->SaveAll();
     QCOMPARE(readFile(QStringLiteral("filters.dat")), old);
-    m_form->filterBox()->addItems({QStringLiteral("*.c"), QStringLiteral("*.h")});
+    // A list emptied in this run is written empty: the old history does not come back.
+    m_form->ClearFilterListExecute();
+    QCOMPARE(m_form->filterBox()->count(), 0);
+    manager()->SaveAll();
+    QCOMPARE(readFile(QStringLiteral("filters.dat")), QByteArray("\xFF\xFE", 2));
+    m_form->filterBox()->addToHistory(QStringLiteral("*.h"));
+    m_form->filterBox()->addToHistory(QStringLiteral("*.c"));
     manager()->SaveAll();
     QCOMPARE(readFile(QStringLiteral("filters.dat")),
              filterhistory::serialize({QStringLiteral("*.c"), QStringLiteral("*.h")}));
@@ -154,7 +161,7 @@ void TestShutdown::emptyHistoryLeavesFile()
 
 void TestShutdown::secondSaveWritesSameBytes()
 {
-    m_form->filterBox()->addItem(QStringLiteral("*.png"));
+    m_form->filterBox()->addToHistory(QStringLiteral("*.png"));
     manager()->VorlaSettings().SetValue(SettingKey::ShowLongPaths, true);
     manager()->SaveAll();
     QMap<QString, QByteArray> first;
