@@ -125,6 +125,9 @@ void TAppManager::Start()
     ActivateNewTab = false;
     Starting = false;
     LoadAll();
+    // What start-up could not write or read is told once, in one message.
+    m_saveErrors << m_damagedFiles;
+    m_damagedFiles.clear();
     if (!m_saveErrors.isEmpty()) {
         tellUser(m_form, m_saveErrors.join(QLatin1Char('\n')));
         m_saveErrors.clear();
@@ -134,8 +137,14 @@ void TAppManager::Start()
 void TAppManager::LoadAll()
 {
     TraceScope scope("TAppManager.LoadAll");
-    m_settings->Load(Files.settings);
-    m_prefs->Load(Files.prefs);
+    // A damaged file has been moved aside by its reader; the user hears of it at the
+    // end of start-up, and the program goes on with defaults.
+    auto noteDamage = [this](const std::optional<DamagedFile>& damaged) {
+        if (damaged)
+            m_damagedFiles << damaged->message();
+    };
+    noteDamage(m_settings->Load(Files.settings));
+    noteDamage(m_prefs->Load(Files.prefs));
 
     // A side the file names wrongly leaves the tab bar where it is.
     if (const auto side = tabSideFromNumber(m_prefs->GetInt(PrefKey::TabAlignment)))
@@ -144,7 +153,7 @@ void TAppManager::LoadAll()
     m_form->favoritesList()->addItems(m_tabFavorites->ListFavorites(Files.favorites));
     m_form->layoutsList()->addItems(m_tabLayout->ListLayouts(Files.layouts));
     if (QFileInfo::exists(Files.hotkeys))
-        LoadHotkeys(Files.hotkeys, *m_form->actions());
+        noteDamage(LoadHotkeys(Files.hotkeys, *m_form->actions()));
     if (QFileInfo::exists(Files.filters))
         m_form->filterBox()->addItems(filterhistory::load(Files.filters));
     if (QFileInfo::exists(Files.states1))

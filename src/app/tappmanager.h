@@ -121,6 +121,7 @@ private:
     TForm1* m_form;
     bool m_quietSaveErrors = false;
     QStringList m_saveErrors;
+    QStringList m_damagedFiles; ///< messages about state files start-up could not read
     QSet<QString> m_reportedSaveErrors;
 
     // Created in this order, destroyed in the opposite one.

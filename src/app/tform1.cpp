@@ -5,6 +5,7 @@
 #include "base/trace.h"
 #include "chrome/toolbarpositions.h"
 #include "chrome/ttrayicon.h"
+#include "chrome/windowplacement.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
 #include "panes/pathbox.h"
@@ -23,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -406,15 +408,23 @@ void TForm1::PreferencesMenuItemClick()
 
 int TForm1::windowValue(WindowValue which) const
 {
+    // A maximized or full-screen window keeps the geometry it returns to: that is the
+    // one to start with next time.
+    QRect window(pos(), size());
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+        const QRect normal = normalGeometry();
+        if (normal.isValid())
+            window = QRect(normal.topLeft() - (geometry().topLeft() - pos()), normal.size());
+    }
     switch (which) {
     case WindowValue::Left:
-        return x();
+        return window.x();
     case WindowValue::Top:
-        return y();
+        return window.y();
     case WindowValue::Width:
-        return width();
+        return window.width();
     case WindowValue::Height:
-        return height();
+        return window.height();
     case WindowValue::Splitter:
         return m_rightWidth;
     case WindowValue::PathToolbar:
@@ -436,18 +446,18 @@ int TForm1::windowValue(WindowValue which) const
 void TForm1::setWindowValue(WindowValue which, int value)
 {
     // Widths below a sensible floor would make a box or pane vanish for good.
+    // The window's place and size are only taken together, once the load is complete.
+    if (which <= WindowValue::Height) {
+        if (!m_storedGeometry)
+            m_storedGeometry = std::array<int, 4>{x(), y(), width(), height()};
+        (*m_storedGeometry)[size_t(which) - size_t(WindowValue::Left)] = value;
+        return;
+    }
     switch (which) {
     case WindowValue::Left:
-        move(value, y());
-        break;
     case WindowValue::Top:
-        move(x(), value);
-        break;
     case WindowValue::Width:
-        resize(value, height());
-        break;
     case WindowValue::Height:
-        resize(width(), value);
         break;
     case WindowValue::Splitter:
         m_rightWidth = qMax(50, value);
@@ -472,6 +482,24 @@ void TForm1::setWindowValue(WindowValue which, int value)
         m_browser2->setFontSize(value);
         break;
     }
+}
+
+void TForm1::windowValuesLoaded()
+{
+    if (!m_storedGeometry)
+        return;
+    QList<QRect> areas;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            areas << screen->availableGeometry();
+    const auto [left, top, width, height] = *m_storedGeometry;
+    const QRect placed =
+        windowplacement::placeOnScreens(left, top, width, height, areas, minimumSize());
+    m_storedGeometry.reset();
+    move(placed.topLeft());
+    resize(placed.size());
 }
 
 void TForm1::applyShowLongPaths(bool on)

@@ -11,7 +11,9 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -100,6 +102,7 @@ public:
     // SettingsHost
     int windowValue(WindowValue which) const override;
     void setWindowValue(WindowValue which, int value) override;
+    void windowValuesLoaded() override;
     void applyShowLongPaths(bool on) override;
     void applyDualPanes(bool on) override;
     void applyShowTaskBarButton(bool on) override;
@@ -130,6 +133,8 @@ private:
     QWidget* m_leftFrame = nullptr;
     QWidget* m_rightFrame = nullptr;
     int m_rightWidth = 287; // the "splitter" value: the right pane keeps its width
+    // Left, top, width and height as a load reads them, placed once the load is complete.
+    std::optional<std::array<int, 4>> m_storedGeometry;
     PathBox* m_pathBox = nullptr;
     QComboBox* m_filterBox = nullptr;
     QComboBox* m_layoutsList = nullptr;

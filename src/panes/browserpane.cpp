@@ -29,7 +29,7 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     QFont f = font();
-    f.setPointSize(8);
+    f.setPointSize(fontsize::Default);
     setFont(f);
 
     m_model = new FolderModel(this);
@@ -64,6 +64,7 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("PaneMessage"));
     m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText); // it names folders, which are never markup
     m_message->setMargin(6);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setStyleSheet(QStringLiteral("QLabel { background: #fff4ce; color: #3b2f00; }"));
@@ -92,7 +93,7 @@ int BrowserPane::fontSize() const
 
 void BrowserPane::setFontSize(int points)
 {
-    if (points <= 0)
+    if (points < fontsize::Min || points > fontsize::Max)
         return;
     QFont f = font();
     f.setPointSize(points);

@@ -1,5 +1,6 @@
 #include "panes/pathbox.h"
 
+#include "base/plaintext.h"
 #include "panes/browserpane.h"
 #include "shell/computerfolder.h"
 #include "shell/foldercompletion.h"
@@ -57,7 +58,7 @@ QTreeWidgetItem* addFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree,
     item->setText(0, caption);
     item->setIcon(0, QIcon::fromTheme(QString::fromLatin1(iconName)));
     item->setData(0, Qt::UserRole, folder.parsingName());
-    item->setToolTip(0, shownName(folder, true));
+    item->setToolTip(0, plaintext::toolTip(shownName(folder, true)));
     return item;
 }
 

@@ -2,6 +2,7 @@
 // paths, short names, identifiers and the strip itself in step; pointer handling,
 // the pop-up menu, reorder drags and the hover switch under real drag events.
 
+#include "base/plaintext.h"
 #include "panes/pathbox.h"
 #include "shell/fsname.h"
 #include "shell/shellfolder.h"
@@ -133,7 +134,7 @@ void verifyInStep(const Fixture& f)
         QCOMPARE(tabs->PIDLs().at(i), parseDisplayName(full));
         if (!tabs->ShowLongPaths())
             QCOMPARE(tabs->Tabs().at(i), tabs->ShortPaths().at(i));
-        QCOMPARE(bar->tabText(i), fsname::display(tabs->Tabs().at(i)));
+        QCOMPARE(bar->tabText(i), plaintext::withoutMnemonic(fsname::display(tabs->Tabs().at(i))));
     }
     if (tabs->TabIndex() >= 0)
         QCOMPARE(bar->currentIndex(), tabs->TabIndex());
