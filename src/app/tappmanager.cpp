@@ -23,6 +23,7 @@
 #include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -277,6 +278,10 @@ void TAppManager::RunUpdateCheck()
 void TAppManager::FocusBrowser(int index, bool force, bool noSync)
 {
     TraceScope scope("TAppManager.FocusBrowser");
+    // A hidden pane is never made active: the path box and the tabs would drive a
+    // pane nobody sees. Pane 1 is always shown.
+    if (index == 2 && m_form->rightFrame()->isHidden())
+        index = 1;
     if (!force && index == paneNumber(m_activePane->ActiveIndex()))
         return;
     const Pane next = index == 2 ? Pane::Two : Pane::One;
@@ -289,6 +294,10 @@ void TAppManager::FocusBrowser(int index, bool force, bool noSync)
     BrowserPane* active = pane(next);
     active->setWindowColor();
     pathBox->setExplorerPane(active);
+    // The keyboard goes with the active pane, whatever made it active: keys must never
+    // browse the pane that takes no part in the tabs.
+    if (QAbstractItemView* view = active->currentView())
+        view->setFocus(Qt::OtherFocusReason);
     trace::message(QStringLiteral("Active pane %1").arg(paneNumber(next)));
     TDblClickTabControl* tabs = m_form->tabSet();
     const int found = tabs->FindTabIndex(active->rootParsingName());

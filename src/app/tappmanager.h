@@ -71,7 +71,8 @@ public:
     void SetTopmost(bool on);
     /// Checks the update server for a newer version.
     void RunUpdateCheck();
-    /// Makes pane index the active pane; an index above 2 means pane 1.
+    /// Makes pane index the active pane; an index above 2 means pane 1, and so does 2
+    /// while pane 2 is hidden. The keyboard focus goes to the pane made active.
     void FocusBrowser(int index, bool force, bool noSync);
     void FocusBrowser(Pane pane, bool force, bool noSync)
     {

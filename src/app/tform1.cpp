@@ -517,6 +517,9 @@ void TForm1::applyDualPanes(bool on)
     m_rightFrame->setVisible(on);
     if (on)
         layOutRightFrame();
+    // The pane that goes out of sight gives the active role to the one that stays.
+    else if (m_appManager && m_appManager->activePane().ActiveIndex() == Pane::Two)
+        m_appManager->FocusBrowser(Pane::One, false, false);
 }
 
 void TForm1::applyShowTaskBarButton(bool) {}

@@ -54,6 +54,7 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
             [this](const ShellFolder&, const QString& text) {
                 trace::error(QStringLiteral("Browser%1: %2").arg(paneNumber(m_tag)).arg(text));
                 showMessage(text);
+                emit BrowseFailed();
             });
     m_delegate = new PaneItemDelegate(
         [this](const QModelIndex& index, const QString& name) { renameItem(index, name); }, this);
