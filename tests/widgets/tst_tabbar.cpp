@@ -516,14 +516,16 @@ void TestTabBar::reorderByDragging()
     std::unique_ptr<QMimeData> foreign(other.TabDragData());
     QVERIFY(!dragTo(f.tabCentre(1), foreign.get()));
 
-    // Dropped on itself, a tab is only selected; the pane follows when reorder mode ends.
+    // Dropped on itself, a tab becomes the current one and the pane shows its folder at
+    // once: the current tab and the pane never disagree.
     f.pathBox->SetPath(QString());
     QTest::mousePress(bar, Qt::LeftButton, {}, f.tabCentre(2));
     QTest::mouseMove(bar, f.tabCentre(2) + QPoint(0, QApplication::startDragDistance() + 2));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, f.tabCentre(2));
     QVERIFY(dragTo(f.tabCentre(2), data.get()));
     QCOMPARE(f.state(), QStringLiteral("C A B*"));
-    QCOMPARE(f.pathBox->Path(), QString());
+    QCOMPARE(f.pathBox->Path(), f.path("B"));
+    verifyInStep(f);
     f.commands->ArrangeTabs()->trigger();
     QVERIFY(!f.tabs->DragAutomatic());
     QVERIFY(!bar->font().italic());
