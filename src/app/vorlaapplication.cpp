@@ -1,5 +1,6 @@
 #include "app/vorlaapplication.h"
 
+#include "app/qtchinese.h"
 #include "base/trace.h"
 
 #include <QIcon>
@@ -23,6 +24,7 @@ VorlaApplication::VorlaApplication(int& argc, char** argv) : QApplication(argc, 
     setApplicationName(QStringLiteral("vorlafile"));
     setOrganizationName(QStringLiteral("vorlafile"));
     setQuitOnLastWindowClosed(false);
+    installQtChineseTexts(*this);
     // A bare X server has no desktop icon theme; breeze still gives every item an icon.
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
 }

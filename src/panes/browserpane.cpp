@@ -13,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -194,8 +195,17 @@ void BrowserPane::applyColumnWidths()
         return;
     m_columnsKind = m_root.kind();
     const QList<FolderColumnSpec>& columns = m_model->columns();
-    for (int i = 0; i < columns.size(); ++i)
-        m_columnsHeader->resizeSection(i, columns.at(i).defaultWidth);
+    // Each column starts wide enough for its caption and, in the user's locale, the
+    // widest date or size it can show: "14 May 20…" tells nobody the year.
+    const QAbstractItemView* view = currentView();
+    const QFontMetrics fm = view ? view->fontMetrics() : fontMetrics();
+    constexpr int CellPadding = 16; // the delegate's margins and the focus frame
+    for (int i = 0; i < columns.size(); ++i) {
+        int width = qMax(columns.at(i).defaultWidth, m_columnsHeader->sectionSizeHint(i));
+        for (const QString& text : m_model->widestTexts(i))
+            width = qMax(width, fm.horizontalAdvance(text) + CellPadding);
+        m_columnsHeader->resizeSection(i, width);
+    }
 }
 
 void BrowserPane::selectWhenListed(const QByteArray& name)

@@ -411,6 +411,31 @@ int FolderModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+QStringList FolderModel::widestTexts(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return {};
+    QStringList texts;
+    switch (m_columns[column].kind) {
+    case ColumnKind::Date:
+        // Month names differ in length; days and hours with two digits are the widest.
+        for (int month = 1; month <= 12; ++month)
+            texts << dateText(QDateTime(QDate(2028, month, 28), QTime(23, 58, 58)));
+        break;
+    case ColumnKind::Size:
+        for (const qint64 bytes : {qint64(1023), qint64(1023) << 10, qint64(1023) << 20,
+                                   qint64(1023) << 30, qint64(1023) << 40})
+            texts << sizeText(bytes);
+        break;
+    case ColumnKind::Name:
+    case ColumnKind::Text:
+        if (m_columns[column].field == FolderColumnSpec::Attributes)
+            texts << attributesText(S_IFDIR | 07777);
+        break;
+    }
+    return texts;
+}
+
 QString FolderModel::attributesText(quint32 mode)
 {
     QString s(10, u'-');
