@@ -230,12 +230,22 @@ ItemGridView::Metrics ItemGridView::metrics() const
         break;
     }
     case ViewMode::SmallIcons:
-    case ViewMode::List:
+    case ViewMode::List: {
+        // Rows as high as the list view's, which the style sizes for a 16 pixel icon
+        // and a line of text.
+        QStyleOptionViewItem row;
+        initViewItemOption(&row);
+        row.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        row.decorationSize = QSize(16, 16);
+        row.text = QStringLiteral("Xg");
+        const int height =
+            style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), this).height();
         m.image = 16;
         m.textBeside = true;
-        m.cell = QSize(std::max(170, 24 * ch), std::max(20, lh + 6));
+        m.cell = QSize(std::max(170, 24 * ch), std::max(height, lh + 2));
         m.horizontal = m_mode != ViewMode::SmallIcons && !m_grouped;
         break;
+    }
     case ViewMode::Thumbnails:
         m.image = 128;
         m.pictures = true;

@@ -5,6 +5,7 @@
 #include "shell/computerfolder.h"
 #include "shell/foldercompletion.h"
 #include "shell/fsname.h"
+#include "shell/itemicon.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -56,7 +57,7 @@ QTreeWidgetItem* addFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree,
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     item->setText(0, caption);
-    item->setIcon(0, QIcon::fromTheme(QString::fromLatin1(iconName)));
+    item->setIcon(0, itemicon::itemIcon(QIcon::fromTheme(QString::fromLatin1(iconName))));
     item->setData(0, Qt::UserRole, folder.parsingName());
     item->setToolTip(0, plaintext::toolTip(shownName(folder, true)));
     return item;

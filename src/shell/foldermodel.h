@@ -146,6 +146,6 @@ private:
     AcceptHook m_acceptHook;
     std::function<QList<TrashDir>()> m_trashDirs;
     std::function<QList<ComputerItem>()> m_computerItems;
-    mutable QHash<quint16, QIcon> m_typeIcons;
+    mutable QHash<quint32, QIcon> m_typeIcons; // by type, and type | 0x10000 for links
     mutable QHash<QString, QIcon> m_namedIcons;
 };
