@@ -445,20 +445,18 @@ int TForm1::windowValue(WindowValue which) const
 
 void TForm1::setWindowValue(WindowValue which, int value)
 {
-    // Widths below a sensible floor would make a box or pane vanish for good.
-    // The window's place and size are only taken together, once the load is complete.
-    if (which <= WindowValue::Height) {
-        if (!m_storedGeometry)
-            m_storedGeometry = std::array<int, 4>{x(), y(), width(), height()};
-        (*m_storedGeometry)[size_t(which) - size_t(WindowValue::Left)] = value;
-        return;
-    }
     switch (which) {
     case WindowValue::Left:
     case WindowValue::Top:
     case WindowValue::Width:
     case WindowValue::Height:
+        // The window's place and size are only taken together, once the load is complete
+        // (windowValuesLoaded).
+        if (!m_storedGeometry)
+            m_storedGeometry = std::array<int, 4>{x(), y(), width(), height()};
+        (*m_storedGeometry)[size_t(which) - size_t(WindowValue::Left)] = value;
         break;
+    // Widths below a sensible floor would make a box or pane vanish for good.
     case WindowValue::Splitter:
         m_rightWidth = qMax(50, value);
         layOutRightFrame();

@@ -127,9 +127,10 @@ void TCustomizeHotkeys::fitToContents()
     for (TAction* action : m_actions->actions()) {
         if (!action->isAssignable())
             continue;
-        const QString text = WrapText(action->hint(), 40).replace(QLatin1String("\r\n"),
-                                                                  QLatin1String("\n"));
-        hint = hint.expandedTo(fm.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignTop, text).size());
+        const QString text =
+            WrapText(action->hint(), 40).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        hint = hint.expandedTo(
+            fm.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignTop, text).size());
     }
     m_description->setMinimumSize(hint.expandedTo(QSize(0, 3 * fm.lineSpacing())));
 }

@@ -19,9 +19,9 @@ namespace {
 // which carries its comment in every language (mime/TYPE.xml).
 QString chineseComment(const QMimeType& mime)
 {
-    const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                QStringLiteral("mime/") + mime.name()
-                                                    + QStringLiteral(".xml"));
+    const QString file =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                               QStringLiteral("mime/") + mime.name() + QStringLiteral(".xml"));
     QFile xml(file);
     if (!file.isEmpty() && xml.open(QIODevice::ReadOnly)) {
         QXmlStreamReader reader(&xml);

@@ -122,8 +122,9 @@ void TestPanes::keysFollowTheActivePane()
     QVERIFY2(m.hasMatch(), app.output().right(2000).constData());
     QCOMPARE(m.captured(1), QStringLiteral("2"));
     const QString second = m.captured(2);
-    const QString secondName =
-        second == QLatin1String("/") ? second : second.mid(second.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString secondName = second == QLatin1String("/")
+                                   ? second
+                                   : second.mid(second.lastIndexOf(QLatin1Char('/')) + 1);
     VERIFY_TABS(app, QStringLiteral("current 1 [%1] [%2]").arg(name, secondName));
 
     // F1 back brings up pane 1's own tab; nothing is added.

@@ -106,11 +106,12 @@ void TestChineseInterface::columnsFitTheirTextsAtFirstShow()
             option.initFrom(view);
             option.features |= QStyleOptionViewItem::HasDisplay;
             const int needed = view->itemDelegate()->sizeHint(option, cell).width();
-            QVERIFY2(width >= needed, qPrintable(QStringLiteral("column %1: \"%2\" needs %3, has %4")
-                                                     .arg(column)
-                                                     .arg(cell.data().toString())
-                                                     .arg(needed)
-                                                     .arg(width)));
+            QVERIFY2(width >= needed,
+                     qPrintable(QStringLiteral("column %1: \"%2\" needs %3, has %4")
+                                    .arg(column)
+                                    .arg(cell.data().toString())
+                                    .arg(needed)
+                                    .arg(width)));
         }
     }
 }

@@ -68,8 +68,9 @@ void TestItemIcons::colourArtworkAtEverySize()
     QCOMPARE(pixmap.size(), QSize(edge, edge));
     // Breeze's outlines cover well under a quarter of their square; its colour icons
     // well over a third.
-    QVERIFY2(coverage(pixmap) > 0.35,
-             qPrintable(QStringLiteral("%1 at %2 covers %3").arg(name).arg(edge).arg(coverage(pixmap))));
+    QVERIFY2(
+        coverage(pixmap) > 0.35,
+        qPrintable(QStringLiteral("%1 at %2 covers %3").arg(name).arg(edge).arg(coverage(pixmap))));
 }
 
 void TestItemIcons::listAndSmallIconRowsAreAlike()
