@@ -492,9 +492,9 @@ void TForm1::windowValuesLoaded()
     for (QScreen* screen : QGuiApplication::screens())
         if (screen != QGuiApplication::primaryScreen())
             areas << screen->availableGeometry();
-    const auto [left, top, width, height] = *m_storedGeometry;
-    const QRect placed =
-        windowplacement::placeOnScreens(left, top, width, height, areas, minimumSize());
+    const std::array<int, 4> stored = *m_storedGeometry;
+    const QRect placed = windowplacement::placeOnScreens(stored[0], stored[1], stored[2],
+                                                         stored[3], areas, minimumSize());
     m_storedGeometry.reset();
     move(placed.topLeft());
     resize(placed.size());

@@ -13,12 +13,12 @@ namespace {
 
 class GridAccessible;
 
-// One entry of the list: a group header or an item. It refers to the entry by its
-// place in the order shown; the list drops its entries whenever the view lays out anew.
+// One entry of the list: a group header or an item. The list numbers its entries by
+// their place in the order shown, and drops them whenever the view lays out anew.
 class EntryAccessible : public QAccessibleInterface {
 public:
-    EntryAccessible(ItemGridView* view, int entry, int group, int row)
-        : m_view(view), m_entry(entry), m_group(group), m_row(row)
+    EntryAccessible(ItemGridView* view, int group, int row)
+        : m_view(view), m_group(group), m_row(row)
     {}
 
     bool isValid() const override { return m_view && (m_row < 0 || index().isValid()); }
@@ -94,7 +94,6 @@ private:
     }
 
     QPointer<ItemGridView> m_view;
-    int m_entry;
     int m_group;
     int m_row;
 };
@@ -117,7 +116,7 @@ public:
         int group = -1, row = -1;
         if (!view()->shownEntry(i, &group, &row))
             return nullptr;
-        auto* entry = new EntryAccessible(view(), i, group, row);
+        auto* entry = new EntryAccessible(view(), group, row);
         m_entries.insert(i, QAccessible::registerAccessibleInterface(entry));
         return entry;
     }
