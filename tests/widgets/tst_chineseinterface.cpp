@@ -6,6 +6,7 @@
 #include "folderfixture.h"
 #include "panes/browserpane.h"
 #include "shell/foldermodel.h"
+#include "shell/foldersortmodel.h"
 #include "shell/folderroles.h"
 #include "shell/mimebyname.h"
 

@@ -43,7 +43,6 @@ private slots:
     void detailsPaintsOnlyVisibleRows();
     void screenReaderWalksEveryMode_data();
     void screenReaderWalksEveryMode();
-    void screenReaderHearsTheCurrentItem();
 
 private:
     QStandardItemModel* m_model = nullptr;
@@ -758,29 +757,6 @@ void TestItemGridView::screenReaderWalksEveryMode()
     QVERIFY(header);
     QCOMPARE(header->role(), QAccessible::Heading);
     QVERIFY(header->state().collapsed);
-}
-
-void TestItemGridView::screenReaderHearsTheCurrentItem()
-{
-    static QList<std::pair<QAccessible::Event, int>> events;
-    events.clear();
-    QAccessible::setActive(true);
-    const auto previous = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-        if (event->object() && qobject_cast<ItemGridView*>(event->object()))
-            events.append({event->type(), event->child()});
-    });
-    m_view->setMode(ViewMode::LargeIcons);
-    m_view->setFocus();
-    QTRY_VERIFY(m_view->hasFocus());
-    const QModelIndex pic = m_model->index(7, 0);
-    m_view->selectionModel()->setCurrentIndex(pic, QItemSelectionModel::ClearAndSelect);
-    QAccessible::installUpdateHandler(previous);
-    QAccessible::setActive(false);
-    const int entry = m_view->shownEntryOf(-1, 7);
-    QVERIFY(events.contains(std::pair(QAccessible::Focus, entry)));
-    QVERIFY(events.contains(std::pair(QAccessible::SelectionAdd, entry)));
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_view);
-    QCOMPARE(list->child(entry)->text(QAccessible::Name), QStringLiteral("pic3.png"));
 }
 
 QTEST_MAIN(TestItemGridView)

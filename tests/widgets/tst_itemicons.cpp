@@ -6,6 +6,7 @@
 #include "panes/browserpane.h"
 #include "panes/itemgridview.h"
 #include "shell/foldermodel.h"
+#include "shell/foldersortmodel.h"
 #include "shell/folderroles.h"
 #include "shell/itemicon.h"
 

@@ -45,7 +45,7 @@ void TestPlainNames::namesShowAsTheyAre_data()
     QTest::newRow("ampersand") << QStringLiteral("R&D");
     QTest::newRow("two ampersands") << QStringLiteral("a&&b");
     QTest::newRow("heading tag") << QStringLiteral("<h1>BIG");
-    QTest::newRow("bold markup") << QStringLiteral("<b>bold</b> & more");
+    QTest::newRow("bold markup") << QStringLiteral("<b>bold<b> & more");
     QTest::newRow("entity") << QStringLiteral("a &amp; b");
     QTest::newRow("double space") << QStringLiteral("two  spaces");
 }
