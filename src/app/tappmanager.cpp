@@ -28,6 +28,7 @@
 #include "update/updatecheck.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -144,6 +145,9 @@ void TAppManager::Start()
     ActivateNewTab = false;
     Starting = false;
     LoadAll();
+    // What start-up could not write or read is told once, in one message.
+    m_saveErrors << m_damagedFiles;
+    m_damagedFiles.clear();
     if (!m_saveErrors.isEmpty()) {
         tellUser(m_form, m_saveErrors.join(QLatin1Char('\n')));
         m_saveErrors.clear();
@@ -153,8 +157,14 @@ void TAppManager::Start()
 void TAppManager::LoadAll()
 {
     TraceScope scope("TAppManager.LoadAll");
-    m_settings->Load(Files.settings);
-    m_prefs->Load(Files.prefs);
+    // A damaged file has been moved aside by its reader; the user hears of it at the
+    // end of start-up, and the program goes on with defaults.
+    auto noteDamage = [this](const std::optional<DamagedFile>& damaged) {
+        if (damaged)
+            m_damagedFiles << damaged->message();
+    };
+    noteDamage(m_settings->Load(Files.settings));
+    noteDamage(m_prefs->Load(Files.prefs));
 
     // A side the file names wrongly leaves the tab bar where it is.
     if (const auto side = tabSideFromNumber(m_prefs->GetInt(PrefKey::TabAlignment)))
@@ -163,7 +173,7 @@ void TAppManager::LoadAll()
     m_form->favoritesList()->addItems(m_tabFavorites->ListFavorites(Files.favorites));
     m_form->layoutsList()->addItems(m_tabLayout->ListLayouts(Files.layouts));
     if (QFileInfo::exists(Files.hotkeys))
-        LoadHotkeys(Files.hotkeys, *m_form->actions());
+        noteDamage(LoadHotkeys(Files.hotkeys, *m_form->actions()));
     if (QFileInfo::exists(Files.filters)) {
         m_form->filterBox()->loadHistory(Files.filters);
         trace::message(
@@ -300,6 +310,10 @@ void TAppManager::RunUpdateCheck()
 void TAppManager::FocusBrowser(int index, bool force, bool noSync)
 {
     TraceScope scope("TAppManager.FocusBrowser");
+    // A hidden pane is never made active: the path box and the tabs would drive a
+    // pane nobody sees. Pane 1 is always shown.
+    if (index == 2 && m_form->rightFrame()->isHidden())
+        index = 1;
     if (!force && index == paneNumber(m_activePane->ActiveIndex()))
         return;
     const Pane next = index == 2 ? Pane::Two : Pane::One;
@@ -312,6 +326,10 @@ void TAppManager::FocusBrowser(int index, bool force, bool noSync)
     BrowserPane* active = pane(next);
     active->setWindowColor();
     pathBox->setExplorerPane(active);
+    // The keyboard goes with the active pane, whatever made it active: keys must never
+    // browse the pane that takes no part in the tabs.
+    if (QAbstractItemView* view = active->currentView())
+        view->setFocus(Qt::OtherFocusReason);
     trace::message(QStringLiteral("Active pane %1").arg(paneNumber(next)));
     TDblClickTabControl* tabs = m_form->tabSet();
     const int found = tabs->FindTabIndex(active->rootParsingName());

@@ -83,7 +83,8 @@ public:
     /// Checks the update server for a newer version; a check already running is left
     /// to finish and no second one starts.
     void RunUpdateCheck();
-    /// Makes pane index the active pane; an index above 2 means pane 1.
+    /// Makes pane index the active pane; an index above 2 means pane 1, and so does 2
+    /// while pane 2 is hidden. The keyboard focus goes to the pane made active.
     void FocusBrowser(int index, bool force, bool noSync);
     void FocusBrowser(Pane pane, bool force, bool noSync)
     {
@@ -133,6 +134,7 @@ private:
     TForm1* m_form;
     bool m_quietSaveErrors = false;
     QStringList m_saveErrors;
+    QStringList m_damagedFiles; ///< messages about state files start-up could not read
     QSet<QString> m_reportedSaveErrors;
 
     // Created in this order, destroyed in the opposite one.

@@ -7,6 +7,7 @@
 #include "chrome/toolbarpositions.h"
 #include "chrome/ttrayicon.h"
 #include "filter/filterbox.h"
+#include "chrome/windowplacement.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
 #include "panes/pathbox.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -541,15 +543,23 @@ void TForm1::PreferencesMenuItemClick()
 
 int TForm1::windowValue(WindowValue which) const
 {
+    // A maximized or full-screen window keeps the geometry it returns to: that is the
+    // one to start with next time.
+    QRect window(pos(), size());
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+        const QRect normal = normalGeometry();
+        if (normal.isValid())
+            window = QRect(normal.topLeft() - (geometry().topLeft() - pos()), normal.size());
+    }
     switch (which) {
     case WindowValue::Left:
-        return x();
+        return window.x();
     case WindowValue::Top:
-        return y();
+        return window.y();
     case WindowValue::Width:
-        return width();
+        return window.width();
     case WindowValue::Height:
-        return height();
+        return window.height();
     case WindowValue::Splitter:
         return m_rightWidth;
     case WindowValue::PathToolbar:
@@ -570,20 +580,18 @@ int TForm1::windowValue(WindowValue which) const
 
 void TForm1::setWindowValue(WindowValue which, int value)
 {
-    // Widths below a sensible floor would make a box or pane vanish for good.
     switch (which) {
     case WindowValue::Left:
-        move(value, y());
-        break;
     case WindowValue::Top:
-        move(x(), value);
-        break;
     case WindowValue::Width:
-        resize(value, height());
-        break;
     case WindowValue::Height:
-        resize(width(), value);
+        // The window's place and size are only taken together, once the load is complete
+        // (windowValuesLoaded).
+        if (!m_storedGeometry)
+            m_storedGeometry = std::array<int, 4>{x(), y(), width(), height()};
+        (*m_storedGeometry)[size_t(which) - size_t(WindowValue::Left)] = value;
         break;
+    // Widths below a sensible floor would make a box or pane vanish for good.
     case WindowValue::Splitter:
         m_rightWidth = qMax(50, value);
         layOutRightFrame();
@@ -609,6 +617,24 @@ void TForm1::setWindowValue(WindowValue which, int value)
     }
 }
 
+void TForm1::windowValuesLoaded()
+{
+    if (!m_storedGeometry)
+        return;
+    QList<QRect> areas;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            areas << screen->availableGeometry();
+    const std::array<int, 4> stored = *m_storedGeometry;
+    const QRect placed = windowplacement::placeOnScreens(stored[0], stored[1], stored[2],
+                                                         stored[3], areas, minimumSize());
+    m_storedGeometry.reset();
+    move(placed.topLeft());
+    resize(placed.size());
+}
+
 void TForm1::applyShowLongPaths(bool on)
 {
     m_tabSet->SetShowLongPathsForce(on);
@@ -624,6 +650,9 @@ void TForm1::applyDualPanes(bool on)
     m_rightFrame->setVisible(on);
     if (on)
         layOutRightFrame();
+    // The pane that goes out of sight gives the active role to the one that stays.
+    else if (m_appManager && m_appManager->activePane().ActiveIndex() == Pane::Two)
+        m_appManager->FocusBrowser(Pane::One, false, false);
 }
 
 void TForm1::applyShowTaskBarButton(bool on)

@@ -12,7 +12,9 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -120,6 +122,7 @@ public:
     // SettingsHost
     int windowValue(WindowValue which) const override;
     void setWindowValue(WindowValue which, int value) override;
+    void windowValuesLoaded() override;
     void applyShowLongPaths(bool on) override;
     void applyDualPanes(bool on) override;
     void applyShowTaskBarButton(bool on) override;
@@ -163,6 +166,8 @@ private:
     QWidget* m_leftFrame = nullptr;
     QWidget* m_rightFrame = nullptr;
     int m_rightWidth = 287; // the "splitter" value: the right pane keeps its width
+    // Left, top, width and height as a load reads them, placed once the load is complete.
+    std::optional<std::array<int, 4>> m_storedGeometry;
     PathBox* m_pathBox = nullptr;
     FilterBox* m_filterBox = nullptr;
     QAbstractButton* m_applyFilterButton = nullptr;

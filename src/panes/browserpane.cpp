@@ -13,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -29,7 +30,7 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     QFont f = font();
-    f.setPointSize(8);
+    f.setPointSize(fontsize::Default);
     setFont(f);
 
     m_model = new FolderModel(this);
@@ -54,6 +55,7 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
             [this](const ShellFolder&, const QString& text) {
                 trace::error(QStringLiteral("Browser%1: %2").arg(paneNumber(m_tag)).arg(text));
                 showMessage(text);
+                emit BrowseFailed();
             });
     m_delegate = new PaneItemDelegate(
         [this](const QModelIndex& index, const QString& name) { renameItem(index, name); }, this);
@@ -64,6 +66,7 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("PaneMessage"));
     m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText); // it names folders, which are never markup
     m_message->setMargin(6);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setStyleSheet(QStringLiteral("QLabel { background: #fff4ce; color: #3b2f00; }"));
@@ -92,7 +95,7 @@ int BrowserPane::fontSize() const
 
 void BrowserPane::setFontSize(int points)
 {
-    if (points <= 0)
+    if (points < fontsize::Min || points > fontsize::Max)
         return;
     QFont f = font();
     f.setPointSize(points);
@@ -192,8 +195,17 @@ void BrowserPane::applyColumnWidths()
         return;
     m_columnsKind = m_root.kind();
     const QList<FolderColumnSpec>& columns = m_model->columns();
-    for (int i = 0; i < columns.size(); ++i)
-        m_columnsHeader->resizeSection(i, columns.at(i).defaultWidth);
+    // Each column starts wide enough for its caption and, in the user's locale, the
+    // widest date or size it can show: "14 May 20…" tells nobody the year.
+    const QAbstractItemView* view = currentView();
+    const QFontMetrics fm = view ? view->fontMetrics() : fontMetrics();
+    constexpr int CellPadding = 16; // the delegate's margins and the focus frame
+    for (int i = 0; i < columns.size(); ++i) {
+        int width = qMax(columns.at(i).defaultWidth, m_columnsHeader->sectionSizeHint(i));
+        for (const QString& text : m_model->widestTexts(i))
+            width = qMax(width, fm.horizontalAdvance(text) + CellPadding);
+        m_columnsHeader->resizeSection(i, width);
+    }
 }
 
 void BrowserPane::selectWhenListed(const QByteArray& name)

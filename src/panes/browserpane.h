@@ -148,6 +148,8 @@ signals:
     void RootRebuild();
     /// The listing of the shown folder has finished.
     void EnumFinished();
+    /// A folder could not be listed; the pane still shows the folder it showed.
+    void BrowseFailed();
     /// The selected items changed.
     void ItemSelectionsChanged();
     /// The shown folder changed on disk and the listing follows the change.

@@ -3,9 +3,12 @@
 
 #include "panes/itemgridview.h"
 
+#include "panes/itemgridaccessible.h"
+
 #include "shell/folderroles.h"
 #include "shell/thumbnailer.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -14,6 +17,12 @@
 
 ItemGridView::ItemGridView(QWidget* parent) : QAbstractItemView(parent)
 {
+    // Screen readers see the items of every grid view (itemgridaccessible.h).
+    static const bool accessible = [] {
+        QAccessible::installFactory(itemgridaccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("ItemGridView"));
     setSelectionMode(ExtendedSelection);
     setSelectionBehavior(SelectRows);
@@ -230,12 +239,22 @@ ItemGridView::Metrics ItemGridView::metrics() const
         break;
     }
     case ViewMode::SmallIcons:
-    case ViewMode::List:
+    case ViewMode::List: {
+        // Rows as high as the list view's, which the style sizes for a 16 pixel icon
+        // and a line of text.
+        QStyleOptionViewItem row;
+        initViewItemOption(&row);
+        row.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        row.decorationSize = QSize(16, 16);
+        row.text = QStringLiteral("Xg");
+        const int height =
+            style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), this).height();
         m.image = 16;
         m.textBeside = true;
-        m.cell = QSize(std::max(170, 24 * ch), std::max(20, lh + 6));
+        m.cell = QSize(std::max(170, 24 * ch), std::max(height, lh + 2));
         m.horizontal = m_mode != ViewMode::SmallIcons && !m_grouped;
         break;
+    }
     case ViewMode::Thumbnails:
         m.image = 128;
         m.pictures = true;
@@ -262,6 +281,68 @@ ItemGridView::Metrics ItemGridView::metrics() const
         break;
     }
     return m;
+}
+
+int ItemGridView::shownEntryCount() const
+{
+    ensureLayout();
+    int count = 0;
+    for (const Section& s : m_sections)
+        count += (s.group >= 0 ? 1 : 0) + s.count;
+    return count;
+}
+
+bool ItemGridView::shownEntry(int i, int* group, int* row) const
+{
+    ensureLayout();
+    if (i < 0)
+        return false;
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const Section& sec = m_sections[s];
+        if (sec.group >= 0) {
+            if (i == 0) {
+                *group = sec.group;
+                *row = -1;
+                return true;
+            }
+            --i;
+        }
+        if (i < sec.count) {
+            *group = sec.group;
+            *row = rowAt(s, i);
+            return true;
+        }
+        i -= sec.count;
+    }
+    return false;
+}
+
+int ItemGridView::shownEntryOf(int group, int row) const
+{
+    ensureLayout();
+    int section = -1, k = -1;
+    if (row >= 0) {
+        if (!placeOf(row, &section, &k))
+            return -1;
+    } else {
+        if (!m_grouped || group < 0 || group >= m_sections.size())
+            return -1;
+        section = group;
+    }
+    int at = 0;
+    for (int s = 0; s < section; ++s)
+        at += (m_sections[s].group >= 0 ? 1 : 0) + m_sections[s].count;
+    const bool header = m_sections[section].group >= 0;
+    return row < 0 ? at : at + (header ? 1 : 0) + k;
+}
+
+QString ItemGridView::groupHeaderText(int group) const
+{
+    ensureLayout();
+    if (!m_grouped || group < 0 || group >= m_grouping.groupCount())
+        return QString();
+    const ItemGroup& g = m_grouping.group(group);
+    return QStringLiteral("%1 (%2)").arg(g.key.caption).arg(g.rows.size());
 }
 
 QSize ItemGridView::cellSize() const
@@ -296,6 +377,7 @@ void ItemGridView::ensureLayout() const
 void ItemGridView::doLayout()
 {
     m_layoutDirty = false;
+    ++m_layoutGeneration;
     QAbstractItemModel* m = model();
     if (m_groupsDirty) {
         m_groupsDirty = false;

@@ -1,9 +1,11 @@
 #include "panes/pathbox.h"
 
+#include "base/plaintext.h"
 #include "panes/browserpane.h"
 #include "shell/computerfolder.h"
 #include "shell/foldercompletion.h"
 #include "shell/fsname.h"
+#include "shell/itemicon.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -55,9 +57,9 @@ QTreeWidgetItem* addFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree,
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     item->setText(0, caption);
-    item->setIcon(0, QIcon::fromTheme(QString::fromLatin1(iconName)));
+    item->setIcon(0, itemicon::itemIcon(QIcon::fromTheme(QString::fromLatin1(iconName))));
     item->setData(0, Qt::UserRole, folder.parsingName());
-    item->setToolTip(0, shownName(folder, true));
+    item->setToolTip(0, plaintext::toolTip(shownName(folder, true)));
     return item;
 }
 
@@ -87,6 +89,10 @@ PathBox::PathBox(QWidget* parent) : QComboBox(parent)
             &PathBox::enterText);
 
     connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { enterText(lineEdit()->text()); });
+    // A text that names no folder changes nothing, and the box says so by showing the
+    // folder the pane still shows; Escape gives that folder back too.
+    connect(this, &PathBox::InvalidEntry, this, &PathBox::refreshText);
+    lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, &PathBox::completionTextEdited);
 }
 
@@ -97,6 +103,18 @@ PathBox::~PathBox()
 
 bool PathBox::eventFilter(QObject* watched, QEvent* event)
 {
+    // Escape in the box, or in its completion list, which takes the keys while it is open.
+    const bool inBox = watched == lineEdit() || (completer() && watched == completer()->popup());
+    if (inBox && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        ++m_entryGeneration; // an entry still being checked is dropped
+        m_completion->cancel();
+        if (completer())
+            completer()->popup()->hide();
+        refreshText();
+        lineEdit()->selectAll();
+        return true;
+    }
     QCompleter* c = completer();
     if (c && watched == c->popup() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -156,6 +174,8 @@ void PathBox::setExplorerPane(BrowserPane* pane)
     if (!pane)
         return;
     connect(pane, &BrowserPane::RootRebuild, this, &PathBox::paneRootRebuilt);
+    // A folder the pane could not list leaves it where it was, and the box with it.
+    connect(pane, &BrowserPane::BrowseFailed, this, &PathBox::refreshText);
     m_folder = pane->rootFolder();
     refreshText();
 }

@@ -8,7 +8,6 @@
 
 using Settings = TVorlaSettings;
 
-
 namespace {
 
 // Keeps the window values a load pushes, as the main window would.
@@ -54,5 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray saved = loadedText(path);
     fuzz::writeFile(path, saved);
     FUZZ_CHECK(loadedText(path) == saved, saved);
+    fuzz::removeKeptCopies(path);
     return 0;
 }

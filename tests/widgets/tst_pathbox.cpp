@@ -71,6 +71,8 @@ private slots:
     void typedEntry_data();
     void typedEntry();
     void typedWithKeys();
+    void boxShowsThePanesFolderAgain_data();
+    void boxShowsThePanesFolderAgain();
     void attachShowsPaneWithoutPathChange();
     void historyFollowsTheBox();
     void dropDownTreeBrowses();
@@ -214,6 +216,46 @@ void TestPathBox::typedWithKeys()
     QTRY_COMPARE(pane.rootParsingName(), dir.path() + QStringLiteral("/sub"));
     QCOMPARE(box.currentText(), QStringLiteral("sub"));
     QCOMPARE(box.count(), 0); // typed paths are not added as items
+}
+
+void TestPathBox::boxShowsThePanesFolderAgain_data()
+{
+    QTest::addColumn<QString>("typed"); // "@" stands for the temporary folder
+    QTest::addColumn<int>("key");
+    QTest::newRow("a missing folder, Enter") << "@/nothing" << int(Qt::Key_Return);
+    QTest::newRow("a Windows path, Enter") << "C:\\Data" << int(Qt::Key_Return);
+    QTest::newRow("a missing relative name, Enter") << "nothing/here" << int(Qt::Key_Enter);
+    QTest::newRow("a folder, Escape") << "@/sub" << int(Qt::Key_Escape);
+    QTest::newRow("half a name, Escape") << "@/su" << int(Qt::Key_Escape);
+}
+
+void TestPathBox::boxShowsThePanesFolderAgain()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    FolderFixture dir;
+    dir.addFolder("sub");
+    typed.replace(QLatin1Char('@'), dir.path());
+    const QString shown = dir.path().mid(dir.path().lastIndexOf(QLatin1Char('/')) + 1);
+    BrowserPane pane(Pane::One);
+    PathBox box;
+    box.setExplorerPane(&pane);
+    box.SetPath(dir.path());
+    QTRY_COMPARE(box.Path(), dir.path());
+    QCOMPARE(box.currentText(), shown);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.lineEdit()->setFocus();
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(box.lineEdit(), typed);
+    QCOMPARE(box.currentText(), typed);
+    // The keys go where the user's go: to the completion list when it has opened.
+    QWidget* popup = box.completer()->popup();
+    QTest::keyClick(popup->isVisible() ? popup : box.lineEdit(), Qt::Key(key));
+    QTRY_COMPARE(box.currentText(), shown);
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(pane.rootParsingName(), dir.path());
+    QCOMPARE(box.Path(), dir.path());
 }
 
 void TestPathBox::attachShowsPaneWithoutPathChange()

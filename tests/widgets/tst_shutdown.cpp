@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -71,6 +72,8 @@ private slots:
     void dialogsStayOnTopWithAlwaysOnTop_data();
     void dialogsStayOnTopWithAlwaysOnTop();
     void ownedObjectsGoWithTheWindow();
+    void storedGeometryIsBroughtOntoTheScreen();
+    void maximizedWindowSavesItsNormalGeometry();
     // These end with the program's exit request: they come last.
     void terminationBeforeStartSavesNothing();
     void closeToTrayRefusesWhereTrayExists();
@@ -135,6 +138,46 @@ void TestShutdown::saveAllOrder()
     // A second save meets the same failures and does not tell them again.
     manager()->SaveAll();
     QCOMPARE(m_messages.size(), 1);
+}
+
+void TestShutdown::storedGeometryIsBroughtOntoTheScreen()
+{
+    m_form.reset();
+    writeFile("settings.xml", "<settings><screenpos left=\"-32000\" top=\"-32000\" "
+                              "width=\"100000\" height=\"100000\" /></settings>");
+    m_form = std::make_unique<TForm1>(&m_catcher);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(area.contains(QRect(m_form->pos(), m_form->size())),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(m_form->x())
+                            .arg(m_form->y())
+                            .arg(m_form->width())
+                            .arg(m_form->height())));
+    manager()->SaveAll();
+    const QByteArray saved = readFile("settings.xml");
+    QVERIFY2(saved.contains(QStringLiteral("width=\"%1\"").arg(m_form->width()).toUtf8()),
+             saved.constData());
+    QVERIFY(!saved.contains("100000"));
+    QVERIFY(!saved.contains("-32000"));
+}
+
+void TestShutdown::maximizedWindowSavesItsNormalGeometry()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const QRect normal(m_form->pos(), m_form->size());
+    m_form->showMaximized();
+    QTRY_VERIFY(m_form->isMaximized());
+    QTRY_VERIFY(m_form->size() != normal.size());
+    manager()->SaveAll();
+    const QByteArray saved = readFile("settings.xml");
+    const QByteArray expected = QStringLiteral("left=\"%1\" top=\"%2\" width=\"%3\" height=\"%4\"")
+                                    .arg(normal.x())
+                                    .arg(normal.y())
+                                    .arg(normal.width())
+                                    .arg(normal.height())
+                                    .toUtf8();
+    QVERIFY2(saved.contains(expected), saved.constData());
 }
 
 void TestShutdown::emptiedHistoryIsWritten()

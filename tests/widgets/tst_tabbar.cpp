@@ -2,6 +2,7 @@
 // paths, short names, identifiers and the strip itself in step; pointer handling,
 // the pop-up menu, reorder drags and the hover switch under real drag events.
 
+#include "base/plaintext.h"
 #include "panes/pathbox.h"
 #include "shell/fsname.h"
 #include "shell/shellfolder.h"
@@ -133,7 +134,7 @@ void verifyInStep(const Fixture& f)
         QCOMPARE(tabs->PIDLs().at(i), parseDisplayName(full));
         if (!tabs->ShowLongPaths())
             QCOMPARE(tabs->Tabs().at(i), tabs->ShortPaths().at(i));
-        QCOMPARE(bar->tabText(i), fsname::display(tabs->Tabs().at(i)));
+        QCOMPARE(bar->tabText(i), plaintext::withoutMnemonic(fsname::display(tabs->Tabs().at(i))));
     }
     if (tabs->TabIndex() >= 0)
         QCOMPARE(bar->currentIndex(), tabs->TabIndex());
@@ -515,14 +516,16 @@ void TestTabBar::reorderByDragging()
     std::unique_ptr<QMimeData> foreign(other.TabDragData());
     QVERIFY(!dragTo(f.tabCentre(1), foreign.get()));
 
-    // Dropped on itself, a tab is only selected; the pane follows when reorder mode ends.
+    // Dropped on itself, a tab becomes the current one and the pane shows its folder at
+    // once: the current tab and the pane never disagree.
     f.pathBox->SetPath(QString());
     QTest::mousePress(bar, Qt::LeftButton, {}, f.tabCentre(2));
     QTest::mouseMove(bar, f.tabCentre(2) + QPoint(0, QApplication::startDragDistance() + 2));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, f.tabCentre(2));
     QVERIFY(dragTo(f.tabCentre(2), data.get()));
     QCOMPARE(f.state(), QStringLiteral("C A B*"));
-    QCOMPARE(f.pathBox->Path(), QString());
+    QCOMPARE(f.pathBox->Path(), f.path("B"));
+    verifyInStep(f);
     f.commands->ArrangeTabs()->trigger();
     QVERIFY(!f.tabs->DragAutomatic());
     QVERIFY(!bar->font().italic());
