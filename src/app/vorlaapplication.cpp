@@ -34,5 +34,6 @@ bool VorlaApplication::notify(QObject* receiver, QEvent* event)
 void showPlainMessage(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(AppTitle), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText); // messages name files and folders
     box.exec();
 }

@@ -20,7 +20,9 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
 {
@@ -51,9 +53,9 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
         emit ShellNotify();
     });
     connect(m_model, &FolderModel::listingFailed, this,
-            [this](const ShellFolder&, const QString& text) {
+            [this](const ShellFolder& folder, const QString& text) {
                 trace::error(QStringLiteral("Browser%1: %2").arg(paneNumber(m_tag)).arg(text));
-                showMessage(text);
+                showMessage(text, fsname::display(folder.parsingName()));
             });
     m_delegate = new PaneItemDelegate(
         [this](const QModelIndex& index, const QString& name) { renameItem(index, name); }, this);
@@ -64,6 +66,7 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("PaneMessage"));
     m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText); // it names folders
     m_message->setMargin(6);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setStyleSheet(QStringLiteral("QLabel { background: #fff4ce; color: #3b2f00; }"));
@@ -72,6 +75,10 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     layout->addWidget(m_message);
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
+    m_loadingTimer = new QTimer(this);
+    m_loadingTimer->setSingleShot(true);
+    m_loadingTimer->setInterval(LoadingMessageDelayMs);
+    connect(m_loadingTimer, &QTimer::timeout, this, &BrowserPane::showLoadingMessage);
 
     // Design colours until the first focus switch: pane 1 the window colour, pane 2 a grey.
     if (tag == Pane::One)
@@ -126,6 +133,7 @@ void BrowserPane::setBackground(const QColor& colour)
 void BrowserPane::activate()
 {
     m_model->browse(m_root);
+    m_loadingTimer->start();
 }
 
 void BrowserPane::setShowHiddenFiles(bool on)
@@ -142,6 +150,7 @@ void BrowserPane::BrowseTo(const ShellFolder& folder)
         return;
     m_pendingSelect.clear();
     m_model->browse(folder);
+    m_loadingTimer->start();
 }
 
 void BrowserPane::BrowseToParent()
@@ -164,7 +173,9 @@ void BrowserPane::rootRebuilt()
         leaveFolderViewState();
     m_root = m_model->folder();
     m_rootShown = true;
-    showMessage(QString());
+    // A folder that opened but is still being read goes on saying so.
+    if (!(m_loadingShown && m_model->isListing() && m_loadingFolder == m_root))
+        showMessage(QString());
     applyColumnWidths();
     if (moved)
         enterFolderViewState();
@@ -180,6 +191,16 @@ void BrowserPane::listingFinished()
                        .arg(m_root.parsingName())
                        .arg(m_model->rowCount())
                        .arg(int(viewMode())));
+    if (QAbstractItemView* view = currentView(); view && lcTrace().isInfoEnabled()) {
+        // Where the items begin in the window, for tests that point at them.
+        const QPoint at = view->viewport()->mapTo(window(), QPoint(0, 0));
+        trace::message(QStringLiteral("Browser%1 items at %2,%3")
+                           .arg(paneNumber(m_tag))
+                           .arg(at.x())
+                           .arg(at.y()));
+    }
+    if (m_loadingShown)
+        showMessage(QString());
     selectPendingItem();
     emit EnumFinished();
 }
@@ -219,13 +240,68 @@ void BrowserPane::selectPendingItem()
     }
 }
 
-void BrowserPane::showMessage(const QString& text)
+void BrowserPane::showMessage(const QString& text, const QString& path)
 {
-    m_message->setText(text);
+    m_loadingShown = false;
+    m_messageText = text;
+    m_messagePath = text.contains(path) ? path : QString();
+    m_message->setToolTip(fsname::toolTip(m_messagePath));
+    layoutMessage();
     m_message->setVisible(!text.isEmpty());
 }
 
+void BrowserPane::showLoadingMessage()
+{
+    if (!m_model->isListing())
+        return;
+    const ShellFolder folder = m_model->pendingFolder();
+    const QString path =
+        fsname::display(folder.isVirtual() ? folder.displayName() : folder.parsingName());
+    trace::message(QStringLiteral("Browser%1 still reading [%2]")
+                       .arg(paneNumber(m_tag))
+                       .arg(folder.parsingName()));
+    showMessage(QStringLiteral("正在读取“%1”……\n不必等它读完：随时可以转到其他文件夹。").arg(path),
+                path);
+    m_loadingShown = true;
+    m_loadingFolder = folder;
+}
+
+void BrowserPane::layoutMessage()
+{
+    QString shown = m_messageText;
+    const qsizetype at = m_messagePath.isEmpty() ? -1 : shown.indexOf(m_messagePath);
+    if (at >= 0) {
+        // The path's line fits the pane's width with the path cut in the middle.
+        const qsizetype end = at + m_messagePath.size();
+        const qsizetype lineStart = at == 0 ? 0 : shown.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
+        qsizetype lineEnd = shown.indexOf(QLatin1Char('\n'), end);
+        if (lineEnd < 0)
+            lineEnd = shown.size();
+        const QFontMetrics metrics = m_message->fontMetrics();
+        const QString around = shown.mid(lineStart, at - lineStart) + shown.mid(end, lineEnd - end);
+        const int width = contentsRect().width() - 2 * m_message->margin()
+                          - 2 * m_message->frameWidth() - metrics.averageCharWidth();
+        const int room =
+            std::max(width - metrics.horizontalAdvance(around), 8 * metrics.averageCharWidth());
+        shown.replace(at, m_messagePath.size(),
+                      metrics.elidedText(m_messagePath, Qt::ElideMiddle, room));
+    }
+    m_message->setText(shown);
+}
+
+void BrowserPane::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    if (!m_messagePath.isEmpty())
+        layoutMessage();
+}
+
 QString BrowserPane::message() const
+{
+    return m_message->isHidden() ? QString() : m_messageText;
+}
+
+QString BrowserPane::shownMessage() const
 {
     return m_message->isHidden() ? QString() : m_message->text();
 }

@@ -299,8 +299,8 @@ void TDblClickTabControl::fileDragEnded()
 
 void TDblClickTabControl::showCaption(int index)
 {
-    m_bar->setTabText(index, fsname::display(Tabs().at(index)));
-    m_bar->setTabToolTip(index, fsname::display(FullPaths().at(index)));
+    m_bar->setTabText(index, fsname::mnemonicFree(fsname::display(Tabs().at(index))));
+    m_bar->setTabToolTip(index, fsname::toolTip(fsname::display(FullPaths().at(index))));
 }
 
 void TDblClickTabControl::traceStateLater()
@@ -314,7 +314,8 @@ void TDblClickTabControl::traceStateLater()
         m_stateTracePending = false;
         QString line = QStringLiteral("TabSet state: current %1").arg(m_bar->currentIndex());
         for (int i = 0; i < m_bar->count(); ++i)
-            line += QStringLiteral(" [%1]").arg(m_bar->tabText(i));
+            line += QStringLiteral(" [%1]").arg(
+                m_bar->tabText(i).replace(QLatin1String("&&"), QLatin1String("&")));
         trace::message(line);
     });
 }
