@@ -7,6 +7,7 @@
 // cannot make one.
 
 #include "e2eharness.h"
+#include "support/deadmount.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,11 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,52 +86,6 @@ void browseTyped(AppRun& app, e2e::WindowId window, const QString& path)
     app.sendKeys(window, QStringLiteral("ctrl+a"));
     app.typeText(window, path);
     app.sendKeys(window, QStringLiteral("Return"));
-}
-
-// A FUSE connection nobody serves: the kernel sends its requests to a descriptor that
-// is never read, so everything that touches the mount waits. Closing the descriptor
-// ends the connection and wakes them all.
-class DeadMount {
-public:
-    ~DeadMount()
-    {
-        if (!m_point.isEmpty())
-            ::umount2(m_point.constData(), MNT_DETACH);
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    /// Mounts at point; an empty text, or why it could not.
-    QString mount(const QByteArray& point)
-    {
-        m_fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
-        if (m_fd < 0)
-            return QStringLiteral("/dev/fuse: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-        const QByteArray options =
-            "fd=" + QByteArray::number(m_fd) + ",rootmode=40000,user_id=0,group_id=0";
-        if (::mount("vorla-dead", point.constData(), "fuse.vorla-dead", MS_NOSUID | MS_NODEV,
-                    options.constData())
-            != 0)
-            return QStringLiteral("mount: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-        m_point = point;
-        return {};
-    }
-
-private:
-    int m_fd = -1;
-    QByteArray m_point;
-};
-
-// The mounts of this test go into a namespace of its own, which nobody else sees and
-// which ends with the test; the program started from here shares it.
-QString enterOwnMountNamespace()
-{
-    if (geteuid() != 0)
-        return QStringLiteral("mounting needs root");
-    if (::unshare(CLONE_NEWNS) != 0)
-        return QStringLiteral("unshare: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return QStringLiteral("private mounts: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-    return {};
 }
 
 } // namespace
@@ -245,19 +196,17 @@ void TestHostileE2E::hostileNamesBrowsedAndRenamed()
 
 void TestHostileE2E::deadMountBrowsedLeftAndClosed()
 {
-    const QString why = enterOwnMountNamespace();
-    if (!why.isEmpty())
-        QSKIP(qPrintable(why));
     QTemporaryDir base;
     const QString dead = base.filePath(QStringLiteral("dead"));
     const QString alive = base.filePath(QStringLiteral("alive"));
     QVERIFY(QDir().mkdir(dead));
     QVERIFY(QDir().mkdir(alive));
     QVERIFY(makeFile(QFile::encodeName(alive) + "/here.txt"));
-    DeadMount mount;
-    const QString mounted = mount.mount(QFile::encodeName(dead));
-    if (!mounted.isEmpty())
-        QSKIP(qPrintable(mounted));
+    // In a mount namespace of this thread's own, which the program started from here
+    // shares.
+    DeadMount mount(QFile::encodeName(dead));
+    if (!mount.mounted())
+        QSKIP(qPrintable(mount.problem()));
 
     AppRun app;
     app.writeData(QStringLiteral("settings.xml"), WideSettings);

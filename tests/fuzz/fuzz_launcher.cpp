@@ -29,9 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     first.save(path);
     const QByteArray saved = fuzz::readFile(path);
     FUZZ_CHECK(saved == first.serialize());
-    // Lengths of zero or less all read as a button without an item, which is written
-    // with length 0; anything else is written exactly as it was read.
-    FUZZ_CHECK(saved.size() <= input.size(), input.toHex());
+    // A file that reads holds nothing else: what is saved is as long as what was read.
+    // (Lengths of zero or less all read as a button without an item, which is written
+    // with length 0; anything else is written exactly as it was read.)
+    FUZZ_CHECK(saved.size() == input.size(), input.toHex());
 
     LauncherStore second;
     FUZZ_CHECK(second.load(path), saved.toHex());
