@@ -120,7 +120,7 @@ void TestHostileE2E::hostileNamesBrowsedAndRenamed()
         "`touch marker-backtick`",
         "a&b",
         "&&",
-        "<b>bold</b>",
+        "<b>bold<i>",
         "tab\there",
         "\x1b[31mred",
         "x'quote\"double",
@@ -174,7 +174,7 @@ void TestHostileE2E::hostileNamesBrowsedAndRenamed()
     QTest::qWait(1200);
     app.click(window, onName);
     QTest::qWait(1200);
-    const QByteArray after = "`touch marker-new`;rm -rf x &<b>y</b>";
+    const QByteArray after = "`touch marker-new`;rm -rf x &<b>y";
     app.sendKeys(window, QStringLiteral("ctrl+a"));
     app.typeText(window, QString::fromUtf8(after));
     app.sendKeys(window, QStringLiteral("Return"));

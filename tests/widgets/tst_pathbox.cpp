@@ -392,11 +392,11 @@ void TestPathBox::deadFolderGoesToThePane()
     QTRY_COMPARE(pane.rootParsingName(), dir.path());
     // The check of the typed folder never answers: the pane is sent there all the
     // same, and says that it is reading it and that it can be left.
+    // (The folder holding it is still being read too: its listing waits at the mount.)
     QSignalSpy invalid(&box, &PathBox::InvalidEntry);
     box.enterText(dir.path() + QStringLiteral("/dead"));
-    QTRY_VERIFY_WITH_TIMEOUT(pane.message().contains(QStringLiteral("正在读取")), 5000);
-    QVERIFY2(pane.message().contains(dir.path() + QStringLiteral("/dead")),
-             qPrintable(pane.message()));
+    const QString reading = QStringLiteral("正在读取“%1/dead”").arg(dir.path());
+    QTRY_VERIFY_WITH_TIMEOUT(pane.message().contains(reading), 5000);
     QCOMPARE(invalid.count(), 0);
     QCOMPARE(pane.rootParsingName(), dir.path());
     // Left for a folder that answers.
