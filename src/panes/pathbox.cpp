@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStringListModel>
+#include <QTimer>
 #include <QTreeWidget>
 #include <sys/stat.h>
 
@@ -242,12 +243,21 @@ void PathBox::enterText(const QString& text)
     m_entryChecks.start(
         [path = target.path()](const std::atomic<bool>&) { return int(statEntry(path)); },
         [this, generation, target](int kind) { takeCheckedEntry(generation, target, kind); });
+    // A location that does not answer is taken for a folder after a while: the pane
+    // then says that it is reading it, and the user can go elsewhere.
+    QTimer::singleShot(UncheckedEntryDelayMs, this, [this, generation, target] {
+        if (generation != m_entryGeneration)
+            return;          // answered, or replaced by a later entry
+        ++m_entryGeneration; // the check's late answer changes nothing
+        SetPath(target.parsingName());
+    });
 }
 
 void PathBox::takeCheckedEntry(int generation, const ShellFolder& target, int kind)
 {
     if (generation != m_entryGeneration)
-        return; // a later entry replaced this one
+        return; // a later entry replaced this one, or it went to the pane unchecked
+    ++m_entryGeneration;
     switch (EntryKind(kind)) {
     case EntryKind::Folder:
         SetPath(target.parsingName());

@@ -1,5 +1,6 @@
 #include "shell/foldermodel.h"
 
+#include "base/sizetext.h"
 #include "shell/fsname.h"
 #include "shell/itemicon.h"
 #include "shell/mimebyname.h"
@@ -11,13 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString sizeText(qint64 bytes)
-{
-    return bytes < 0
-               ? QString()
-               : QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
 
 QString dateText(const QDateTime& when)
 {

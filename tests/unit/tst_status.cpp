@@ -1,7 +1,8 @@
 // The status texts: sizes in their units at the boundaries, every form of the count,
-// selection and free space texts, and the figures read from a real folder off the
-// user-interface thread, a reading that hangs included.
+// selection and free space texts, the size texts of the panes' columns, and the figures read from a
+// real folder off the user-interface thread, a reading that hangs included.
 
+#include "base/sizetext.h"
 #include "shell/fsname.h"
 #include "shell/mounttable.h"
 #include "status/commandprompt.h"
@@ -10,6 +11,7 @@
 
 #include <QtTest>
 #include <cstdlib>
+#include <limits>
 #include <semaphore>
 #include <unistd.h>
 
@@ -39,6 +41,8 @@ private slots:
     void sizes_data();
     void sizes();
     void sizesInTheLocale();
+    void paneSizeTexts_data();
+    void paneSizeTexts();
     void texts_data();
     void texts();
     void freeSpaceWarning_data();
@@ -93,6 +97,36 @@ void TestStatus::sizesInTheLocale()
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     QCOMPARE(StatusTexts::freeSpaceText(QStringLiteral("/"), 1048575, chinese),
              QStringLiteral("/ 1024.00kb 可用"));
+}
+
+void TestStatus::paneSizeTexts_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    const QLocale c = QLocale::c();
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    // Never "1 bytes": the unit is Chinese whatever the locale.
+    QTest::newRow("none") << qint64(-1) << english << QString();
+    QTest::newRow("0") << qint64(0) << english << QStringLiteral("0 字节");
+    QTest::newRow("1, English") << qint64(1) << english << QStringLiteral("1 字节");
+    QTest::newRow("1, C") << qint64(1) << c << QStringLiteral("1 字节");
+    QTest::newRow("1023") << qint64(1023) << english << QStringLiteral("1,023 字节");
+    QTest::newRow("1024") << qint64(1024) << english << QStringLiteral("1.0 KB");
+    QTest::newRow("1536, German") << qint64(1536) << german << QStringLiteral("1,5 KB");
+    QTest::newRow("just under 1 MB") << qint64(1048575) << english << QStringLiteral("1.0 MB");
+    QTest::newRow("5 GB") << qint64(5) * 1073741824 << english << QStringLiteral("5.0 GB");
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max() << english
+                             << QStringLiteral("8.0 EB");
+}
+
+void TestStatus::paneSizeTexts()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QCOMPARE(sizeText(bytes, locale), text);
 }
 
 void TestStatus::texts_data()

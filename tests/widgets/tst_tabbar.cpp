@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -24,8 +25,9 @@ namespace {
 
 // A window with a tab bar, a path box and the tab commands on fresh stores, and
 // folders named by tokens: A to E (real folders), Bad (a real folder whose name is
-// not valid UTF-8), Gone (a folder that no longer exists), Long (a 4,096-byte path)
-// and PC (the Computer folder).
+// not valid UTF-8), Odd (a real folder whose name holds '&', a newline and a tag),
+// Gone (a folder that no longer exists), Long (a 4,096-byte path) and PC (the
+// Computer folder).
 class Fixture {
 public:
     Fixture()
@@ -50,6 +52,8 @@ public:
         const QByteArray bad = base + "/bad\xff\xfe-\xc3";
         ::mkdir(bad.constData(), 0700);
         m_paths[QStringLiteral("Bad")] = fsname::decode(bad);
+        QDir(m_dir.path()).mkdir(QStringLiteral("a&b\n<b>c"));
+        m_paths[QStringLiteral("Odd")] = m_dir.filePath(QStringLiteral("a&b\n<b>c"));
         m_paths[QStringLiteral("Gone")] = m_dir.filePath(QStringLiteral("gone"));
         QByteArray longPath;
         while (longPath.size() < 4096)
@@ -150,6 +154,7 @@ private slots:
     void operations();
     void popupMenuOrder();
     void longPathsCommand();
+    void oddNamesShowAsTheyAre();
     void tabPositionCycles();
     void reorderByDragging();
     void hoverSwitch_data();
@@ -451,6 +456,20 @@ void TestTabBar::longPathsCommand()
     QVERIFY(!command->isChecked());
     QCOMPARE(f.tabs->Tabs(), f.tabs->ShortPaths());
     verifyInStep(f);
+}
+
+void TestTabBar::oddNamesShowAsTheyAre()
+{
+    Fixture f;
+    f.setTabs(QStringLiteral("Odd*"));
+    verifyInStep(f);
+    // One line, the newline as its symbol, '&' no mnemonic, the tag no markup.
+    QCOMPARE(f.tabs->tabBar()->tabText(0), QStringLiteral("a&&b\u240A<b>c"));
+    const QString tip = f.tabs->tabBar()->tabToolTip(0);
+    QVERIFY2(tip.contains(QStringLiteral("a&amp;b\u240A&lt;b&gt;c")), qPrintable(tip));
+    QTextDocument shown;
+    shown.setHtml(tip);
+    QCOMPARE(shown.toPlainText(), fsname::display(f.path("Odd")));
 }
 
 void TestTabBar::tabPositionCycles()
