@@ -6,6 +6,7 @@
 #include "chrome/launcherstore.h"
 #include "chrome/tmaxinstance.h"
 #include "chrome/toolbarpositions.h"
+#include "chrome/toolbarset.h"
 #include "chrome/ttrayicon.h"
 #include "chrome/windowstates.h"
 #include "customize/hotkeys.h"
@@ -18,6 +19,7 @@
 #include "panes/pathbox.h"
 #include "panes/viewmenus.h"
 #include "shell/changenotifier.h"
+#include "shell/shellfolder.h"
 #include "status/tstatusinfo.h"
 #include "stores/atomicfile.h"
 #include "stores/ttablayout.h"
@@ -170,8 +172,7 @@ void TAppManager::LoadAll()
     if (const auto side = tabSideFromNumber(m_prefs->GetInt(PrefKey::TabAlignment)))
         m_form->tabSet()->SetTabPosition(*side);
 
-    m_form->favoritesList()->addItems(m_tabFavorites->ListFavorites(Files.favorites));
-    m_form->layoutsList()->addItems(m_tabLayout->ListLayouts(Files.layouts));
+    m_form->fillNameBoxes();
     if (QFileInfo::exists(Files.hotkeys))
         noteDamage(LoadHotkeys(Files.hotkeys, *m_form->actions()));
     if (QFileInfo::exists(Files.filters)) {
@@ -191,13 +192,14 @@ void TAppManager::LoadAll()
     const QString defaultLayout = prefText(m_prefs->GetValue(PrefKey::DefaultLayout));
     if (!defaultLayout.isEmpty())
         m_form->layoutsList()->setEditText(defaultLayout);
-    if (!m_tabLayout->RestoreLayout(Files.layouts, m_form->layoutsList()->currentText(),
-                                    m_form->tabSet()))
+    if (!RestoreLayout(m_form->layoutsList()->currentText()))
         m_tabCommandHandler->SpawnNewTabExecute();
     if (QFileInfo::exists(Files.launcher))
         m_form->launcher().load(Files.launcher);
     if (QFileInfo::exists(Files.toolbars))
         toolbarpositions::load(m_form, Files.toolbars);
+    m_form->toolbars()->syncChecks();
+    m_form->toolbars()->traceState();
 }
 
 template <typename Step> void TAppManager::saveStep(Step step)
@@ -273,6 +275,33 @@ void TAppManager::StopTimers()
 }
 
 void TAppManager::SetButtonImages() {}
+
+void TAppManager::UpdateSideToolbars() {}
+
+bool TAppManager::RestoreLayout(const QString& name)
+{
+    TraceScope scope("TAppManager.RestoreLayout");
+    const std::optional<QList<StoredTab>> stored = m_tabLayout->ReadLayout(Files.layouts, name);
+    if (!stored)
+        return false;
+    TDblClickTabControl* tabs = m_form->tabSet();
+    tabs->ClearAllTabs();
+    for (const StoredTab& tab : *stored)
+        tabs->AddTab(tab.shortName, tab.fullPath, parseDisplayName(tab.fullPath));
+    const int count = tabs->Count();
+    if (count == 0) {
+        // An empty bar would leave the panes without a tab to follow.
+        m_tabCommandHandler->SpawnNewTabExecute();
+    } else if (count > 1 && !m_form->rightFrame()->isHidden()) {
+        // The two panes show the last two tabs.
+        pane(Pane::Two)->BrowseTo(ShellFolder::fromParsingName(tabs->FullPaths().last()));
+        tabs->ActivateTab(count - 2);
+    } else {
+        tabs->ActivateTab(count - 1);
+    }
+    trace::message(QStringLiteral("Layout restored: %1").arg(name));
+    return true;
+}
 
 void TAppManager::FillGroupByMenu()
 {

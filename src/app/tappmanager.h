@@ -68,6 +68,11 @@ public:
     /// session's end), and nobody may be there to answer a box.
     void SetQuietSaveErrors(bool on) { m_quietSaveErrors = on; }
     void SetButtonImages();
+    /// Replaces all tabs by those of the named layout; false when no layout has the
+    /// name. A layout without tabs leaves one new tab at the default folder.
+    bool RestoreLayout(const QString& name);
+    /// Lays out the drive and the launcher toolbar again for the docks they are in.
+    void UpdateSideToolbars();
     void FillGroupByMenu();
 
     /// Whether this process may run (the single-instance limit): false when another

@@ -5,12 +5,16 @@
 #include "base/trace.h"
 #include "chrome/taboutdialog.h"
 #include "chrome/toolbarpositions.h"
+#include "chrome/toolbarset.h"
 #include "chrome/ttrayicon.h"
-#include "filter/filterbox.h"
 #include "chrome/windowplacement.h"
+#include "customize/tactionlist.h"
+#include "filter/filterbox.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
+#include "panes/panecommandhandler.h"
 #include "panes/pathbox.h"
+#include "panes/viewmenus.h"
 #include "shell/changenotifier.h"
 #include "status/tstatusinfo.h"
 #include "tabs/tabcommandhandler.h"
@@ -26,12 +30,14 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -39,26 +45,47 @@
 
 namespace {
 
+// A box of names (layouts, favorites): editable, its items kept sorted by the window,
+// no completion, never reached with Tab, and Enter adds nothing to its items.
 QComboBox* makeBox(const char* name, int width, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->setFocusPolicy(Qt::ClickFocus);
     box->setFixedWidth(width);
+    box->setProperty("Tag", 100); // the reference width of the width dialog
     return box;
 }
 
-// A toolbar in the top area, in the designed dock (one of its two rows) at the given
-// place in that row.
-QToolBar* makeToolbar(const char* name, int tag, QMainWindow* window,
-                      const char* dock = "DefaultDockUpper", int place = 0)
+// A toolbar button: the theme's icon, or Qt's own picture where the theme has none,
+// and the hint as tooltip.
+QToolButton* makeButton(const char* name, QToolBar* bar, const char* iconName,
+                        QStyle::StandardPixmap fallback, const QString& hint)
 {
-    auto* bar = new QToolBar(window);
-    bar->setObjectName(QString::fromLatin1(name));
-    bar->setProperty("Tag", tag);
-    window->addToolBar(Qt::TopToolBarArea, bar);
-    toolbarpositions::rememberPlace(bar, QString::fromLatin1(dock), 0, place);
-    return bar;
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(
+        QIcon::fromTheme(QString::fromLatin1(iconName), bar->style()->standardIcon(fallback)));
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    bar->addWidget(button);
+    return button;
+}
+
+// A label item in front of a box, naming what the box is for.
+QLabel* makeCaption(const char* name, const QString& text, QToolBar* bar)
+{
+    auto* label = new QLabel(text, bar);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(4, 0, 2, 0);
+    bar->addWidget(label);
+    return label;
 }
 
 } // namespace
@@ -121,7 +148,7 @@ void TForm1::FormDestroy()
 
 void TForm1::buildMainMenu()
 {
-    QToolBar* bar = makeToolbar("MainMenuToolbar", 1, this);
+    QToolBar* bar = m_toolbars->ToolbarByTag(1);
     // A menu title that takes no Alt key of its own: the commands' shortcuts (Alt+F
     // makes a new folder) come first, as they do in the menus of this program.
     auto* title = new QToolButton(bar);
@@ -149,7 +176,16 @@ void TForm1::buildMainMenu()
     connect(addItem("ExitItem", QStringLiteral("退出(&E)")), &QAction::triggered, this,
             &TForm1::ApplicationCloseExecute);
 
-    // Alt+H opens it, unless a command has that key (commands come first).
+    // Alt+T and Alt+H open these, unless a command has that key (commands come first).
+    auto* toolbarsTitle = new QToolButton(bar);
+    toolbarsTitle->setObjectName(QStringLiteral("ToolbarsMenuTitle"));
+    toolbarsTitle->setText(m_toolbars->toolbarsMenu()->title());
+    toolbarsTitle->setAutoRaise(true);
+    toolbarsTitle->setPopupMode(QToolButton::InstantPopup);
+    toolbarsTitle->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    toolbarsTitle->setMenu(m_toolbars->toolbarsMenu());
+    bar->addWidget(toolbarsTitle);
+
     auto* helpTitle = new QToolButton(bar);
     helpTitle->setObjectName(QStringLiteral("HelpMenuTitle"));
     helpTitle->setText(QStringLiteral("帮助(&H)"));
@@ -195,40 +231,104 @@ void TForm1::buildTrayMenu()
 
 void TForm1::buildToolbars()
 {
-    // Two rows at the top: the menu, filter and path bars, then the lists.
+    m_toolbars = new ToolbarSet(this);
+    connect(m_toolbars, &ToolbarSet::toolbarsToggled, this, [this] {
+        if (m_appManager)
+            m_appManager->UpdateSideToolbars();
+    });
+    connect(m_toolbars, &ToolbarSet::contextRequested, this, [this](int tag) {
+        if (m_appManager)
+            m_appManager->SetResizeToolbarTag(tag);
+    });
+    connect(m_toolbars, &ToolbarSet::resizeRequested, this, &TForm1::ResizePathToolbarClick);
     buildMainMenu();
-    QToolBar* filter = makeToolbar("FilterToolbar", 2, this, "DefaultDockUpper", 1);
-    filter->setWindowTitle(QStringLiteral("Filter Toolbar"));
-    auto* filterCaption = new QLabel(filter);
-    filterCaption->setObjectName(QStringLiteral("FilterToolbarCaption"));
-    filter->addWidget(filterCaption);
+    auto hint = [this](const char* command) {
+        return m_actions->find(QString::fromLatin1(command))->hint();
+    };
+    auto runs = [this](QToolButton* button, const char* command) {
+        TAction* action = m_actions->find(QString::fromLatin1(command));
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    };
+
+    QToolBar* filter = m_toolbars->ToolbarByTag(2);
+    makeCaption("FilterToolbarCaption", QStringLiteral("过滤:"), filter);
     m_filterBox = new FilterBox(filter);
     m_filterBox->setFixedWidth(100);
+    m_filterBox->setProperty("Tag", 100);
     filter->addWidget(m_filterBox);
-    auto* apply = new QToolButton(filter);
-    apply->setObjectName(QStringLiteral("ApplyFilterBitBtn"));
-    apply->setToolTip(QStringLiteral("应用过滤编辑框中输入的过滤条件."));
-    apply->setAccessibleName(apply->toolTip());
-    apply->setIcon(QIcon::fromTheme(QStringLiteral("view-filter")));
-    apply->setAutoRaise(true);
-    apply->setFocusPolicy(Qt::NoFocus);
-    filter->addWidget(apply);
-    m_applyFilterButton = apply;
-    QToolBar* path = makeToolbar("PathToolbar", 3, this, "DefaultDockUpper", 2);
-    auto* caption = new QLabel(path);
-    caption->setObjectName(QStringLiteral("PathToolbarCaption"));
-    path->addWidget(caption);
+    m_applyFilterButton =
+        makeButton("ApplyFilterBitBtn", filter, "view-filter", QStyle::SP_DialogApplyButton,
+                   QStringLiteral("应用过滤编辑框中输入的过滤条件."));
+
+    QToolBar* path = m_toolbars->ToolbarByTag(3);
+    QLabel* pathCaption = makeCaption("PathToolbarCaption", QStringLiteral("地址:"), path);
+    pathCaption->setToolTip(path->windowTitle());
     m_pathBox = new PathBox(path);
     m_pathBox->setFixedWidth(285);
+    m_pathBox->setProperty("Tag", 200);
     path->addWidget(m_pathBox);
+    // A press on the path toolbar names it for the width dialog.
+    path->installEventFilter(this);
 
-    addToolBarBreak(Qt::TopToolBarArea);
-    QToolBar* favorites = makeToolbar("FavoritesToolbar", 5, this, "DefaultDockLower", 1);
+    QToolBar* buttons = m_toolbars->ToolbarByTag(4);
+    runs(makeButton("upDirBitBtn", buttons, "go-up", QStyle::SP_ArrowUp, hint("UpDirectory")),
+         "UpDirectory");
+    runs(makeButton("goBackBitBtn", buttons, "go-previous", QStyle::SP_ArrowBack,
+                    hint("HistoryBack")),
+         "HistoryBack");
+    runs(makeButton("goForwardBitBtn", buttons, "go-next", QStyle::SP_ArrowForward,
+                    hint("HistoryForward")),
+         "HistoryForward");
+    runs(makeButton("spawnNewBitBtn", buttons, "tab-new", QStyle::SP_FileDialogNewFolder,
+                    hint("SpawnNewTab")),
+         "SpawnNewTab");
+    QToolButton* view = makeButton("ViewBitBtn", buttons, "view-list-icons",
+                                   QStyle::SP_FileDialogDetailedView, hint("CycleView"));
+    runs(view, "CycleView");
+    // A right click shows the view menu with the active pane's view checked.
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](QPoint at) {
+        PaneCommandHandler& handler = m_appManager->paneCommandHandler();
+        handler.ViewBitBtnContextPopup();
+        handler.menus()->ViewPopup->popup(view->mapToGlobal(at));
+    });
+
+    QToolBar* favorites = m_toolbars->ToolbarByTag(5);
+    runs(makeButton("SaveFavoritesBitBtn", favorites, "bookmark-new", QStyle::SP_DialogSaveButton,
+                    hint("AddToFavorites")),
+         "AddToFavorites");
     m_favoritesList = makeBox("FavoritesList", 100, favorites);
     favorites->addWidget(m_favoritesList);
-    QToolBar* layouts = makeToolbar("LayoutsToolbar", 6, this, "DefaultDockLower", 2);
+    runs(makeButton("DeleteFavoriteBitBtn", favorites, "edit-delete", QStyle::SP_TrashIcon,
+                    hint("DeleteFavorite")),
+         "DeleteFavorite");
+
+    QToolBar* layouts = m_toolbars->ToolbarByTag(6);
+    runs(makeButton("SaveLayoutsBitBtn", layouts, "document-save", QStyle::SP_DialogSaveButton,
+                    hint("SaveLayout")),
+         "SaveLayout");
     m_layoutsList = makeBox("LayoutsList", 100, layouts);
     layouts->addWidget(m_layoutsList);
+    runs(makeButton("DeleteLayoutBitBtn", layouts, "edit-delete", QStyle::SP_TrashIcon,
+                    hint("DeleteLayout")),
+         "DeleteLayout");
+    for (QComboBox* box : {m_favoritesList, m_layoutsList}) {
+        const bool isLayouts = box == m_layoutsList;
+        connect(box, &QComboBox::activated, this,
+                [this, isLayouts] { isLayouts ? LayoutsListSelect() : FavoritesListSelect(); });
+        // Enter on a typed name chooses it; it adds nothing to the items.
+        connect(box->lineEdit(), &QLineEdit::returnPressed, this,
+                [this, isLayouts] { isLayouts ? LayoutsListSelect() : FavoritesListSelect(); });
+    }
+    m_toolbars->addCloseButtons();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_appManager
+        && watched == m_toolbars->ToolbarByTag(3))
+        m_appManager->SetResizeToolbarTag(3);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::buildPanes()
@@ -335,6 +435,19 @@ void TForm1::FirstTimeTimerTimer()
     else
         manager.TrayIcon().ShowFromTray();
     QTimer::singleShot(0, this, &TForm1::layOutRightFrame);
+    // Where the boxes and buttons of the toolbars ended up, for whoever reads the trace.
+    QTimer::singleShot(0, this, [this] {
+        for (const char* name : {"LayoutsList", "SaveLayoutsBitBtn", "FavoritesList",
+                                 "SaveFavoritesBitBtn", "PathBox", "FilterBox"})
+            if (auto* widget = findChild<QWidget*>(QString::fromLatin1(name));
+                widget && widget->isVisible()) {
+                const QPoint centre = widget->mapTo(this, widget->rect().center());
+                trace::message(QStringLiteral("Place %1 %2 %3")
+                                   .arg(QString::fromLatin1(name))
+                                   .arg(centre.x())
+                                   .arg(centre.y()));
+            }
+    });
 }
 
 void TForm1::BrowserRootRebuild(BrowserPane* sender)
@@ -628,8 +741,8 @@ void TForm1::windowValuesLoaded()
         if (screen != QGuiApplication::primaryScreen())
             areas << screen->availableGeometry();
     const std::array<int, 4> stored = *m_storedGeometry;
-    const QRect placed = windowplacement::placeOnScreens(stored[0], stored[1], stored[2],
-                                                         stored[3], areas, minimumSize());
+    const QRect placed = windowplacement::placeOnScreens(stored[0], stored[1], stored[2], stored[3],
+                                                         areas, minimumSize());
     m_storedGeometry.reset();
     move(placed.topLeft());
     resize(placed.size());

@@ -28,6 +28,8 @@ class TDblClickTabControl;
 class PathBox;
 class TActionList;
 class TAppManager;
+class ToolbarSet;
+class TResizeTB;
 
 class TForm1 : public QMainWindow,
                public SettingsHost,
@@ -52,6 +54,8 @@ public:
     /// The filter toolbar's button `ApplyFilterBitBtn`.
     QAbstractButton* applyFilterButton() const { return m_applyFilterButton; }
     QComboBox* layoutsList() const { return m_layoutsList; }
+    /// The eight toolbars, `ToolbarByTag` and the menu "工具栏(&T)".
+    ToolbarSet* toolbars() const { return m_toolbars; }
     QComboBox* favoritesList() const { return m_favoritesList; }
     QTimer* firstTimeTimer() const { return m_firstTimeTimer; }
     QTimer* workTimer() const { return m_workTimer; }
@@ -118,6 +122,18 @@ public:
     void AddToFavoritesExecute();
     void DeleteFavoriteExecute();
     void CheckForUpdateExecute();
+    /// A layout name was chosen in the layouts box (or typed and Enter pressed).
+    void LayoutsListSelect();
+    /// A favorite's name was chosen in the favorites box (or typed and Enter pressed).
+    void FavoritesListSelect();
+    /// Fills the favorites and the layouts box from their files.
+    void fillNameBoxes();
+    /// "调整工具栏宽度" on the toolbar with this Tag: the width dialog.
+    void ResizePathToolbarClick(int tag);
+    /// The box of the toolbar with this Tag that the width dialog sizes, or nullptr.
+    QWidget* toolbarBox(int tag) const;
+    /// The width dialog, made when first needed.
+    TResizeTB* resizeDialog() const { return m_resizeDialog; }
 
     // SettingsHost
     int windowValue(WindowValue which) const override;
@@ -148,9 +164,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
+    /// Asks before a layout or favorite is deleted, when "ConfirmDelete" is on.
+    bool confirmDelete(const QString& text);
     void FirstTimeTimerTimer();
     void createActions();
     void buildMainMenu();
@@ -173,6 +192,8 @@ private:
     QAbstractButton* m_applyFilterButton = nullptr;
     QComboBox* m_layoutsList = nullptr;
     QComboBox* m_favoritesList = nullptr;
+    ToolbarSet* m_toolbars = nullptr;
+    TResizeTB* m_resizeDialog = nullptr;
     QTimer* m_firstTimeTimer = nullptr;
     QTimer* m_workTimer = nullptr;
     QTimer* m_foregroundTimer = nullptr;

@@ -4,6 +4,10 @@
 
 #include "app/tappmanager.h"
 #include "app/tform1.h"
+#include "app/vorlaapplication.h"
+#include "chrome/tresizetb.h"
+#include "filter/filterbox.h"
+#include "panes/pathbox.h"
 #include "chrome/ttrayicon.h"
 #include "customize/actionshortcuts.h"
 #include "customize/tactionlist.h"
@@ -14,7 +18,18 @@
 #include "stores/tvorlasettings.h"
 #include "tabs/tabcommandhandler.h"
 
+#include "base/trace.h"
+#include "shell/shellfolder.h"
+#include "stores/atomicfile.h"
+#include "stores/ttablayout.h"
+#include "stores/tvorlaprefs.h"
+#include "tabs/tdblclicktabcontrol.h"
+
+#include <QComboBox>
 #include <QHash>
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
 #include <functional>
 
 void TForm1::createActions()
@@ -129,24 +144,169 @@ void TForm1::OpenDOSPromptExecute()
     m_appManager->StatusInfo().OpenCommandPrompt();
 }
 
+namespace {
+
+// The boxes of names keep their items sorted as a person reads them, letter case
+// aside; a name already there (in any letter case) is not added twice.
+void addSorted(QComboBox* box, const QString& name)
+{
+    int at = 0;
+    while (at < box->count() && QString::compare(box->itemText(at), name, Qt::CaseInsensitive) < 0)
+        ++at;
+    const QString text = box->currentText();
+    box->insertItem(at, name);
+    box->setEditText(text);
+}
+
+void fillSorted(QComboBox* box, const QStringList& names)
+{
+    QStringList sorted = names;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    box->clear();
+    box->addItems(sorted);
+    box->setEditText(QString());
+}
+
+} // namespace
+
+bool TForm1::confirmDelete(const QString& text)
+{
+    if (!m_appManager->VorlaSettings().GetValue(SettingKey::ConfirmDelete))
+        return true;
+    QMessageBox box(QMessageBox::Information, QString::fromUtf8(AppTitle), text,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("ConfirmDeleteBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TForm1::fillNameBoxes()
+{
+    TAppManager& manager = *m_appManager;
+    fillSorted(m_favoritesList, manager.TabFavorites().ListFavorites(manager.Files.favorites));
+    fillSorted(m_layoutsList, manager.TabLayout().ListLayouts(manager.Files.layouts));
+}
+
 void TForm1::SaveLayoutExecute()
 {
-    // The layouts box fills this in.
+    const QString name = m_layoutsList->currentText();
+    if (name.isEmpty())
+        return;
+    QList<StoredTab> tabs;
+    for (int i = 0; i < m_tabSet->Count(); ++i)
+        tabs.append({m_tabSet->ShortPaths().value(i), m_tabSet->FullPaths().value(i)});
+    try {
+        if (m_appManager->TabLayout().WriteLayout(m_appManager->Files.layouts, name, tabs))
+            addSorted(m_layoutsList, name);
+        trace::message(QStringLiteral("Layout saved: %1").arg(name));
+    } catch (const FileError& e) {
+        showUserMessage(e.message());
+    }
+    m_appManager->VorlaSettings().SetLastActive(name);
 }
 
 void TForm1::DeleteLayoutExecute()
 {
-    // The layouts box fills this in.
+    const QString name = m_layoutsList->currentText();
+    if (name.isEmpty() || !confirmDelete(QStringLiteral("确定要删除标签群组 '%1' 吗？").arg(name)))
+        return;
+    TAppManager& manager = *m_appManager;
+    try {
+        manager.TabLayout().RemoveLayout(manager.Files.layouts, name);
+    } catch (const FileError& e) {
+        showUserMessage(e.message());
+        return;
+    }
+    if (prefText(manager.VorlaPrefs().GetValue(PrefKey::DefaultLayout)) == name)
+        manager.VorlaPrefs().SetValue(PrefKey::DefaultLayout, QString());
+    fillSorted(m_layoutsList, manager.TabLayout().ListLayouts(manager.Files.layouts));
+}
+
+void TForm1::LayoutsListSelect()
+{
+    const QString name = m_layoutsList->currentText();
+    if (!name.isEmpty() && m_appManager->RestoreLayout(name))
+        m_appManager->VorlaSettings().SetLastActive(name);
 }
 
 void TForm1::AddToFavoritesExecute()
 {
-    // The favorites box fills this in.
+    const QString name = m_favoritesList->currentText();
+    const int current = m_tabSet->TabIndex();
+    if (name.isEmpty() || current < 0)
+        return;
+    const StoredTab tab{m_tabSet->ShortPaths().value(current),
+                        m_tabSet->FullPaths().value(current)};
+    try {
+        if (m_appManager->TabFavorites().WriteFavorite(m_appManager->Files.favorites, name, tab))
+            addSorted(m_favoritesList, name);
+        trace::message(QStringLiteral("Favorite saved: %1").arg(name));
+    } catch (const FileError& e) {
+        showUserMessage(e.message());
+    }
 }
 
 void TForm1::DeleteFavoriteExecute()
 {
-    // The favorites box fills this in.
+    const QString name = m_favoritesList->currentText();
+    if (name.isEmpty()
+        || !confirmDelete(QStringLiteral("确定要删除收藏文件夹 '%1' 吗？").arg(name)))
+        return;
+    TAppManager& manager = *m_appManager;
+    try {
+        manager.TabFavorites().RemoveFavorite(manager.Files.favorites, name);
+    } catch (const FileError& e) {
+        showUserMessage(e.message());
+        return;
+    }
+    fillSorted(m_favoritesList, manager.TabFavorites().ListFavorites(manager.Files.favorites));
+}
+
+void TForm1::FavoritesListSelect()
+{
+    const QString name = m_favoritesList->currentText();
+    if (name.isEmpty())
+        return;
+    const QList<StoredTab> tabs =
+        m_appManager->TabFavorites().ReadFavorites(m_appManager->Files.favorites, name);
+    for (const StoredTab& tab : tabs)
+        m_tabSet->AddTab(tab.shortName, tab.fullPath, parseDisplayName(tab.fullPath));
+    if (!tabs.isEmpty())
+        m_tabSet->ActivateTab(m_tabSet->Count() - 1);
+}
+
+void TForm1::ResizePathToolbarClick(int)
+{
+    // The toolbar the menu was opened on, as the manager recorded it.
+    const int tag = m_appManager->GetResizeToolbarTag();
+    QWidget* box = toolbarBox(tag);
+    if (!box)
+        return;
+    if (!m_resizeDialog)
+        m_resizeDialog = new TResizeTB([this](int tag) { return toolbarBox(tag); }, this);
+    m_resizeDialog->setResizeSize(
+        tag, TResizeTB::percentageOf(box->width(), box->property("Tag").toInt()));
+    m_resizeDialog->exec();
+}
+
+QWidget* TForm1::toolbarBox(int tag) const
+{
+    switch (tag) {
+    case 2:
+        return m_filterBox;
+    case 3:
+        return m_pathBox;
+    case 5:
+        return m_favoritesList;
+    case 6:
+        return m_layoutsList;
+    }
+    return nullptr;
 }
 
 void TForm1::CheckForUpdateExecute()

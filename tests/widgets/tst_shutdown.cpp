@@ -251,8 +251,8 @@ void TestShutdown::foregroundTimerSetsButtons()
     QHash<QString, QToolButton*> buttons;
     for (const char* name :
          {"goBackBitBtn", "goForwardBitBtn", "upDirBitBtn", "DeleteFavoriteBitBtn"}) {
-        auto* button = new QToolButton(m_form.get());
-        button->setObjectName(QString::fromLatin1(name));
+        auto* button = m_form->findChild<QToolButton*>(QString::fromLatin1(name));
+        QVERIFY2(button, name);
         buttons[QString::fromLatin1(name)] = button;
     }
     auto enabled = [&](const char* name) {
@@ -329,8 +329,11 @@ void TestShutdown::toolbarPositionsComeBack()
         (QStringList{"[MainMenuToolbar]",  "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
                      "[FilterToolbar]",    "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
                      "[PathToolbar]",      "Visible=1", "DockedTo=DefaultDockUpper", "DockRow=0",
+                     "[ButtonsToolbar]",   "Visible=1", "DockedTo=DefaultDockLower", "DockRow=0",
                      "[FavoritesToolbar]", "Visible=0", "DockedTo=DefaultDockLower", "DockRow=0",
-                     "[LayoutsToolbar]",   "Visible=1", "DockedTo=DefaultDockLower", "DockRow=0"}));
+                     "[LayoutsToolbar]",   "Visible=1", "DockedTo=DefaultDockLower", "DockRow=0",
+                     "[DrivesToolbar]",    "Visible=0", "DockedTo=BottomDock",       "DockRow=0",
+                     "[LauncherToolbar]",  "Visible=0", "DockedTo=BottomDock",       "DockRow=0"}));
     m_form.reset();
     m_form = std::make_unique<TForm1>(&m_catcher);
     QVERIFY(m_form->findChild<QToolBar*>(QStringLiteral("FavoritesToolbar"))->isHidden());

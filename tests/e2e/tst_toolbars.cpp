@@ -1,0 +1,100 @@
+// The toolbars in the real program on an X server: shown with their captions, hidden
+// and shown from the menu "工具栏(&T)", back in place after a restart; a layout typed in
+// the layouts box, saved with its button and restored by choosing it.
+
+#include "e2eharness.h"
+
+#include <QRegularExpression>
+
+using e2e::AppRun;
+using e2e::TraceOn;
+
+namespace {
+
+// The window point of a box or button as the program traced it after showing.
+QPoint placeOf(AppRun& app, const QString& name)
+{
+    const QRegularExpression line(QStringLiteral("Place %1 (\\d+) (\\d+)").arg(name));
+    const QRegularExpressionMatch m = line.match(QString::fromUtf8(app.output()));
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+}
+
+} // namespace
+
+// Opens "工具栏(&T)" with its key and, once it shows, chooses the item with this key.
+#define CHOOSE_TOGGLE(pos, app, window, key)                                                       \
+    do {                                                                                           \
+        (app).sendKeys(window, QStringLiteral("alt+t"));                                           \
+        VERIFY_TRACE(pos, app, QStringLiteral("Toolbars menu open"), pos);                         \
+        (app).sendKeys(window, QStringLiteral(key));                                               \
+    } while (false)
+
+class TestToolbarsE2e : public QObject {
+    Q_OBJECT
+private slots:
+    void mainPath();
+};
+
+void TestToolbarsE2e::mainPath()
+{
+    AppRun app;
+    app.writeData("settings.xml", e2e::WideSettings);
+    app.start(TraceOn);
+    e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    qsizetype pos = 0;
+    // Every toolbar with its caption; the drive and launcher bars hidden at first.
+    VERIFY_TRACE(pos, app,
+                 QStringLiteral("Toolbars: [MainMenuToolbar \"Main Menu\" shown 4] "
+                                "[FilterToolbar \"Filter Toolbar\" shown 4] "
+                                "[PathToolbar \"Explorer Path Toolbar\" shown 4] "
+                                "[ButtonsToolbar \"Buttons Toolbar\" shown 4] "
+                                "[FavoritesToolbar \"Favorites Toolbar\" shown 4] "
+                                "[LayoutsToolbar \"Layouts Toolbar\" shown 4] "
+                                "[DrivesToolbar \"Drives Toolbar\" hidden 8] "
+                                "[LauncherToolbar \"Launcher Toolbar\" hidden 8]"),
+                 0);
+    VERIFY_TRACE(pos, app, QStringLiteral("Place LayoutsList"), pos);
+    VERIFY_TRACE(pos, app, QStringLiteral("Place SaveLayoutsBitBtn"), 0);
+
+    // "工具栏(&T)", then "过滤栏(&I)": the filter toolbar hides; again: it shows.
+    CHOOSE_TOGGLE(pos, app, window, "i");
+    VERIFY_TRACE(pos, app, QStringLiteral("[FilterToolbar \"Filter Toolbar\" hidden"), pos);
+    CHOOSE_TOGGLE(pos, app, window, "i");
+    VERIFY_TRACE(pos, app, QStringLiteral("[FilterToolbar \"Filter Toolbar\" shown"), pos);
+    // The drive bar shown stays shown after a restart.
+    CHOOSE_TOGGLE(pos, app, window, "d");
+    VERIFY_TRACE(pos, app, QStringLiteral("[DrivesToolbar \"Drives Toolbar\" shown"), pos);
+
+    // "Work" typed into the layouts box and saved with the button.
+    const QPoint box = placeOf(app, QStringLiteral("LayoutsList"));
+    const QPoint save = placeOf(app, QStringLiteral("SaveLayoutsBitBtn"));
+    app.click(window, box);
+    app.typeText(window, QStringLiteral("Work"));
+    app.click(window, save);
+    VERIFY_TRACE(pos, app, QStringLiteral("Layout saved: Work"), pos);
+    QVERIFY(app.readData("layouts.xml").contains("<layout name=\"Work\">"));
+    VERIFY_TABS(app, QStringLiteral("current 0 [我的电脑]"));
+    // Another tab, then Work chosen again (Enter in the box): the saved tabs are back.
+    app.sendKeys(window, QStringLiteral("alt+n"));
+    VERIFY_TABS(app, QStringLiteral("current 1 [我的电脑] [我的电脑]"));
+    app.click(window, box);
+    app.sendKeys(window, QStringLiteral("Return"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Layout restored: Work"), pos);
+    VERIFY_TABS(app, QStringLiteral("current 0 [我的电脑]"));
+
+    app.requestClose(window);
+    QVERIFY(app.waitForExit());
+    QVERIFY(app.readData("toolbars.ini").contains("[DrivesToolbar]\r\nRev=2000\r\nVisible=1"));
+
+    // After a restart the drive bar shows and its item is checked.
+    app.start(TraceOn);
+    window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    VERIFY_TRACE(pos, app, QStringLiteral("[DrivesToolbar \"Drives Toolbar\" shown 8]"), 0);
+    app.requestClose(window);
+    QVERIFY(app.waitForExit());
+}
+
+QTEST_GUILESS_MAIN(TestToolbarsE2e)
+#include "tst_toolbars.moc"
