@@ -111,6 +111,8 @@ QString display(const QString& text)
             out[i] = QChar(char16_t(0x2400 + c.unicode())); // the control pictures
         else if (c.unicode() == 0x7F)
             out[i] = QChar(char16_t(0x2421));
+        else if (c.unicode() == 0x85 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
+            out[i] = QChar(char16_t(0x2424)); // the other line breaks: the newline symbol
     }
     return out;
 }

@@ -226,7 +226,8 @@ void TestCrashConsistency::killsLeaveOldOrNewVersions()
             QTest::qWait(delay);
             app.kill(SIGKILL);
         }
-        QVERIFY(app.waitForExit());
+        // Generous: the shim slows every write down, and CI machines are shared.
+        QVERIFY2(app.waitForExit(30000), app.output().right(3000).constData());
         // A run whose save ended before the moment chosen was not killed.
         if (app.exitStatus() == QProcess::CrashExit)
             ++killed;

@@ -33,6 +33,11 @@ void TestFiles::namesRoundTrip_data()
     QTest::newRow("tab, CR, escape, DEL")
         << QByteArray("a\tb\rc\x1b[31md\x7f") << "a\u2409b\u240Dc\u241B[31md\u2421";
     QTest::newRow("control beside a stray byte") << QByteArray("\x01\xff") << "\u2401\uFFFD";
+    QTest::newRow("other line breaks") << QByteArray("a\xc2\x85"
+                                                     "b\xe2\x80\xa8"
+                                                     "c\xe2\x80\xa9"
+                                                     "d")
+                                       << "a\u2424b\u2424c\u2424d";
 }
 
 void TestFiles::namesRoundTrip()
