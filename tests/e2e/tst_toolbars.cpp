@@ -22,10 +22,17 @@ QPoint placeOf(AppRun& app, const QString& name)
 } // namespace
 
 // Opens "工具栏(&T)" with its key and, once it shows, chooses the item with this key.
+// The key is sent again while the menu does not show: the title button may still be
+// finishing the menu it showed before.
 #define CHOOSE_TOGGLE(pos, app, window, key)                                                       \
     do {                                                                                           \
-        (app).sendKeys(window, QStringLiteral("alt+t"));                                           \
-        VERIFY_TRACE(pos, app, QStringLiteral("Toolbars menu open"), pos);                         \
+        qsizetype open = -1;                                                                       \
+        for (int attempt = 0; attempt < 5 && open < 0; ++attempt) {                                \
+            (app).sendKeys(window, QStringLiteral("alt+t"));                                       \
+            open = (app).waitForTrace(QStringLiteral("Toolbars menu open"), pos, 2000);            \
+        }                                                                                          \
+        QVERIFY2(open >= 0, "the menu 工具栏(&T) did not open");                                   \
+        pos = open;                                                                                \
         (app).sendKeys(window, QStringLiteral(key));                                               \
     } while (false)
 
