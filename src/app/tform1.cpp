@@ -78,6 +78,20 @@ QToolButton* makeButton(const char* name, QToolBar* bar, const char* iconName,
 }
 
 // A label item in front of a box, naming what the box is for.
+// A title on the menu bar toolbar that opens menu when pressed.
+QToolButton* addMenuTitle(QToolBar* bar, const char* name, const QString& text, QMenu* menu)
+{
+    auto* title = new QToolButton(bar);
+    title->setObjectName(QString::fromLatin1(name));
+    title->setText(text);
+    title->setAutoRaise(true);
+    title->setPopupMode(QToolButton::InstantPopup);
+    title->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    title->setMenu(menu);
+    bar->addWidget(title);
+    return title;
+}
+
 QLabel* makeCaption(const char* name, const QString& text, QToolBar* bar)
 {
     auto* label = new QLabel(text, bar);
@@ -151,17 +165,10 @@ void TForm1::buildMainMenu()
     QToolBar* bar = m_toolbars->ToolbarByTag(1);
     // A menu title that takes no Alt key of its own: the commands' shortcuts (Alt+F
     // makes a new folder) come first, as they do in the menus of this program.
-    auto* title = new QToolButton(bar);
-    title->setObjectName(QStringLiteral("FileMenuTitle"));
-    title->setText(QStringLiteral("文件(&F)"));
-    title->setShortcut(QKeySequence());
-    title->setAutoRaise(true);
-    title->setPopupMode(QToolButton::InstantPopup);
-    title->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    bar->addWidget(title);
-    auto* file = new QMenu(title);
+    auto* file = new QMenu(this);
     file->setObjectName(QStringLiteral("FileMenu"));
-    title->setMenu(file);
+    addMenuTitle(bar, "FileMenuTitle", QStringLiteral("文件(&F)"), file)
+        ->setShortcut(QKeySequence());
     auto addItem = [file](const char* name, const QString& caption) {
         QAction* item = file->addAction(caption);
         item->setObjectName(QString::fromLatin1(name));
@@ -177,25 +184,11 @@ void TForm1::buildMainMenu()
             &TForm1::ApplicationCloseExecute);
 
     // Alt+T and Alt+H open these, unless a command has that key (commands come first).
-    auto* toolbarsTitle = new QToolButton(bar);
-    toolbarsTitle->setObjectName(QStringLiteral("ToolbarsMenuTitle"));
-    toolbarsTitle->setText(m_toolbars->toolbarsMenu()->title());
-    toolbarsTitle->setAutoRaise(true);
-    toolbarsTitle->setPopupMode(QToolButton::InstantPopup);
-    toolbarsTitle->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    toolbarsTitle->setMenu(m_toolbars->toolbarsMenu());
-    bar->addWidget(toolbarsTitle);
-
-    auto* helpTitle = new QToolButton(bar);
-    helpTitle->setObjectName(QStringLiteral("HelpMenuTitle"));
-    helpTitle->setText(QStringLiteral("帮助(&H)"));
-    helpTitle->setAutoRaise(true);
-    helpTitle->setPopupMode(QToolButton::InstantPopup);
-    helpTitle->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    bar->addWidget(helpTitle);
-    auto* help = new QMenu(helpTitle);
+    addMenuTitle(bar, "ToolbarsMenuTitle", m_toolbars->toolbarsMenu()->title(),
+                 m_toolbars->toolbarsMenu());
+    auto* help = new QMenu(this);
     help->setObjectName(QStringLiteral("HelpMenu"));
-    helpTitle->setMenu(help);
+    addMenuTitle(bar, "HelpMenuTitle", QStringLiteral("帮助(&H)"), help);
     QAction* about = help->addAction(QStringLiteral("关于(&A)..."));
     about->setObjectName(QStringLiteral("AboutMenuItem"));
     connect(about, &QAction::triggered, this, &TForm1::AboutMenuItemClick);

@@ -42,10 +42,6 @@ QString chineseComment(const QMimeType& mime)
     return mime.comment();
 }
 
-} // namespace
-
-namespace {
-
 struct Rule {
     quint16 type = 0;
     int weight = 0;
