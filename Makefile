@@ -1,11 +1,12 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; `make install` and
+# `make package` for a system-wide copy.
 BUILD := build
 JOBS  := $(shell nproc)
 # The fuzz targets are built by clang in a folder of their own.
 FUZZ_BUILD   := build-fuzz
 FUZZ_SECONDS ?= 10
 
-.PHONY: deps configure build run test bench fuzz format clean
+.PHONY: deps configure build run test bench fuzz format clean install package package-check
 
 deps:
 	@scripts/install-deps.sh
@@ -28,6 +29,20 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Installs under PREFIX (the configured one, /usr/local, when not given), below DESTDIR
+# when given: make install PREFIX=/usr DESTDIR=/tmp/stage
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
+
+# The Debian package build/vorlafile_VERSION_ARCH.deb (installs under /usr).
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+# Installs the package in a copy of a pristine Debian 12 tree, starts it, removes it
+# (as root): make package-check CHROOT=/path/to/debootstrapped/bookworm
+package-check: package
+	@scripts/check-package.sh "$(CHROOT)" $(BUILD)/vorlafile_*.deb
 
 bench: build
 	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)

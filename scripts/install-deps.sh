@@ -24,6 +24,11 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick ninja-build trayer
   # the include check of the layers
   python3
+  # the icon's PNG sizes, made from its SVG; the Debian package (dpkg-shlibdeps)
+  librsvg2-bin dpkg-dev file
+  # checks of the installed desktop entry and software-centre entry; a private session
+  # bus and gdbus for the tests of the file-manager interface
+  desktop-file-utils appstream dbus libglib2.0-bin
 )
 FUZZ_PACKAGES=(
   clang libclang-rt-14-dev

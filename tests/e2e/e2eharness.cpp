@@ -183,10 +183,13 @@ void AppRun::writeData(const QString& name, const QByteArray& bytes) const
         qFatal("e2e: cannot write %s", qPrintable(name));
 }
 
-void AppRun::start(const QStringList& extraEnv)
+void AppRun::start(const QStringList& extraEnv, const QStringList& arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // Off the desktop's own session bus (the program would serve its file-manager name
+    // there), and never one started on demand that would outlive the test.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
@@ -194,7 +197,7 @@ void AppRun::start(const QStringList& extraEnv)
         env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
     m_proc.setProcessEnvironment(env);
     m_proc.setWorkingDirectory(m_dir.path());
-    m_proc.start(m_dir.filePath(QStringLiteral("vorlafile")), {});
+    m_proc.start(m_dir.filePath(QStringLiteral("vorlafile")), arguments);
     if (!m_proc.waitForStarted(5000))
         qFatal("e2e: the program did not start");
 }

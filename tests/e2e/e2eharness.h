@@ -27,8 +27,9 @@ public:
     QByteArray readData(const QString& name) const;
     void writeData(const QString& name, const QByteArray& bytes) const;
 
-    /// Starts the program; extraEnv entries are NAME=value.
-    void start(const QStringList& extraEnv = {});
+    /// Starts the program with arguments; extraEnv entries are NAME=value. The run
+    /// has no session bus unless extraEnv names one (DBUS_SESSION_BUS_ADDRESS).
+    void start(const QStringList& extraEnv = {}, const QStringList& arguments = {});
     /// Waits until a window of this process with the title is mapped; 0 on time-out.
     WindowId waitForWindow(const QString& title = QStringLiteral("vorlaFile 2.0"),
                            int timeoutMs = 10000);
