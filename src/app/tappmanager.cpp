@@ -258,6 +258,8 @@ void TAppManager::SetTopmost(bool on)
     m_form->setGeometry(geometry);
     if (visible)
         m_form->show();
+    trace::message(
+        QStringLiteral("Topmost %1").arg(on ? QStringLiteral("on") : QStringLiteral("off")));
 }
 
 void TAppManager::RunUpdateCheck()

@@ -99,9 +99,12 @@ void TestTabs::tabKeys()
     VERIFY_TABS(app, state(1, 2));
     app.sendKeys(window, QStringLiteral("alt+c"));
     VERIFY_TABS(app, state(0, 1));
+    const qsizetype from = app.output().size();
     app.sendKeys(window, QStringLiteral("alt+c")); // the last tab stays
-    QTest::qWait(300);
-    VERIFY_TABS(app, state(0, 1));
+    // A new tab shows that the close was handled; the strip changed only by the new tab.
+    app.sendKeys(window, QStringLiteral("alt+n"));
+    VERIFY_TABS(app, state(1, 2));
+    QCOMPARE(app.output().mid(from).count("TabSet state: "), 1);
     closeAndWait(app, window);
 }
 
