@@ -8,7 +8,6 @@
 
 using Settings = TVorlaSettings;
 
-
 namespace {
 
 // Keeps the window values a load pushes, as the main window would.
