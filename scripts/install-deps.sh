@@ -13,13 +13,16 @@ PACKAGES=(
   # update check and updater: signatures with libcrypto, https with the system's CAs;
   # openssl signs releases (scripts/sign-release.sh)
   libssl-dev ca-certificates openssl
-  # runtime: SVG icons, an icon theme, image formats, a CJK font
+  # runtime: SVG icons, an icon theme, image formats, a CJK font, a font with the
+  # control pictures (U+2400...) that names holding control characters are drawn with
   libqt6svg6 qt6-image-formats-plugins breeze-icon-theme hicolor-icon-theme
-  fonts-wqy-microhei shared-mime-info
+  fonts-wqy-microhei fonts-freefont-ttf shared-mime-info
   # Qt's own texts (dialog buttons) in Chinese
   qt6-translations-l10n
-  # end-to-end tests and screenshots
-  xvfb xauth xdotool x11-utils imagemagick ninja-build
+  # opening web pages (the about box's links) with the desktop's browser
+  xdg-utils
+  # end-to-end tests and screenshots; trayer is the notification area of the tray tests
+  xvfb xauth xdotool x11-utils imagemagick ninja-build trayer
   # the include check of the layers
   python3
 )

@@ -4,10 +4,13 @@
 #include "base/trace.h"
 #include "base/usermessage.h"
 #include "chrome/launcherstore.h"
+#include "chrome/tmaxinstance.h"
 #include "chrome/toolbarpositions.h"
 #include "chrome/ttrayicon.h"
+#include "chrome/windowstates.h"
 #include "customize/hotkeys.h"
-#include "filter/filterhistory.h"
+#include "customize/tactionlist.h"
+#include "filter/filterbox.h"
 #include "filter/tmaskinfo.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
@@ -22,37 +25,37 @@
 #include "stores/tvorlasettings.h"
 #include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
+#include "update/updatecheck.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <cstdio>
-
-namespace {
-
-QStringList comboItems(const QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
-
-} // namespace
 
 TAppManager::TAppManager(TForm1* form)
     : m_form(form), m_activePane(std::make_unique<ActivePane>()),
-      m_trayIcon(std::make_unique<TTrayIcon>(form)),
-      m_statusInfo(std::make_unique<TStatusInfo>(form->statusBar())),
-      m_maskInfo(std::make_unique<TMaskInfo>(*m_activePane)),
+      m_windowStates(std::make_unique<WindowStates>(form)),
+      m_trayIcon(std::make_unique<TTrayIcon>(form, *m_windowStates)),
+      m_statusInfo(std::make_unique<TStatusInfo>(form->statusBar(), *m_activePane,
+                                                 form->browser(Pane::One), form->browser(Pane::Two),
+                                                 form)),
+      m_maskInfo(std::make_unique<TMaskInfo>(*m_activePane, form->browser(Pane::One),
+                                             form->browser(Pane::Two), form->filterBox(), form)),
       m_settings(std::make_unique<TVorlaSettings>(form, form)),
       m_prefs(std::make_unique<TVorlaPrefs>(form, form)),
       m_tabLayout(std::make_unique<TTabLayout>()), m_tabFavorites(std::make_unique<TTabFavorites>())
-{}
+{
+    m_trayIcon->setShowTaskBarButtonSetting(
+        [this] { return m_settings->GetValue(SettingKey::ShowTaskBarButton); });
+}
 
 TAppManager::~TAppManager() = default;
 
@@ -79,6 +82,7 @@ void TAppManager::Start()
     m_form->setWindowTitle(QStringLiteral("vorlaFile 2.0"));
 
     m_trayIcon->Setup();
+    connect(m_trayIcon.get(), &TTrayIcon::activated, this, &TAppManager::HandleTrayMessage);
 
     TDblClickTabControl* tabs = m_form->tabSet();
     m_tabCommandHandler =
@@ -94,6 +98,22 @@ void TAppManager::Start()
     m_notifier = std::make_unique<ChangeNotifier>();
     for (Pane which : {Pane::One, Pane::Two})
         m_notifier->registerPane(paneNumber(which), pane(which)->folderModel());
+    // The filter toolbar's button and the filter box's menu.
+    connect(m_form->applyFilterButton(), &QAbstractButton::clicked, m_maskInfo.get(),
+            &TMaskInfo::ApplyFilterBitBtnClick);
+    m_form->filterBox()->setPopupCommands(
+        m_form->actions()->find(QStringLiteral("ClearFilter")),
+        m_form->actions()->find(QStringLiteral("ClearFilterList")));
+    // The status bar's terminal button and path label, and the pane menu's terminal item.
+    connect(m_statusInfo->DosPromptBitBtn(), &QAbstractButton::clicked, m_form,
+            &TForm1::OpenDOSPromptExecute);
+    connect(m_statusInfo->PathLabel(), &ClickLabel::clicked, m_form, &TForm1::SpTBXLabelItem2Click);
+    // The item shows its key; pressing F10 runs the command itself.
+    QAction* dosItem =
+        m_paneCommandHandler->menus()->BrowserPopup->addAction(QStringLiteral("DOS快速通道\tF10"));
+    dosItem->setObjectName(QStringLiteral("OpenDOSwindow1"));
+    connect(dosItem, &QAction::triggered, m_form, &TForm1::OpenDOSPromptExecute);
+
     for (Pane which : {Pane::One, Pane::Two}) {
         BrowserPane* browser = pane(which);
         // Each folder keeps its own view, grouping and sort.
@@ -125,6 +145,9 @@ void TAppManager::Start()
     ActivateNewTab = false;
     Starting = false;
     LoadAll();
+    // What start-up could not write or read is told once, in one message.
+    m_saveErrors << m_damagedFiles;
+    m_damagedFiles.clear();
     if (!m_saveErrors.isEmpty()) {
         tellUser(m_form, m_saveErrors.join(QLatin1Char('\n')));
         m_saveErrors.clear();
@@ -134,8 +157,14 @@ void TAppManager::Start()
 void TAppManager::LoadAll()
 {
     TraceScope scope("TAppManager.LoadAll");
-    m_settings->Load(Files.settings);
-    m_prefs->Load(Files.prefs);
+    // A damaged file has been moved aside by its reader; the user hears of it at the
+    // end of start-up, and the program goes on with defaults.
+    auto noteDamage = [this](const std::optional<DamagedFile>& damaged) {
+        if (damaged)
+            m_damagedFiles << damaged->message();
+    };
+    noteDamage(m_settings->Load(Files.settings));
+    noteDamage(m_prefs->Load(Files.prefs));
 
     // A side the file names wrongly leaves the tab bar where it is.
     if (const auto side = tabSideFromNumber(m_prefs->GetInt(PrefKey::TabAlignment)))
@@ -144,9 +173,13 @@ void TAppManager::LoadAll()
     m_form->favoritesList()->addItems(m_tabFavorites->ListFavorites(Files.favorites));
     m_form->layoutsList()->addItems(m_tabLayout->ListLayouts(Files.layouts));
     if (QFileInfo::exists(Files.hotkeys))
-        LoadHotkeys(Files.hotkeys, *m_form->actions());
-    if (QFileInfo::exists(Files.filters))
-        m_form->filterBox()->addItems(filterhistory::load(Files.filters));
+        noteDamage(LoadHotkeys(Files.hotkeys, *m_form->actions()));
+    if (QFileInfo::exists(Files.filters)) {
+        m_form->filterBox()->loadHistory(Files.filters);
+        trace::message(
+            QStringLiteral("Filter history [%1]")
+                .arg(m_form->filterBox()->history().items().join(QStringLiteral("] ["))));
+    }
     if (QFileInfo::exists(Files.states1))
         pane(Pane::One)->viewStates().load(Files.states1);
     if (QFileInfo::exists(Files.states2))
@@ -184,10 +217,11 @@ void TAppManager::SaveAll()
     saveStep([&] { m_prefs->Save(Files.prefs); });
     saveStep([&] { toolbarpositions::save(m_form, Files.toolbars); });
     saveStep([&] { SaveHotkeys(Files.hotkeys, *m_form->actions()); });
-    // An empty history leaves the file alone, so the old history returns at the next start.
-    const QStringList filters = comboItems(m_form->filterBox());
-    if (!filters.isEmpty())
-        saveStep([&] { filterhistory::save(Files.filters, filters); });
+    // An empty history is written only when it was emptied in this run: otherwise the
+    // file stays as it is, and an emptied list does not come back at the next start.
+    const FilterHistory& filters = m_form->filterBox()->history();
+    if (filters.needsSave())
+        saveStep([&] { filters.save(Files.filters); });
     pane(Pane::One)->StoreFolderViewState();
     pane(Pane::Two)->StoreFolderViewState();
     saveStep([&] { pane(Pane::One)->viewStates().save(Files.states1); });
@@ -247,29 +281,39 @@ void TAppManager::FillGroupByMenu()
 
 bool TAppManager::LimitInstances()
 {
-    return true;
+    TraceScope scope("TAppManager.LimitInstances");
+    m_limitInstances = std::make_unique<TMaxInstance>();
+    return m_limitInstances->CheckInstance();
 }
 
 void TAppManager::SetTopmost(bool on)
 {
-    const bool visible = m_form->isVisible();
-    const QRect geometry = m_form->geometry();
-    m_form->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    m_form->setGeometry(geometry);
-    if (visible)
-        m_form->show();
-    trace::message(
-        QStringLiteral("Topmost %1").arg(on ? QStringLiteral("on") : QStringLiteral("off")));
+    m_windowStates->setAbove(on);
+}
+
+void TAppManager::HandleTrayMessage(QSystemTrayIcon::ActivationReason reason)
+{
+    // The right button's menu is the icon's context menu: it opens by itself.
+    if (reason == QSystemTrayIcon::Trigger)
+        m_trayIcon->leftClick();
 }
 
 void TAppManager::RunUpdateCheck()
 {
-    // The update check fills this in.
+    TraceScope scope("TAppManager.RunUpdateCheck");
+    if (!m_updateCheck)
+        m_updateCheck = std::make_unique<UpdateCheck>(
+            DataFolder, QCoreApplication::applicationFilePath(), *m_form);
+    m_updateCheck->run();
 }
 
 void TAppManager::FocusBrowser(int index, bool force, bool noSync)
 {
     TraceScope scope("TAppManager.FocusBrowser");
+    // A hidden pane is never made active: the path box and the tabs would drive a
+    // pane nobody sees. Pane 1 is always shown.
+    if (index == 2 && m_form->rightFrame()->isHidden())
+        index = 1;
     if (!force && index == paneNumber(m_activePane->ActiveIndex()))
         return;
     const Pane next = index == 2 ? Pane::Two : Pane::One;
@@ -282,6 +326,10 @@ void TAppManager::FocusBrowser(int index, bool force, bool noSync)
     BrowserPane* active = pane(next);
     active->setWindowColor();
     pathBox->setExplorerPane(active);
+    // The keyboard goes with the active pane, whatever made it active: keys must never
+    // browse the pane that takes no part in the tabs.
+    if (QAbstractItemView* view = active->currentView())
+        view->setFocus(Qt::OtherFocusReason);
     trace::message(QStringLiteral("Active pane %1").arg(paneNumber(next)));
     TDblClickTabControl* tabs = m_form->tabSet();
     const int found = tabs->FindTabIndex(active->rootParsingName());
@@ -294,6 +342,7 @@ void TAppManager::FocusBrowser(int index, bool force, bool noSync)
     } else {
         tabs->ActivateTab(found, false);
     }
+    m_maskInfo->ShowFilter();
     m_statusInfo->Refresh(false, -1);
 }
 

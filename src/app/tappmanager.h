@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QSet>
 #include <QString>
+#include <QSystemTrayIcon>
 #include <memory>
 
 class ActivePane;
@@ -26,9 +27,12 @@ class TStatusInfo;
 class TabCommandHandler;
 class TTabFavorites;
 class TTabLayout;
+class TMaxInstance;
 class TTrayIcon;
 class TVorlaPrefs;
 class TVorlaSettings;
+class UpdateCheck;
+class WindowStates;
 
 class TAppManager : public QObject {
     Q_OBJECT
@@ -66,12 +70,21 @@ public:
     void SetButtonImages();
     void FillGroupByMenu();
 
-    /// Whether this process may run (the single-instance limit).
+    /// Whether this process may run (the single-instance limit): false when another
+    /// copy holds the slot. The slot is kept until the manager goes.
     bool LimitInstances();
+    /// Keeps the window above others, or lets it go back among them, where it is.
     void SetTopmost(bool on);
-    /// Checks the update server for a newer version.
+    /// A click on the notification-area icon: the left button hides a window that was
+    /// in front and brings forward any other; the right one opens the tray menu.
+    void HandleTrayMessage(QSystemTrayIcon::ActivationReason reason);
+    /// The window manager's states of the main window (above, skip taskbar).
+    WindowStates& windowStates() const { return *m_windowStates; }
+    /// Checks the update server for a newer version; a check already running is left
+    /// to finish and no second one starts.
     void RunUpdateCheck();
-    /// Makes pane index the active pane; an index above 2 means pane 1.
+    /// Makes pane index the active pane; an index above 2 means pane 1, and so does 2
+    /// while pane 2 is hidden. The keyboard focus goes to the pane made active.
     void FocusBrowser(int index, bool force, bool noSync);
     void FocusBrowser(Pane pane, bool force, bool noSync)
     {
@@ -121,10 +134,12 @@ private:
     TForm1* m_form;
     bool m_quietSaveErrors = false;
     QStringList m_saveErrors;
+    QStringList m_damagedFiles; ///< messages about state files start-up could not read
     QSet<QString> m_reportedSaveErrors;
 
     // Created in this order, destroyed in the opposite one.
     std::unique_ptr<ActivePane> m_activePane;
+    std::unique_ptr<WindowStates> m_windowStates;
     std::unique_ptr<TTrayIcon> m_trayIcon;
     std::unique_ptr<TStatusInfo> m_statusInfo;
     std::unique_ptr<TMaskInfo> m_maskInfo;
@@ -135,4 +150,8 @@ private:
     std::unique_ptr<ChangeNotifier> m_notifier;
     std::unique_ptr<TabCommandHandler> m_tabCommandHandler;
     std::unique_ptr<PaneCommandHandler> m_paneCommandHandler;
+    // Made by the first check; it asks the main window what to show.
+    std::unique_ptr<UpdateCheck> m_updateCheck;
+    // Holds the one-instance slot while the program runs ("OneInstance").
+    std::unique_ptr<TMaxInstance> m_limitInstances;
 };

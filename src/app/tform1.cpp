@@ -3,12 +3,16 @@
 #include "app/tappmanager.h"
 #include "app/vorlaapplication.h"
 #include "base/trace.h"
+#include "chrome/taboutdialog.h"
 #include "chrome/toolbarpositions.h"
 #include "chrome/ttrayicon.h"
+#include "filter/filterbox.h"
+#include "chrome/windowplacement.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
 #include "panes/pathbox.h"
 #include "shell/changenotifier.h"
+#include "status/tstatusinfo.h"
 #include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
 
@@ -23,6 +27,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -65,6 +72,7 @@ TForm1::TForm1(UserMessages* messages) : m_messages(messages)
     resize(600, 450);
 
     createActions();
+    buildTrayMenu();
     buildToolbars();
     buildPanes();
     connect(m_pathBox, &PathBox::PathChange, this, &TForm1::PathBoxPathChange);
@@ -140,15 +148,72 @@ void TForm1::buildMainMenu()
             this, &TForm1::PreferencesMenuItemClick);
     connect(addItem("ExitItem", QStringLiteral("退出(&E)")), &QAction::triggered, this,
             &TForm1::ApplicationCloseExecute);
+
+    // Alt+H opens it, unless a command has that key (commands come first).
+    auto* helpTitle = new QToolButton(bar);
+    helpTitle->setObjectName(QStringLiteral("HelpMenuTitle"));
+    helpTitle->setText(QStringLiteral("帮助(&H)"));
+    helpTitle->setAutoRaise(true);
+    helpTitle->setPopupMode(QToolButton::InstantPopup);
+    helpTitle->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    bar->addWidget(helpTitle);
+    auto* help = new QMenu(helpTitle);
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    helpTitle->setMenu(help);
+    QAction* about = help->addAction(QStringLiteral("关于(&A)..."));
+    about->setObjectName(QStringLiteral("AboutMenuItem"));
+    connect(about, &QAction::triggered, this, &TForm1::AboutMenuItemClick);
+}
+
+void TForm1::buildTrayMenu()
+{
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("TrayMenu"));
+    auto addItem = [this](const char* name, const QString& caption) {
+        QAction* item = m_trayMenu->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        return item;
+    };
+    m_trayMinimize = addItem("TrayMinimize", QStringLiteral("最小化"));
+    // The key works in the window too, while the item shows.
+    m_trayMinimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    m_trayMinimize->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_trayMinimize);
+    connect(m_trayMinimize, &QAction::triggered, this, &TForm1::MinimizeToTrayExecute);
+    m_trayRestore = addItem("TrayRestore", QStringLiteral("还原"));
+    connect(m_trayRestore, &QAction::triggered, this, &TForm1::RestoreFromTrayExecute);
+    connect(addItem("TrayClose", QStringLiteral("退出")), &QAction::triggered, this,
+            &TForm1::ApplicationCloseExecute);
+    connect(m_trayMenu, &QMenu::aboutToShow, this, [this] {
+        QStringList shown;
+        for (QAction* item : m_trayMenu->actions())
+            if (item->isVisible())
+                shown << item->text();
+        trace::message(QStringLiteral("Tray menu: %1").arg(shown.join(u' ')));
+    });
 }
 
 void TForm1::buildToolbars()
 {
     // Two rows at the top: the menu, filter and path bars, then the lists.
     buildMainMenu();
-    m_filterBox =
-        makeBox("FilterBox", 100, makeToolbar("FilterToolbar", 2, this, "DefaultDockUpper", 1));
-    findChild<QToolBar*>(QStringLiteral("FilterToolbar"))->addWidget(m_filterBox);
+    QToolBar* filter = makeToolbar("FilterToolbar", 2, this, "DefaultDockUpper", 1);
+    filter->setWindowTitle(QStringLiteral("Filter Toolbar"));
+    auto* filterCaption = new QLabel(filter);
+    filterCaption->setObjectName(QStringLiteral("FilterToolbarCaption"));
+    filter->addWidget(filterCaption);
+    m_filterBox = new FilterBox(filter);
+    m_filterBox->setFixedWidth(100);
+    filter->addWidget(m_filterBox);
+    auto* apply = new QToolButton(filter);
+    apply->setObjectName(QStringLiteral("ApplyFilterBitBtn"));
+    apply->setToolTip(QStringLiteral("应用过滤编辑框中输入的过滤条件."));
+    apply->setAccessibleName(apply->toolTip());
+    apply->setIcon(QIcon::fromTheme(QStringLiteral("view-filter")));
+    apply->setAutoRaise(true);
+    apply->setFocusPolicy(Qt::NoFocus);
+    filter->addWidget(apply);
+    m_applyFilterButton = apply;
     QToolBar* path = makeToolbar("PathToolbar", 3, this, "DefaultDockUpper", 2);
     auto* caption = new QLabel(path);
     caption->setObjectName(QStringLiteral("PathToolbarCaption"));
@@ -204,6 +269,14 @@ void TForm1::buildPanes()
                 m_appManager->FocusBrowser(pane->tag(), false, false);
         });
         connect(pane, &BrowserPane::RootRebuild, this, [this, pane] { BrowserRootRebuild(pane); });
+        connect(pane, &BrowserPane::EnumFinished, this,
+                [this, pane] { BrowserEnumFinished(pane); });
+        connect(pane, &BrowserPane::ItemSelectionsChanged, this,
+                [this, pane] { BrowserItemSelectionsChanged(pane); });
+        connect(pane, &BrowserPane::ShellNotify, this, [this, pane] { BrowserShellNotify(pane); });
+        // The count text tells the groups.
+        connect(pane, &BrowserPane::GroupingChanged, this,
+                [this, pane] { BrowserShellNotify(pane); });
         connect(pane, &BrowserPane::userMessage, this, &TForm1::showUserMessage);
     }
     m_split->addWidget(m_leftFrame);
@@ -236,9 +309,15 @@ void TForm1::FormCreate()
 {
     m_appManager = std::make_unique<TAppManager>(this);
     m_appManager->Start();
+    m_appManager->TrayIcon().setMenu(m_trayMenu, m_trayMinimize, m_trayRestore);
     if (!m_appManager->VorlaSettings().GetValue(SettingKey::OneInstance)
-        || m_appManager->LimitInstances())
+        || m_appManager->LimitInstances()) {
         m_firstTimeTimer->start();
+        return;
+    }
+    // Another copy runs: this one ends without showing anything or saving (the loop
+    // that takes the request has not started yet).
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
 void TForm1::FirstTimeTimerTimer()
@@ -271,6 +350,38 @@ void TForm1::BrowserRootRebuild(BrowserPane* sender)
     }
 }
 
+namespace {
+
+bool isActive(const TAppManager* manager, const BrowserPane* pane)
+{
+    return manager && manager->activePane().ActiveIndex() == pane->tag();
+}
+
+} // namespace
+
+void TForm1::BrowserEnumFinished(BrowserPane* sender)
+{
+    if (isActive(m_appManager.get(), sender))
+        m_appManager->StatusInfo().Refresh(false, -1);
+}
+
+void TForm1::BrowserItemSelectionsChanged(BrowserPane* sender)
+{
+    if (isActive(m_appManager.get(), sender))
+        m_appManager->StatusInfo().Refresh(true, -1);
+}
+
+void TForm1::BrowserShellNotify(BrowserPane* sender)
+{
+    if (isActive(m_appManager.get(), sender))
+        m_appManager->StatusInfo().Refresh(false, paneNumber(sender->tag()));
+}
+
+void TForm1::SpTBXLabelItem2Click()
+{
+    PastePathToClipboardExecute();
+}
+
 void TForm1::PathBoxPathChange()
 {
     // The current tab follows the folder the path box (the active pane) now shows.
@@ -282,6 +393,24 @@ void TForm1::PathBoxPathChange()
 Pane TForm1::InactiveIndex() const
 {
     return m_appManager->activePane().InactiveIndex();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_appManager || !m_running)
+        return;
+    const bool wasMinimized =
+        static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+    // Minimizing by any means hides the window to the tray; after the event, since the
+    // window state is still being changed.
+    if (isMinimized() && !wasMinimized)
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized() && m_appManager)
+                m_appManager->TrayIcon().windowMinimized();
+        });
+    else if (!isMinimized() && wasMinimized)
+        m_appManager->TrayIcon().windowRestored();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -390,6 +519,14 @@ void TForm1::SettingsMenuItemClick()
     dialog.exec();
 }
 
+void TForm1::AboutMenuItemClick()
+{
+    TAboutDialog dialog(this);
+    if (m_appManager->VorlaSettings().GetValue(SettingKey::AlwaysOnTop))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dialog.exec();
+}
+
 void TForm1::PreferencesMenuItemClick()
 {
     QStringList layouts;
@@ -406,15 +543,23 @@ void TForm1::PreferencesMenuItemClick()
 
 int TForm1::windowValue(WindowValue which) const
 {
+    // A maximized or full-screen window keeps the geometry it returns to: that is the
+    // one to start with next time.
+    QRect window(pos(), size());
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+        const QRect normal = normalGeometry();
+        if (normal.isValid())
+            window = QRect(normal.topLeft() - (geometry().topLeft() - pos()), normal.size());
+    }
     switch (which) {
     case WindowValue::Left:
-        return x();
+        return window.x();
     case WindowValue::Top:
-        return y();
+        return window.y();
     case WindowValue::Width:
-        return width();
+        return window.width();
     case WindowValue::Height:
-        return height();
+        return window.height();
     case WindowValue::Splitter:
         return m_rightWidth;
     case WindowValue::PathToolbar:
@@ -435,20 +580,18 @@ int TForm1::windowValue(WindowValue which) const
 
 void TForm1::setWindowValue(WindowValue which, int value)
 {
-    // Widths below a sensible floor would make a box or pane vanish for good.
     switch (which) {
     case WindowValue::Left:
-        move(value, y());
-        break;
     case WindowValue::Top:
-        move(x(), value);
-        break;
     case WindowValue::Width:
-        resize(value, height());
-        break;
     case WindowValue::Height:
-        resize(width(), value);
+        // The window's place and size are only taken together, once the load is complete
+        // (windowValuesLoaded).
+        if (!m_storedGeometry)
+            m_storedGeometry = std::array<int, 4>{x(), y(), width(), height()};
+        (*m_storedGeometry)[size_t(which) - size_t(WindowValue::Left)] = value;
         break;
+    // Widths below a sensible floor would make a box or pane vanish for good.
     case WindowValue::Splitter:
         m_rightWidth = qMax(50, value);
         layOutRightFrame();
@@ -474,6 +617,24 @@ void TForm1::setWindowValue(WindowValue which, int value)
     }
 }
 
+void TForm1::windowValuesLoaded()
+{
+    if (!m_storedGeometry)
+        return;
+    QList<QRect> areas;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            areas << screen->availableGeometry();
+    const std::array<int, 4> stored = *m_storedGeometry;
+    const QRect placed = windowplacement::placeOnScreens(stored[0], stored[1], stored[2],
+                                                         stored[3], areas, minimumSize());
+    m_storedGeometry.reset();
+    move(placed.topLeft());
+    resize(placed.size());
+}
+
 void TForm1::applyShowLongPaths(bool on)
 {
     m_tabSet->SetShowLongPathsForce(on);
@@ -489,9 +650,18 @@ void TForm1::applyDualPanes(bool on)
     m_rightFrame->setVisible(on);
     if (on)
         layOutRightFrame();
+    // The pane that goes out of sight gives the active role to the one that stays.
+    else if (m_appManager && m_appManager->activePane().ActiveIndex() == Pane::Two)
+        m_appManager->FocusBrowser(Pane::One, false, false);
 }
 
-void TForm1::applyShowTaskBarButton(bool) {}
+void TForm1::applyShowTaskBarButton(bool on)
+{
+    if (on)
+        m_appManager->TrayIcon().ShowAppButton();
+    else
+        m_appManager->TrayIcon().HideAppButton();
+}
 
 void TForm1::applyShowHiddenFiles(bool on)
 {
@@ -515,4 +685,58 @@ void TForm1::showUserMessage(const QString& text)
         m_messages->showUserMessage(text);
     else
         showPlainMessage(text);
+}
+
+// ---- update check ---------------------------------------------------------
+
+bool TForm1::askYesNo(const QString& text)
+{
+    trace::message(QStringLiteral("Question: %1").arg(text));
+    // Without a parent: the main window is hidden while the question is open.
+    QMessageBox box(QMessageBox::Information, QString::fromUtf8(AppTitle), text,
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    if (m_appManager->VorlaSettings().GetValue(SettingKey::AlwaysOnTop))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    trace::message(yes ? QStringLiteral("Answer: Yes") : QStringLiteral("Answer: No"));
+    return yes;
+}
+
+void TForm1::tell(const QString& text)
+{
+    trace::message(QStringLiteral("Told: %1").arg(text));
+    showUserMessage(text);
+}
+
+void TForm1::hideWindow()
+{
+    hide();
+}
+
+void TForm1::showWindow()
+{
+    m_appManager->TrayIcon().ShowFromTray();
+}
+
+void TForm1::requestClose()
+{
+    TraceScope scope("TForm1.requestClose");
+    // The updater replaces the program only once it has ended: the tray may not keep it.
+    m_terminating = true;
+    if (close())
+        return;
+    m_terminating = false;
+    trace::error(QStringLiteral("The close for the update was refused"));
+    showWindow();
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(AppTitle),
+                    QStringLiteral("更新程序已经启动，但 vorlaFile 无法退出，更新程序不能替换它。"
+                                   "请现在退出 vorlaFile（文件 → 退出），更新程序会继续更新。"),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }

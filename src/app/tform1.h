@@ -8,23 +8,32 @@
 #include "panes/pane.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
+#include "update/updateui.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
+class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
 class BrowserPane;
+class FilterBox;
 class TDblClickTabControl;
 class PathBox;
 class TActionList;
 class TAppManager;
 
-class TForm1 : public QMainWindow, public SettingsHost, public PrefsHost, public UserMessages {
+class TForm1 : public QMainWindow,
+               public SettingsHost,
+               public PrefsHost,
+               public UserMessages,
+               public UpdateUi {
     Q_OBJECT
 public:
     /// messages receives what the program tells the user; without it the window shows
@@ -39,7 +48,9 @@ public:
     BrowserPane* browser(Pane pane) const { return pane == Pane::Two ? m_browser2 : m_browser1; }
     QWidget* rightFrame() const { return m_rightFrame; }
     PathBox* pathBox() const { return m_pathBox; }
-    QComboBox* filterBox() const { return m_filterBox; }
+    FilterBox* filterBox() const { return m_filterBox; }
+    /// The filter toolbar's button `ApplyFilterBitBtn`.
+    QAbstractButton* applyFilterButton() const { return m_applyFilterButton; }
     QComboBox* layoutsList() const { return m_layoutsList; }
     QComboBox* favoritesList() const { return m_favoritesList; }
     QTimer* firstTimeTimer() const { return m_firstTimeTimer; }
@@ -51,6 +62,16 @@ public:
     void BrowserRootRebuild(BrowserPane* sender);
     /// The path box shows a new folder: the current tab follows.
     void PathBoxPathChange();
+    // The panes' events that rebuild the status bar; it describes the active pane, so
+    // those of the other pane change nothing there.
+    /// A pane finished listing its folder.
+    void BrowserEnumFinished(BrowserPane* sender);
+    /// The selection of a pane changed.
+    void BrowserItemSelectionsChanged(BrowserPane* sender);
+    /// A pane's folder changed on disk.
+    void BrowserShellNotify(BrowserPane* sender);
+    /// A click on the status bar's path label.
+    void SpTBXLabelItem2Click();
     /// The launcher toolbar's buttons.
     LauncherStore& launcher() { return m_launcher; }
 
@@ -82,7 +103,8 @@ public:
     /// Opens the hotkeys dialog (menu entry "热键(&K)...").
     void HotKeysMenuItemClick();
 
-    // Command handlers of the main window whose subsystems have no object of their own.
+    // Command handlers of the main window; those of the filter and the status bar hand
+    // over to TMaskInfo and TStatusInfo.
     void MinimizeToTrayExecute();
     void RestoreFromTrayExecute();
     void AlwaysOnTopExecute();
@@ -100,6 +122,7 @@ public:
     // SettingsHost
     int windowValue(WindowValue which) const override;
     void setWindowValue(WindowValue which, int value) override;
+    void windowValuesLoaded() override;
     void applyShowLongPaths(bool on) override;
     void applyDualPanes(bool on) override;
     void applyShowTaskBarButton(bool on) override;
@@ -109,9 +132,21 @@ public:
     void applyInactiveColor(int colour) override;
     // UserMessages
     void showUserMessage(const QString& text) override;
+    // UpdateUi: what the update check shows, and the close that lets the updater work
+    bool askYesNo(const QString& text) override;
+    void tell(const QString& text) override;
+    void hideWindow() override;
+    void showWindow() override;
+    void requestClose() override;
+
+    /// Opens the about box (menu entry "关于(&A)..." of "帮助(&H)").
+    void AboutMenuItemClick();
+    /// The tray menu `TrayMenu`: "最小化", "还原", "退出".
+    QMenu* trayMenu() const { return m_trayMenu; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -119,6 +154,7 @@ private:
     void FirstTimeTimerTimer();
     void createActions();
     void buildMainMenu();
+    void buildTrayMenu();
     void buildToolbars();
     void buildPanes();
     void layOutRightFrame();
@@ -130,19 +166,26 @@ private:
     QWidget* m_leftFrame = nullptr;
     QWidget* m_rightFrame = nullptr;
     int m_rightWidth = 287; // the "splitter" value: the right pane keeps its width
+    // Left, top, width and height as a load reads them, placed once the load is complete.
+    std::optional<std::array<int, 4>> m_storedGeometry;
     PathBox* m_pathBox = nullptr;
-    QComboBox* m_filterBox = nullptr;
+    FilterBox* m_filterBox = nullptr;
+    QAbstractButton* m_applyFilterButton = nullptr;
     QComboBox* m_layoutsList = nullptr;
     QComboBox* m_favoritesList = nullptr;
     QTimer* m_firstTimeTimer = nullptr;
     QTimer* m_workTimer = nullptr;
     QTimer* m_foregroundTimer = nullptr;
     TActionList* m_actions = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    QAction* m_trayMinimize = nullptr;
+    QAction* m_trayRestore = nullptr;
     LauncherStore m_launcher;
     UserMessages* m_messages;
     std::unique_ptr<TAppManager> m_appManager;
     bool m_running = false;       // the first-time timer has run: the program got going
-    bool m_terminating = false;   // a close that must not go to the tray
+    bool m_terminating = false;   // a close that must not go to the tray (a signal, the
+                                  // session's end, an update)
     bool m_finalSaveDone = false; // the last save of the run has been made
     bool m_foregroundButtonsFound = false;
     // The buttons whose state the foreground timer keeps, in the order it sets them.

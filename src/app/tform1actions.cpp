@@ -8,7 +8,9 @@
 #include "customize/actionshortcuts.h"
 #include "customize/tactionlist.h"
 #include "customize/tcustomizehotkeys.h"
+#include "filter/tmaskinfo.h"
 #include "panes/panecommandhandler.h"
+#include "status/tstatusinfo.h"
 #include "stores/tvorlasettings.h"
 #include "tabs/tabcommandhandler.h"
 
@@ -104,27 +106,27 @@ void TForm1::AlwaysOnTopExecute()
 
 void TForm1::FocusFilterExecute()
 {
-    // The filter box fills this in.
+    m_appManager->MaskInfo().FocusFilterExecute();
 }
 
 void TForm1::ClearFilterExecute()
 {
-    // The filter box fills this in.
+    m_appManager->MaskInfo().ClearFilterExecute();
 }
 
 void TForm1::ClearFilterListExecute()
 {
-    // The filter box fills this in.
+    m_appManager->MaskInfo().ClearFilterListExecute();
 }
 
 void TForm1::PastePathToClipboardExecute()
 {
-    // The status bar's commands fill this in.
+    m_appManager->StatusInfo().CopyPathToClipboard();
 }
 
 void TForm1::OpenDOSPromptExecute()
 {
-    // The status bar's commands fill this in.
+    m_appManager->StatusInfo().OpenCommandPrompt();
 }
 
 void TForm1::SaveLayoutExecute()

@@ -1,16 +1,30 @@
 #include "app/vorlaapplication.h"
 
+#include "app/qtchinese.h"
 #include "base/trace.h"
 
 #include <QIcon>
 #include <QMessageBox>
 #include <exception>
 
+namespace {
+
+// Messages name files, and a file name is never markup.
+void showBox(QMessageBox::Icon icon, const QString& text)
+{
+    QMessageBox box(icon, QString::fromUtf8(AppTitle), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
 VorlaApplication::VorlaApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("vorlafile"));
     setOrganizationName(QStringLiteral("vorlafile"));
     setQuitOnLastWindowClosed(false);
+    installQtChineseTexts(*this);
     // A bare X server has no desktop icon theme; breeze still gives every item an icon.
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
 }
@@ -22,17 +36,15 @@ bool VorlaApplication::notify(QObject* receiver, QEvent* event)
     } catch (const std::exception& e) {
         const QString text = QString::fromUtf8(e.what());
         trace::error(text);
-        QMessageBox::critical(nullptr, QString::fromUtf8(AppTitle), text);
+        showBox(QMessageBox::Critical, text);
     } catch (...) {
         trace::error(QStringLiteral("unknown exception"));
-        QMessageBox::critical(nullptr, QString::fromUtf8(AppTitle),
-                              QStringLiteral("An unexpected error occurred."));
+        showBox(QMessageBox::Critical, QStringLiteral("发生了意外的错误。"));
     }
     return false;
 }
 
 void showPlainMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(AppTitle), text, QMessageBox::Ok);
-    box.exec();
+    showBox(QMessageBox::NoIcon, text);
 }

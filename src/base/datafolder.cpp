@@ -47,6 +47,6 @@ StateFilePaths StateFilePaths::in(const QString& dataFolder)
     p.states2 = dataFolder + QStringLiteral("states2.dat");
     p.launcher = dataFolder + QStringLiteral("launcher.dat");
     p.updateDescriptor = dataFolder + QStringLiteral("vorlaFile2.upd");
-    p.updater = dataFolder + QStringLiteral("vorlaUpdater");
+    p.updater = dataFolder + QStringLiteral("vorlaUpdater.exe");
     return p;
 }

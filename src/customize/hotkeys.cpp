@@ -4,20 +4,14 @@
 #include "customize/tactionlist.h"
 #include "stores/txmlnode.h"
 
-void LoadHotkeys(const QString& path, TActionList& actions)
+std::optional<DamagedFile> LoadHotkeys(const QString& path, TActionList& actions)
 {
     TraceScope scope("LoadHotkeys");
-    const std::unique_ptr<TXMLNode> root = TXMLNode::loadDocument(path);
-    if (!root) {
-        trace::error(
-            QStringLiteral("%1 could not be read; the shortcuts stay as they are").arg(path));
-        return;
-    }
-    if (root->name() != QLatin1String("hotkeys")) {
-        trace::error(
-            QStringLiteral("%1 is not a hotkeys file (root \"%2\")").arg(path, root->name()));
-        return;
-    }
+    std::optional<DamagedFile> damaged;
+    const std::unique_ptr<TXMLNode> root =
+        readStateDocument(path, QStringLiteral("hotkeys"), &damaged);
+    if (!root)
+        return damaged;
     for (int i = 0; i < root->childCount(); ++i) {
         const TXMLNode* entry = root->childAt(i);
         if (entry->name() != QLatin1String("hotkey"))
@@ -29,6 +23,7 @@ void LoadHotkeys(const QString& path, TActionList& actions)
             if (action->caption() == name)
                 action->setShortCut(shortCut);
     }
+    return damaged;
 }
 
 void SaveHotkeys(const QString& path, const TActionList& actions)

@@ -1,5 +1,6 @@
 #include "customize/shellfolderbox.h"
 
+#include "base/plaintext.h"
 #include "shell/computerfolder.h"
 #include "shell/fsname.h"
 
@@ -17,7 +18,7 @@ QTreeWidgetItem* makeItem(const ShellFolder& folder, const QString& caption)
 {
     auto* item = new QTreeWidgetItem({fsname::display(caption)});
     item->setData(0, FolderRole, folder.parsingName());
-    item->setToolTip(0, fsname::display(folder.parsingName()));
+    item->setToolTip(0, plaintext::toolTip(fsname::display(folder.parsingName())));
     // Children are read when the item is first expanded.
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return item;
@@ -46,7 +47,7 @@ void ShellFolderBox::setFolder(const ShellFolder& folder)
     m_folder = folder;
     clear();
     addItem(fsname::display(folder.isVirtual() ? folder.displayName() : folder.parsingName()));
-    setToolTip(fsname::display(folder.parsingName()));
+    setToolTip(plaintext::toolTip(fsname::display(folder.parsingName())));
     emit PathChange();
 }
 

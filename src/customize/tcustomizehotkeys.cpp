@@ -65,6 +65,9 @@ TCustomizeHotkeys::TCustomizeHotkeys(QWidget* owner)
     m_keys->setEditable(true);
     m_keys->setInsertPolicy(QComboBox::NoInsert); // typed texts are shortcuts, not list entries
     m_keys->addItems(offeredShortCutTexts());
+    // Every change of the text is assigned at once, so the box must hold only what the
+    // user typed or picked: an inline completion would turn "Alt+" into "Alt+A".
+    m_keys->setCompleter(nullptr);
     m_ok = new QPushButton(QStringLiteral("确定"), this);
     m_ok->setObjectName(QStringLiteral("HotkeysOkButton"));
     m_ok->setDefault(true);
@@ -103,9 +106,33 @@ void TCustomizeHotkeys::FillList(TActionList* actions)
     for (TAction* action : actions->actions())
         if (action->isAssignable())
             m_list->addItem(new CaptionItem(action->caption()));
+    fitToContents();
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     EditHotKeysBoxClick();
+}
+
+void TCustomizeHotkeys::fitToContents()
+{
+    // The list shows every line whole, and the description has room for the longest
+    // hint, so the dialog keeps one size whichever line is selected.
+    int widest = 0;
+    for (int i = 0; i < m_list->count(); ++i)
+        widest = qMax(widest, m_list->fontMetrics().horizontalAdvance(m_list->item(i)->text()));
+    const int frame = 2 * m_list->frameWidth();
+    const int rows = m_list->count() > 0 ? m_list->sizeHintForRow(0) * m_list->count() : 0;
+    m_list->setMinimumSize(widest + frame + 2 * m_list->spacing() + 24, rows + frame + 4);
+    QSize hint;
+    const QFontMetrics fm = m_description->fontMetrics();
+    for (TAction* action : m_actions->actions()) {
+        if (!action->isAssignable())
+            continue;
+        const QString text =
+            WrapText(action->hint(), 40).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        hint = hint.expandedTo(
+            fm.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignTop, text).size());
+    }
+    m_description->setMinimumSize(hint.expandedTo(QSize(0, 3 * fm.lineSpacing())));
 }
 
 void TCustomizeHotkeys::EditHotKeysBoxClick()

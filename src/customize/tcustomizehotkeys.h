@@ -33,7 +33,13 @@ public:
     QComboBox* EditHotKeysEditBox() const { return m_keys; }
     QLabel* DescriptionLabel() const { return m_description; }
 
+public slots:
+    /// The dialog has no cancel: Escape does not close it, only OK does.
+    void reject() override {}
+
 private:
+    void fitToContents();
+
     QListWidget* m_list;
     QLabel* m_description;
     QComboBox* m_keys;

@@ -2,6 +2,7 @@
 
 #include "panes/itemgridview.h"
 
+#include "base/plaintext.h"
 #include "base/trace.h"
 #include "panes/paneviews.h"
 #include "shell/foldermodel.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -20,7 +22,9 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
 {
@@ -29,7 +33,7 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     QFont f = font();
-    f.setPointSize(8);
+    f.setPointSize(fontsize::Default);
     setFont(f);
 
     m_model = new FolderModel(this);
@@ -51,9 +55,10 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
         emit ShellNotify();
     });
     connect(m_model, &FolderModel::listingFailed, this,
-            [this](const ShellFolder&, const QString& text) {
+            [this](const ShellFolder& folder, const QString& text) {
                 trace::error(QStringLiteral("Browser%1: %2").arg(paneNumber(m_tag)).arg(text));
-                showMessage(text);
+                showMessage(text, fsname::display(folder.parsingName()));
+                emit BrowseFailed();
             });
     m_delegate = new PaneItemDelegate(
         [this](const QModelIndex& index, const QString& name) { renameItem(index, name); }, this);
@@ -64,6 +69,7 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("PaneMessage"));
     m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText); // it names folders, which are never markup
     m_message->setMargin(6);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setStyleSheet(QStringLiteral("QLabel { background: #fff4ce; color: #3b2f00; }"));
@@ -72,6 +78,10 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     layout->addWidget(m_message);
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
+    m_loadingTimer = new QTimer(this);
+    m_loadingTimer->setSingleShot(true);
+    m_loadingTimer->setInterval(LoadingMessageDelayMs);
+    connect(m_loadingTimer, &QTimer::timeout, this, &BrowserPane::showLoadingMessage);
 
     // Design colours until the first focus switch: pane 1 the window colour, pane 2 a grey.
     if (tag == Pane::One)
@@ -92,7 +102,7 @@ int BrowserPane::fontSize() const
 
 void BrowserPane::setFontSize(int points)
 {
-    if (points <= 0)
+    if (points < fontsize::Min || points > fontsize::Max)
         return;
     QFont f = font();
     f.setPointSize(points);
@@ -126,6 +136,7 @@ void BrowserPane::setBackground(const QColor& colour)
 void BrowserPane::activate()
 {
     m_model->browse(m_root);
+    m_loadingTimer->start();
 }
 
 void BrowserPane::setShowHiddenFiles(bool on)
@@ -142,6 +153,7 @@ void BrowserPane::BrowseTo(const ShellFolder& folder)
         return;
     m_pendingSelect.clear();
     m_model->browse(folder);
+    m_loadingTimer->start();
 }
 
 void BrowserPane::BrowseToParent()
@@ -164,7 +176,9 @@ void BrowserPane::rootRebuilt()
         leaveFolderViewState();
     m_root = m_model->folder();
     m_rootShown = true;
-    showMessage(QString());
+    // A folder that opened but is still being read goes on saying so.
+    if (!(m_loadingShown && m_model->isListing() && m_loadingFolder == m_root))
+        showMessage(QString());
     applyColumnWidths();
     if (moved)
         enterFolderViewState();
@@ -180,6 +194,16 @@ void BrowserPane::listingFinished()
                        .arg(m_root.parsingName())
                        .arg(m_model->rowCount())
                        .arg(int(viewMode())));
+    if (QAbstractItemView* view = currentView(); view && lcTrace().isInfoEnabled()) {
+        // Where the items begin in the window, for tests that point at them.
+        const QPoint at = view->viewport()->mapTo(window(), QPoint(0, 0));
+        trace::message(QStringLiteral("Browser%1 items at %2,%3")
+                           .arg(paneNumber(m_tag))
+                           .arg(at.x())
+                           .arg(at.y()));
+    }
+    if (m_loadingShown)
+        showMessage(QString());
     selectPendingItem();
     emit EnumFinished();
 }
@@ -192,8 +216,17 @@ void BrowserPane::applyColumnWidths()
         return;
     m_columnsKind = m_root.kind();
     const QList<FolderColumnSpec>& columns = m_model->columns();
-    for (int i = 0; i < columns.size(); ++i)
-        m_columnsHeader->resizeSection(i, columns.at(i).defaultWidth);
+    // Each column starts wide enough for its caption and, in the user's locale, the
+    // widest date or size it can show: "14 May 20…" tells nobody the year.
+    const QAbstractItemView* view = currentView();
+    const QFontMetrics fm = view ? view->fontMetrics() : fontMetrics();
+    constexpr int CellPadding = 16; // the delegate's margins and the focus frame
+    for (int i = 0; i < columns.size(); ++i) {
+        int width = qMax(columns.at(i).defaultWidth, m_columnsHeader->sectionSizeHint(i));
+        for (const QString& text : m_model->widestTexts(i))
+            width = qMax(width, fm.horizontalAdvance(text) + CellPadding);
+        m_columnsHeader->resizeSection(i, width);
+    }
 }
 
 void BrowserPane::selectWhenListed(const QByteArray& name)
@@ -219,13 +252,68 @@ void BrowserPane::selectPendingItem()
     }
 }
 
-void BrowserPane::showMessage(const QString& text)
+void BrowserPane::showMessage(const QString& text, const QString& path)
 {
-    m_message->setText(text);
+    m_loadingShown = false;
+    m_messageText = text;
+    m_messagePath = text.contains(path) ? path : QString();
+    m_message->setToolTip(plaintext::toolTip(m_messagePath));
+    layoutMessage();
     m_message->setVisible(!text.isEmpty());
 }
 
+void BrowserPane::showLoadingMessage()
+{
+    if (!m_model->isListing())
+        return;
+    const ShellFolder folder = m_model->pendingFolder();
+    const QString path =
+        fsname::display(folder.isVirtual() ? folder.displayName() : folder.parsingName());
+    trace::message(QStringLiteral("Browser%1 still reading [%2]")
+                       .arg(paneNumber(m_tag))
+                       .arg(folder.parsingName()));
+    showMessage(QStringLiteral("正在读取“%1”……\n不必等它读完：随时可以转到其他文件夹。").arg(path),
+                path);
+    m_loadingShown = true;
+    m_loadingFolder = folder;
+}
+
+void BrowserPane::layoutMessage()
+{
+    QString shown = m_messageText;
+    const qsizetype at = m_messagePath.isEmpty() ? -1 : shown.indexOf(m_messagePath);
+    if (at >= 0) {
+        // The path's line fits the pane's width with the path cut in the middle.
+        const qsizetype end = at + m_messagePath.size();
+        const qsizetype lineStart = at == 0 ? 0 : shown.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
+        qsizetype lineEnd = shown.indexOf(QLatin1Char('\n'), end);
+        if (lineEnd < 0)
+            lineEnd = shown.size();
+        const QFontMetrics metrics = m_message->fontMetrics();
+        const QString around = shown.mid(lineStart, at - lineStart) + shown.mid(end, lineEnd - end);
+        const int width = contentsRect().width() - 2 * m_message->margin()
+                          - 2 * m_message->frameWidth() - metrics.averageCharWidth();
+        const int room =
+            std::max(width - metrics.horizontalAdvance(around), 8 * metrics.averageCharWidth());
+        shown.replace(at, m_messagePath.size(),
+                      metrics.elidedText(m_messagePath, Qt::ElideMiddle, room));
+    }
+    m_message->setText(shown);
+}
+
+void BrowserPane::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    if (!m_messagePath.isEmpty())
+        layoutMessage();
+}
+
 QString BrowserPane::message() const
+{
+    return m_message->isHidden() ? QString() : m_messageText;
+}
+
+QString BrowserPane::shownMessage() const
 {
     return m_message->isHidden() ? QString() : m_message->text();
 }

@@ -23,6 +23,7 @@ class QHeaderView;
 class QItemSelectionModel;
 class QLabel;
 class QStackedWidget;
+class QTimer;
 class FolderModel;
 class FolderSortModel;
 class PaneItemDelegate;
@@ -67,9 +68,17 @@ public:
     void selectWhenListed(const QByteArray& name);
 
     /// Shows a text above the items, such as why a folder could not be listed; an empty
-    /// text hides it. The next folder listed hides it too.
-    void showMessage(const QString& text);
+    /// text hides it. The next folder listed hides it too. When the text holds path (a
+    /// folder's path as shown), the path is elided in the middle to the pane's width,
+    /// and the whole of it is the message's tooltip.
+    void showMessage(const QString& text, const QString& path = QString());
+    /// The message shown, with its path whole; empty when none shows.
     QString message() const;
+    /// The message as it is drawn (its path elided to fit).
+    QString shownMessage() const;
+
+    /// How long a listing may take before the pane says that it is still reading.
+    static constexpr int LoadingMessageDelayMs = 500;
 
     // ---- model and views ----
     FolderModel* folderModel() const { return m_model; }
@@ -148,10 +157,14 @@ signals:
     void RootRebuild();
     /// The listing of the shown folder has finished.
     void EnumFinished();
+    /// A folder could not be listed; the pane still shows the folder it showed.
+    void BrowseFailed();
     /// The selected items changed.
     void ItemSelectionsChanged();
     /// The shown folder changed on disk and the listing follows the change.
     void ShellNotify();
+    /// Grouping was switched on or off, or the pane groups by another column.
+    void GroupingChanged();
     /// A mouse button went down over the pane, before the pane handles the press.
     void MouseDown(Qt::MouseButton button, const QPoint& pos);
     /// Something the user must be told, such as why an item could not be opened or
@@ -160,12 +173,17 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setBackground(const QColor& colour);
     void configureView(QAbstractItemView* view);
     void rootRebuilt();
     void listingFinished();
+    void layoutMessage();
+    /// Says that the folder being listed is still being read, and that the user need
+    /// not wait for it, when the listing has been running for a while.
+    void showLoadingMessage();
     void applyColumnWidths();
     void selectPendingItem();
     /// The view that shows mode now: grouped list and details have views of their own.
@@ -190,6 +208,11 @@ private:
     PaneItemDelegate* m_delegate = nullptr;
     QStackedWidget* m_stack = nullptr;
     QLabel* m_message = nullptr;
+    QString m_messageText;            // the message with its path whole
+    QString m_messagePath;            // the path in it, elided when drawn
+    bool m_loadingShown = false;      // the message says that a folder is being read
+    ShellFolder m_loadingFolder;      // which one
+    QTimer* m_loadingTimer = nullptr; // started with each listing of a folder
     QAbstractItemView* m_views[ViewModeCount] = {};
     std::optional<ViewMode> m_viewMode; // none until the first view is shown
     QByteArray m_pendingSelect;

@@ -85,6 +85,7 @@ void BrowserPane::setGrouped(bool on)
         m_viewMode.reset();
         setViewMode(mode);
     }
+    emit GroupingChanged();
 }
 
 void BrowserPane::setGroupingColumn(int column)
@@ -93,9 +94,12 @@ void BrowserPane::setGroupingColumn(int column)
     const int columns = m_proxy->sourceModel() ? m_proxy->columnCount() : int(FolderColumn::Count);
     if (column < -1 || column >= columns)
         return;
+    const bool changed = column != m_groupingColumn;
     m_groupingColumn = column;
     for (QAbstractItemView* v : findChildren<QAbstractItemView*>())
         applyGroupingTo(v);
+    if (changed && m_grouped)
+        emit GroupingChanged();
 }
 
 void BrowserPane::expandAllGroups()

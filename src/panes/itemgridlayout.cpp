@@ -24,9 +24,11 @@ ItemGridLayout::Metrics ItemGridLayout::metricsFor(const Measures& in)
         break;
     case ViewMode::SmallIcons:
     case ViewMode::List:
+        // Rows as high as the list view's, which the style sizes for a 16 pixel icon
+        // and a line of text.
         m.image = 16;
         m.textBeside = true;
-        m.cell = QSize(std::max(170, 24 * ch), std::max(20, lh + 6));
+        m.cell = QSize(std::max(170, 24 * ch), std::max(in.listRowHeight, lh + 2));
         // A list runs in columns, sideways; grouped, its groups run down like small icons.
         m.horizontal = in.mode == ViewMode::List && !in.grouped;
         break;

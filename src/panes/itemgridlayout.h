@@ -21,8 +21,9 @@ class ItemGridLayout {
 public:
     static constexpr int Margin = 6; ///< around the items and below each group
 
-    /// What the cells of a mode are measured from: the view's font, its size, and in
-    /// details mode the delegate's row and the column header.
+    /// What the cells of a mode are measured from: the view's font, its size, in
+    /// details mode the delegate's row and the column header, and in small icons and
+    /// list the style's row.
     struct Measures {
         ViewMode mode = ViewMode::LargeIcons;
         int lineHeight = 0;       ///< the font's line height
@@ -32,6 +33,8 @@ public:
         int detailsRowHeight = 0; ///< details: the delegate's row of an icon and a line
         int detailsImage = 0;     ///< details: the delegate's icon edge
         int detailsWidth = 0;     ///< details: the header's length, all columns
+        int listRowHeight = 0;    ///< small icons and list: the style's row of a 16-pixel
+                                  ///< icon and a line of text
     };
 
     struct Metrics {

@@ -3,9 +3,12 @@
 
 #include "panes/itemgridview.h"
 
+#include "panes/itemgridaccessible.h"
+
 #include "shell/folderroles.h"
 #include "shell/thumbnailer.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -14,6 +17,12 @@
 
 ItemGridView::ItemGridView(QWidget* parent) : QAbstractItemView(parent)
 {
+    // Screen readers see the items of every grid view (itemgridaccessible.h).
+    static const bool accessible = [] {
+        QAccessible::installFactory(itemgridaccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("ItemGridView"));
     setSelectionMode(ExtendedSelection);
     setSelectionBehavior(SelectRows);
@@ -224,7 +233,84 @@ ItemGridLayout::Measures ItemGridView::measures() const
         in.detailsImage = row.decorationSize.height();
         in.detailsWidth = m_header ? m_header->length() : 0;
     }
+    if (m_mode == ViewMode::SmallIcons || m_mode == ViewMode::List) {
+        // The list view's rows, which the style sizes for a 16 pixel icon and a line
+        // of text.
+        QStyleOptionViewItem row;
+        initViewItemOption(&row);
+        row.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        row.decorationSize = QSize(16, 16);
+        row.text = QStringLiteral("Xg");
+        in.listRowHeight =
+            style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), this).height();
+    }
     return in;
+}
+
+int ItemGridView::shownEntryCount() const
+{
+    ensureLayout();
+    int count = 0;
+    for (const ItemGridLayout::Section& s : m_layout.sections())
+        count += (s.group >= 0 ? 1 : 0) + s.count;
+    return count;
+}
+
+bool ItemGridView::shownEntry(int i, int* group, int* row) const
+{
+    ensureLayout();
+    if (i < 0)
+        return false;
+    const QList<ItemGridLayout::Section>& sections = m_layout.sections();
+    for (int s = 0; s < sections.size(); ++s) {
+        const ItemGridLayout::Section& sec = sections[s];
+        if (sec.group >= 0) {
+            if (i == 0) {
+                *group = sec.group;
+                *row = -1;
+                return true;
+            }
+            --i;
+        }
+        if (i < sec.count) {
+            *group = sec.group;
+            *row = rowAt(Place{s, i});
+            return true;
+        }
+        i -= sec.count;
+    }
+    return false;
+}
+
+int ItemGridView::shownEntryOf(int group, int row) const
+{
+    ensureLayout();
+    const QList<ItemGridLayout::Section>& sections = m_layout.sections();
+    Place place;
+    if (row >= 0) {
+        place = placeOf(row);
+        if (!place.isValid())
+            return -1;
+    } else {
+        // Grouped, section g is group g.
+        if (!m_grouped || group < 0 || group >= sections.size())
+            return -1;
+        place.section = group;
+    }
+    int at = 0;
+    for (int s = 0; s < place.section; ++s)
+        at += (sections[s].group >= 0 ? 1 : 0) + sections[s].count;
+    const bool header = sections[place.section].group >= 0;
+    return row < 0 ? at : at + (header ? 1 : 0) + place.k;
+}
+
+QString ItemGridView::groupHeaderText(int group) const
+{
+    ensureLayout();
+    if (!m_grouped || group < 0 || group >= m_grouping.groupCount())
+        return QString();
+    const ItemGroup& g = m_grouping.group(group);
+    return QStringLiteral("%1 (%2)").arg(g.key.caption).arg(g.rows.size());
 }
 
 QSize ItemGridView::cellSize() const
@@ -242,6 +328,7 @@ void ItemGridView::ensureLayout() const
 void ItemGridView::doLayout()
 {
     m_layoutDirty = false;
+    ++m_layoutGeneration;
     QAbstractItemModel* m = model();
     if (m_groupsDirty) {
         m_groupsDirty = false;

@@ -61,6 +61,26 @@ public:
     /// The size of every item's cell in the current mode and font.
     QSize cellSize() const;
 
+    // What the view shows, in the order it shows it, for screen readers (see
+    // itemgridaccessible.h): when grouped, each group's header followed by the items the
+    // group shows; else the items.
+    /// The number of headers and items shown.
+    int shownEntryCount() const;
+    /// The i-th entry shown: a header (*row = -1, *group its group) or an item (*row its
+    /// model row, *group its group or -1). False for an i out of range.
+    bool shownEntry(int i, int* group, int* row) const;
+    /// The place of a group's header (row -1) or of a model row in that order; -1 when
+    /// it is not shown.
+    int shownEntryOf(int group, int row) const;
+    /// A group header's text as drawn: the caption and the number of items.
+    QString groupHeaderText(int group) const;
+    /// Counts each new layout: entries numbered before it may now be others.
+    quint64 layoutGeneration() const
+    {
+        ensureLayout();
+        return m_layoutGeneration;
+    }
+
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override;
@@ -82,6 +102,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
     void showEvent(QShowEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -133,6 +155,7 @@ private:
     mutable bool m_groupsDirty = true;
     int m_pendingAllCollapsed = -1; ///< 0 or 1: expand or collapse all once grouped
     ItemGridLayout m_layout;
+    quint64 m_layoutGeneration = 0;
 
     QPersistentModelIndex m_hover;
     QString m_typeAhead;

@@ -2,6 +2,8 @@
 
 #include "panes/itemgridview.h"
 
+#include <QAccessible>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -193,6 +195,46 @@ void ItemGridView::currentChanged(const QModelIndex& current, const QModelIndex&
     QAbstractItemView::currentChanged(current, previous);
     if (m_mode == ViewMode::Filmstrip)
         viewport()->update();
+    // A screen reader follows the keyboard to the new current item.
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        const int entry = shownEntryOf(-1, current.row());
+        if (entry >= 0) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(entry);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
+void ItemGridView::selectionChanged(const QItemSelection& selected,
+                                    const QItemSelection& deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (!QAccessible::isActive())
+        return;
+    // Each item that changed, up to a bound: selecting a million items at once is told
+    // as a change within the list.
+    constexpr int MaxEvents = 64;
+    int told = 0;
+    auto tell = [&](const QItemSelection& range, QAccessible::Event type) {
+        for (const QItemSelectionRange& r : range)
+            for (int row = r.top(); row <= r.bottom(); ++row) {
+                if (++told > MaxEvents)
+                    return;
+                const int entry = shownEntryOf(-1, row);
+                if (entry < 0)
+                    continue;
+                QAccessibleEvent event(this, type);
+                event.setChild(entry);
+                QAccessible::updateAccessibility(&event);
+            }
+    };
+    tell(selected, QAccessible::SelectionAdd);
+    tell(deselected, QAccessible::SelectionRemove);
+    if (told > MaxEvents) {
+        QAccessibleEvent event(this, QAccessible::SelectionWithin);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 bool ItemGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

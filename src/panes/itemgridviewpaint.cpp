@@ -121,7 +121,7 @@ void ItemGridView::paintHeader(QPainter& p, int section, const QRect& rect)
 {
     const ItemGroup& group = m_grouping.group(m_layout.sections()[section].group);
     const QPalette& pal = palette();
-    const QString text = QStringLiteral("%1 (%2)").arg(group.key.caption).arg(group.rows.size());
+    const QString text = groupHeaderText(m_layout.sections()[section].group);
     QStyleOption arrow;
     arrow.initFrom(this);
     const int a = fontMetrics().height() * 2 / 3;

@@ -3,6 +3,8 @@
 
 #include "panes/panecommandhandler.h"
 
+#include "base/trace.h"
+
 #include "panes/browserpane.h"
 #include "panes/paneview.h"
 #include "panes/viewmenus.h"
@@ -202,4 +204,5 @@ void PaneCommandHandler::BrowserContextPopup(BrowserPane* sender, const QPoint& 
 {
     PrepareBrowserPopup(sender);
     menus()->BrowserPopup->popup(globalPos);
+    trace::message(QStringLiteral("Pane menu opened"));
 }

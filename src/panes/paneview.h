@@ -2,6 +2,8 @@
 // The eight ways a pane presents its folder, and the small rules of the commands that
 // step through views, sort directions and font sizes.
 
+#include "stores/tvorlasettings.h"
+
 #include <QString>
 #include <optional>
 
@@ -44,8 +46,8 @@ ViewMode next(ViewMode view);
 SortDirection nextSortDirection(SortDirection direction);
 
 /// Font sizes in points CycleFontSize steps through.
-inline constexpr int MinFontSize = 4;
-inline constexpr int MaxFontSize = 17;
+inline constexpr int MinFontSize = fontsize::Min;
+inline constexpr int MaxFontSize = fontsize::Max;
 /// The size after points: one larger, and from above 16 back to 4.
 int nextFontSize(int points);
 

@@ -27,6 +27,8 @@ QAbstractItemView* makeListView(QWidget* parent)
     view->setBatchSize(2000);
     view->setSelectionRectVisible(true);
     view->setTextElideMode(Qt::ElideMiddle);
+    // The small icons of the small-icons view, in rows of the same height.
+    view->setIconSize(QSize(16, 16));
     return view;
 }
 

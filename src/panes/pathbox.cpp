@@ -1,9 +1,11 @@
 #include "panes/pathbox.h"
 
+#include "base/plaintext.h"
 #include "panes/browserpane.h"
 #include "shell/computerfolder.h"
 #include "shell/foldercompletion.h"
 #include "shell/fsname.h"
+#include "shell/itemicon.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStringListModel>
+#include <QTimer>
 #include <QTreeWidget>
 #include <sys/stat.h>
 
@@ -55,9 +58,9 @@ QTreeWidgetItem* addFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree,
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     item->setText(0, caption);
-    item->setIcon(0, QIcon::fromTheme(QString::fromLatin1(iconName)));
+    item->setIcon(0, itemicon::itemIcon(QIcon::fromTheme(QString::fromLatin1(iconName))));
     item->setData(0, Qt::UserRole, folder.parsingName());
-    item->setToolTip(0, shownName(folder, true));
+    item->setToolTip(0, plaintext::toolTip(shownName(folder, true)));
     return item;
 }
 
@@ -87,6 +90,10 @@ PathBox::PathBox(QWidget* parent) : QComboBox(parent)
             &PathBox::enterText);
 
     connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { enterText(lineEdit()->text()); });
+    // A text that names no folder changes nothing, and the box says so by showing the
+    // folder the pane still shows; Escape gives that folder back too.
+    connect(this, &PathBox::InvalidEntry, this, &PathBox::refreshText);
+    lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, &PathBox::completionTextEdited);
 }
 
@@ -97,6 +104,18 @@ PathBox::~PathBox()
 
 bool PathBox::eventFilter(QObject* watched, QEvent* event)
 {
+    // Escape in the box, or in its completion list, which takes the keys while it is open.
+    const bool inBox = watched == lineEdit() || (completer() && watched == completer()->popup());
+    if (inBox && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        ++m_entryGeneration; // an entry still being checked is dropped
+        m_completion->cancel();
+        if (completer())
+            completer()->popup()->hide();
+        refreshText();
+        lineEdit()->selectAll();
+        return true;
+    }
     QCompleter* c = completer();
     if (c && watched == c->popup() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -156,6 +175,8 @@ void PathBox::setExplorerPane(BrowserPane* pane)
     if (!pane)
         return;
     connect(pane, &BrowserPane::RootRebuild, this, &PathBox::paneRootRebuilt);
+    // A folder the pane could not list leaves it where it was, and the box with it.
+    connect(pane, &BrowserPane::BrowseFailed, this, &PathBox::refreshText);
     m_folder = pane->rootFolder();
     refreshText();
 }
@@ -222,12 +243,21 @@ void PathBox::enterText(const QString& text)
     m_entryChecks.start(
         [path = target.path()](const std::atomic<bool>&) { return int(statEntry(path)); },
         [this, generation, target](int kind) { takeCheckedEntry(generation, target, kind); });
+    // A location that does not answer is taken for a folder after a while: the pane
+    // then says that it is reading it, and the user can go elsewhere.
+    QTimer::singleShot(UncheckedEntryDelayMs, this, [this, generation, target] {
+        if (generation != m_entryGeneration)
+            return;          // answered, or replaced by a later entry
+        ++m_entryGeneration; // the check's late answer changes nothing
+        SetPath(target.parsingName());
+    });
 }
 
 void PathBox::takeCheckedEntry(int generation, const ShellFolder& target, int kind)
 {
     if (generation != m_entryGeneration)
-        return; // a later entry replaced this one
+        return; // a later entry replaced this one, or it went to the pane unchecked
+    ++m_entryGeneration;
     switch (EntryKind(kind)) {
     case EntryKind::Folder:
         SetPath(target.parsingName());

@@ -44,8 +44,11 @@ public:
 
     /// Takes a typed text: a folder is browsed, a file's folder is browsed and the file
     /// selected, anything else is reported as InvalidEntry. The text is checked off the
-    /// user-interface thread, since a dead network mount blocks whoever asks it.
+    /// user-interface thread, since a dead network mount blocks whoever asks it; a check
+    /// that has not answered after UncheckedEntryDelayMs browses the pane to the
+    /// location as a folder, and the pane tells that it is reading it.
     void enterText(const QString& text);
+    static constexpr int UncheckedEntryDelayMs = 1000;
 
     ShellHistory& History() { return m_history; }
     /// Sends the box (and with it the attached pane) one visited folder back or forward.

@@ -1,5 +1,6 @@
 #include "shell/folderlister.h"
 
+#include "base/systemerror.h"
 #include "shell/fsname.h"
 #include "shell/mimebyname.h"
 
@@ -513,7 +514,7 @@ QString FolderLister::errorText(const ShellFolder& folder, int error)
         reason = QStringLiteral("这不是文件夹。");
         break;
     default:
-        reason = QString::fromLocal8Bit(strerror(error));
+        reason = systemErrorText(error) + QStringLiteral("。");
         break;
     }
     return QStringLiteral("无法访问“%1”。\n%2").arg(name, reason);

@@ -1,6 +1,8 @@
 #include "shell/foldermodel.h"
 
+#include "base/sizetext.h"
 #include "shell/fsname.h"
+#include "shell/itemicon.h"
 #include "shell/mimebyname.h"
 
 #include <QDateTime>
@@ -10,13 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString sizeText(qint64 bytes)
-{
-    return bytes < 0
-               ? QString()
-               : QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
 
 QString dateText(const QDateTime& when)
 {
@@ -411,6 +406,31 @@ int FolderModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+QStringList FolderModel::widestTexts(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return {};
+    QStringList texts;
+    switch (m_columns[column].kind) {
+    case ColumnKind::Date:
+        // Month names differ in length; days and hours with two digits are the widest.
+        for (int month = 1; month <= 12; ++month)
+            texts << dateText(QDateTime(QDate(2028, month, 28), QTime(23, 58, 58)));
+        break;
+    case ColumnKind::Size:
+        for (const qint64 bytes : {qint64(1023), qint64(1023) << 10, qint64(1023) << 20,
+                                   qint64(1023) << 30, qint64(1023) << 40})
+            texts << sizeText(bytes);
+        break;
+    case ColumnKind::Name:
+    case ColumnKind::Text:
+        if (m_columns[column].field == FolderColumnSpec::Attributes)
+            texts << attributesText(S_IFDIR | 07777);
+        break;
+    }
+    return texts;
+}
+
 QString FolderModel::attributesText(quint32 mode)
 {
     QString s(10, u'-');
@@ -461,7 +481,11 @@ QString FolderModel::displayText(const FolderItem& item, FolderColumnSpec::Field
     case FolderColumnSpec::Type:
         return mimebyname::description(item.type);
     case FolderColumnSpec::Attributes:
-        return item.mode ? attributesText(item.mode) : QString();
+        if (!item.mode)
+            return QString();
+        // A link shows the permissions of what it leads to, marked as a link.
+        return attributesText(item.flags & FolderItem::Symlink ? (item.mode & ~S_IFMT) | S_IFLNK
+                                                               : item.mode);
     case FolderColumnSpec::Extra0:
     case FolderColumnSpec::Extra1:
     case FolderColumnSpec::Extra2: {
@@ -493,17 +517,20 @@ QIcon FolderModel::iconOf(const FolderItem& item) const
         const QString& name = item.details->iconName;
         auto it = m_namedIcons.find(name);
         if (it == m_namedIcons.end())
-            it = m_namedIcons.insert(
-                name, QIcon::fromTheme(name, QIcon::fromTheme(QStringLiteral("folder"))));
+            it = m_namedIcons.insert(name, itemicon::itemIcon(QIcon::fromTheme(
+                                               name, QIcon::fromTheme(QStringLiteral("folder")))));
         return *it;
     }
-    auto it = m_typeIcons.find(item.type);
+    // One icon per type, and one more for links to that type, which carry the emblem.
+    const bool link = item.flags & FolderItem::Symlink;
+    const quint32 key = item.type | (link ? 0x10000u : 0u);
+    auto it = m_typeIcons.find(key);
     if (it == m_typeIcons.end()) {
         QIcon icon = QIcon::fromTheme(mimebyname::iconName(item.type));
         if (icon.isNull())
             icon = QIcon::fromTheme(mimebyname::genericIconName(item.type),
                                     QIcon::fromTheme(QStringLiteral("text-x-generic")));
-        it = m_typeIcons.insert(item.type, icon);
+        it = m_typeIcons.insert(key, itemicon::itemIcon(icon, link));
     }
     return *it;
 }

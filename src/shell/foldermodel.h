@@ -99,6 +99,10 @@ public:
     QString displayText(const FolderItem& item, FolderColumnSpec::Field field) const;
     /// "-rw-r--r--" of a mode, as ls shows it.
     static QString attributesText(quint32 mode);
+    /// Texts as wide as any the column shows for its kind of value, in the user's
+    /// locale (every month's name of a date, the longest sizes), so that a view can give
+    /// the column room for them; empty for columns whose texts are the items' own.
+    QStringList widestTexts(int column) const;
 
 signals:
     /// A new listing of the folder was opened and the rows were cleared for it.
@@ -142,6 +146,6 @@ private:
     AcceptHook m_acceptHook;
     std::function<QList<TrashDir>()> m_trashDirs;
     std::function<QList<ComputerItem>()> m_computerItems;
-    mutable QHash<quint16, QIcon> m_typeIcons;
+    mutable QHash<quint32, QIcon> m_typeIcons; // by type, and type | 0x10000 for links
     mutable QHash<QString, QIcon> m_namedIcons;
 };

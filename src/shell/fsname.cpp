@@ -1,5 +1,7 @@
 #include "shell/fsname.h"
 
+#include <QTextDocument>
+
 namespace fsname {
 
 namespace {
@@ -89,7 +91,7 @@ QByteArray encode(const QString& text)
 QString displayBytes(const QByteArray& bytes)
 {
     for (const char c : bytes)
-        if (uchar(c) >= 0x80)
+        if (uchar(c) >= 0x80 || uchar(c) < 0x20 || c == 0x7F)
             return display(decode(bytes));
     return QString::fromLatin1(bytes);
 }
@@ -105,6 +107,12 @@ QString display(const QString& text)
         }
         if (c.isSurrogate())
             out[i] = QChar::ReplacementCharacter;
+        else if (c.unicode() < 0x20)
+            out[i] = QChar(char16_t(0x2400 + c.unicode())); // the control pictures
+        else if (c.unicode() == 0x7F)
+            out[i] = QChar(char16_t(0x2421));
+        else if (c.unicode() == 0x85 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
+            out[i] = QChar(char16_t(0x2424)); // the other line breaks: the newline symbol
     }
     return out;
 }

@@ -3,6 +3,7 @@
 
 #include "shell/itemactions.h"
 
+#include "base/systemerror.h"
 #include "shell/fsname.h"
 
 #include <QDesktopServices>
@@ -22,7 +23,7 @@ QByteArray joined(const QByteArray& folder, const QByteArray& name)
 
 QString systemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return systemErrorText(error);
 }
 
 /// rename(2) that refuses to replace. RENAME_NOREPLACE does that atomically; file

@@ -1,5 +1,6 @@
 #include "shell/jobmessages.h"
 
+#include "base/systemerror.h"
 #include "shell/fsname.h"
 
 #include <cerrno>
@@ -72,7 +73,7 @@ QString verb(FileJobKind job)
 
 QString reason(int error)
 {
-    return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+    return error ? systemErrorText(error) : QString();
 }
 
 } // namespace

@@ -7,8 +7,42 @@
 #include <QMutex>
 #include <QSet>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 
 namespace mimebyname {
+
+namespace {
+
+// The interface is Chinese whatever the system's language, while dates and numbers follow
+// the user's locale: QMimeType::comment() answers in the language of the default locale,
+// so the Chinese text is taken from the shared MIME database's file of the type itself,
+// which carries its comment in every language (mime/TYPE.xml).
+QString chineseComment(const QMimeType& mime)
+{
+    const QString file =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                               QStringLiteral("mime/") + mime.name() + QStringLiteral(".xml"));
+    QFile xml(file);
+    if (!file.isEmpty() && xml.open(QIODevice::ReadOnly)) {
+        QXmlStreamReader reader(&xml);
+        QString anyChinese;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (!reader.isStartElement() || reader.name() != QLatin1String("comment"))
+                continue;
+            const QString lang = reader.attributes().value(QLatin1String("xml:lang")).toString();
+            if (lang == QLatin1String("zh_CN"))
+                return reader.readElementText();
+            if (lang == QLatin1String("zh") || lang == QLatin1String("zh_Hans"))
+                anyChinese = reader.readElementText();
+        }
+        if (!anyChinese.isEmpty())
+            return anyChinese;
+    }
+    return mime.comment();
+}
+
+} // namespace
 
 namespace {
 
@@ -222,7 +256,7 @@ public:
         TypeInfo& info = m_types[type];
         if (!info.described) {
             const QMimeType mime = QMimeDatabase().mimeTypeForName(info.name);
-            info.description = mime.isValid() ? mime.comment() : info.name;
+            info.description = mime.isValid() ? chineseComment(mime) : info.name;
             info.icon = mime.isValid() ? mime.iconName() : QString(info.name).replace(u'/', u'-');
             info.genericIcon = mime.isValid() ? mime.genericIconName() : QStringLiteral("unknown");
             info.described = true;

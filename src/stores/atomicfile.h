@@ -5,6 +5,8 @@
 // folder. The temporary file is locked (flock) while it is written, so leftovers of a
 // killed save can be told from a save that is still going on.
 
+#include "base/systemerror.h" // the reasons FileError gives
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,3 @@ void writeFileAtomically(const QString& path, const QByteArray& data);
 /// killed before they finished, unless a save still holds them. Returns how many
 /// were removed.
 int removeStaleTemporaryFiles(const QStringList& paths);
-
-/// The system's reason for an error number (errno), in the interface's language.
-QString systemErrorText(int error);

@@ -94,11 +94,12 @@ void TVorlaPrefs::Init(const QString& path)
         Save(path);
 }
 
-void TVorlaPrefs::Load(const QString& path)
+std::optional<DamagedFile> TVorlaPrefs::Load(const QString& path)
 {
-    const auto doc = TXMLNode::loadDocument(path);
-    if (!doc || doc->name() != QLatin1String("preferences"))
-        return;
+    std::optional<DamagedFile> damaged;
+    const auto doc = readStateDocument(path, QStringLiteral("preferences"), &damaged);
+    if (!doc)
+        return damaged;
     for (int i = 0; i < doc->childCount(); ++i) {
         const TXMLNode* child = doc->childAt(i);
         const int entry = findEntry(child->name());
@@ -110,6 +111,7 @@ void TVorlaPrefs::Load(const QString& path)
         if (child->findAttribute(QStringLiteral("value2")) >= 0)
             p.Value2 = child->attributeValue(QStringLiteral("value2"));
     }
+    return damaged;
 }
 
 QByteArray TVorlaPrefs::documentText() const

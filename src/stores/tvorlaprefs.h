@@ -2,7 +2,10 @@
 // The four typed preferences (a colour, a folder, a layout name, a tab side), each
 // with two value slots, kept in prefs.xml.
 
+#include "stores/damagedfile.h"
+
 #include <QString>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -48,8 +51,10 @@ public:
 
     /// Fills the table with the defaults; writes a first file when path does not exist.
     void Init(const QString& path);
-    /// Reads path; values are taken as texts. A missing file or foreign root changes nothing.
-    void Load(const QString& path);
+    /// Reads path; values are taken as texts. A missing file or foreign root changes
+    /// nothing. A file that exists but cannot be read as preferences is moved aside
+    /// (keepDamagedFile); the answer tells where, for the user.
+    std::optional<DamagedFile> Load(const QString& path);
     /// Writes the whole file, atomically. Throws FileError.
     void Save(const QString& path) const;
     QByteArray documentText() const;

@@ -75,11 +75,12 @@ void TVorlaSettings::Init(const QString& path)
         Save(path);
 }
 
-void TVorlaSettings::Load(const QString& path)
+std::optional<DamagedFile> TVorlaSettings::Load(const QString& path)
 {
-    const auto doc = TXMLNode::loadDocument(path);
-    if (!doc || doc->name() != QLatin1String("settings"))
-        return;
+    std::optional<DamagedFile> damaged;
+    const auto doc = readStateDocument(path, QStringLiteral("settings"), &damaged);
+    if (!doc)
+        return damaged;
     for (int i = 0; i < doc->childCount(); ++i) {
         const TXMLNode* child = doc->childAt(i);
         const int row = findRow(child->name());
@@ -100,10 +101,20 @@ void TVorlaSettings::Load(const QString& path)
                 if (child->findAttribute(attribute) < 0)
                     return;
                 bool converted = false;
-                const int value = xmlToInt(child->attributeValue(attribute), &converted);
-                if (!converted)
+                int value = xmlToInt(child->attributeValue(attribute), &converted);
+                if (!converted) {
                     ok = false;
-                else if (m_host)
+                    return;
+                }
+                // A size no pane can show (an empty pane at 3000 points) is not kept.
+                if (fonts && (value < fontsize::Min || value > fontsize::Max)) {
+                    trace::error(QStringLiteral("settings: %1=\"%2\" is no font size; using %3")
+                                     .arg(attribute)
+                                     .arg(value)
+                                     .arg(fontsize::Default));
+                    value = fontsize::Default;
+                }
+                if (m_host)
                     m_host->setWindowValue(which, value);
             };
             if (fonts) {
@@ -119,6 +130,9 @@ void TVorlaSettings::Load(const QString& path)
                                         "convert; the current value stays")
                              .arg(child->name()));
     }
+    if (m_host)
+        m_host->windowValuesLoaded();
+    return damaged;
 }
 
 QByteArray TVorlaSettings::documentText() const

@@ -2,7 +2,10 @@
 // The ten on/off settings, and the window values that settings.xml carries with them
 // (geometry, four box widths, two pane font sizes, the last active layout).
 
+#include "stores/damagedfile.h"
+
 #include <QString>
+#include <optional>
 #include <vector>
 
 class UserMessages;
@@ -45,6 +48,14 @@ enum class WindowValue {
     FontSize2
 };
 
+/// The pane font sizes, in points: those the font-size command steps through, and the
+/// one a pane starts with. A stored size outside them reads as the default.
+namespace fontsize {
+inline constexpr int Min = 4;
+inline constexpr int Max = 17;
+inline constexpr int Default = 8;
+} // namespace fontsize
+
 /// What the settings store reads from and pushes into the user interface.
 /// The main window implements it; tests hand in their own.
 class SettingsHost {
@@ -52,6 +63,9 @@ public:
     virtual ~SettingsHost() = default;
     virtual int windowValue(WindowValue which) const = 0;
     virtual void setWindowValue(WindowValue which, int value) = 0;
+    /// A load has set every window value the file holds: the window may now check them
+    /// together (a size and a place that only make sense on the screen as a pair).
+    virtual void windowValuesLoaded() {}
 
     virtual void applyShowLongPaths(bool on) = 0;
     virtual void applyDualPanes(bool on) = 0;
@@ -71,8 +85,10 @@ public:
     /// Fills the table with the defaults; writes a first file when path does not exist.
     void Init(const QString& path);
     /// Reads path; a missing file or a foreign root changes nothing. A value that does
-    /// not convert keeps the current value and reading goes on.
-    void Load(const QString& path);
+    /// not convert keeps the current value and reading goes on. A file that exists but
+    /// cannot be read as settings is moved aside (keepDamagedFile); the answer tells
+    /// where, for the user.
+    std::optional<DamagedFile> Load(const QString& path);
     /// Writes the whole file, atomically. Throws FileError.
     void Save(const QString& path) const;
     QByteArray documentText() const;

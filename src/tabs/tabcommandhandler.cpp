@@ -193,7 +193,9 @@ void TabCommandHandler::TabSetDragDrop(const QPoint& point)
     if (target < 0)
         return;
     if (target == m_tabs->DragStartIndex) {
-        m_tabs->SetTabIndex(target);
+        // Selecting the tab without its folder would let the next browse overwrite the
+        // tab's folder with the one the pane still shows: the pane goes there too.
+        m_tabs->ActivateTab(target, false);
         return;
     }
     m_tabs->MoveTab(m_tabs->DragStartIndex, target);

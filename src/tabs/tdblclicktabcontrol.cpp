@@ -1,5 +1,6 @@
 #include "tabs/tdblclicktabcontrol.h"
 
+#include "base/plaintext.h"
 #include "base/trace.h"
 #include "shell/fsname.h"
 
@@ -299,8 +300,9 @@ void TDblClickTabControl::fileDragEnded()
 
 void TDblClickTabControl::showCaption(int index)
 {
-    m_bar->setTabText(index, fsname::display(Tabs().at(index)));
-    m_bar->setTabToolTip(index, fsname::display(FullPaths().at(index)));
+    // Folder names are plain text: "R&D" takes no Alt key, "<h1>" makes no heading.
+    m_bar->setTabText(index, plaintext::withoutMnemonic(fsname::display(Tabs().at(index))));
+    m_bar->setTabToolTip(index, plaintext::toolTip(fsname::display(FullPaths().at(index))));
 }
 
 void TDblClickTabControl::traceStateLater()
@@ -314,7 +316,7 @@ void TDblClickTabControl::traceStateLater()
         m_stateTracePending = false;
         QString line = QStringLiteral("TabSet state: current %1").arg(m_bar->currentIndex());
         for (int i = 0; i < m_bar->count(); ++i)
-            line += QStringLiteral(" [%1]").arg(m_bar->tabText(i));
+            line += QStringLiteral(" [%1]").arg(fsname::display(Tabs().value(i)));
         trace::message(line);
     });
 }

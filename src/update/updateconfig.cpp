@@ -7,7 +7,7 @@ namespace {
 
 // The release key: the program trusts only what this key signed. Its private half is
 // kept by whoever builds the releases, never in the sources.
-constexpr char ReleasePublicKey[] = "/G4MXpKPGVMPjDgJi82CsQevtZwRb+JWo6l2Ae5pBEY=";
+constexpr char ReleasePublicKey[] = "gaibu4eSuG+H7DgBLfBt1+Db5AvQr8o2SrxPWtbVE6Q=";
 
 constexpr int Ed25519KeyBytes = 32;
 

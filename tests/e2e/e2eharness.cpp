@@ -123,6 +123,56 @@ QString executablePath()
     return QStringLiteral(VORLAFILE_EXE);
 }
 
+void holdDisplay()
+{
+    static DisplayPtr held = openDisplay();
+}
+
+bool trayPresent()
+{
+    DisplayPtr d = openDisplay();
+    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreen(d.get()));
+    return XGetSelectionOwner(d.get(), XInternAtom(d.get(), name.constData(), False)) != None;
+}
+
+TrayHost::~TrayHost()
+{
+    stop();
+}
+
+bool TrayHost::start()
+{
+    m_proc.setProcessChannelMode(QProcess::MergedChannels);
+    m_proc.start(QStringLiteral("trayer"),
+                 {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                  QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                  QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
+                  QStringLiteral("28")});
+    if (!m_proc.waitForStarted(5000))
+        return false;
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && m_proc.state() == QProcess::Running) {
+        if (trayPresent())
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+void TrayHost::stop()
+{
+    if (m_proc.state() == QProcess::NotRunning)
+        return;
+    m_proc.terminate();
+    if (!m_proc.waitForFinished(5000)) {
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && trayPresent())
+        QTest::qWait(50);
+}
+
 AppRun::AppRun()
 {
     const QString target = m_dir.filePath(QStringLiteral("vorlafile"));
@@ -258,6 +308,57 @@ QRect AppRun::geometry(WindowId window) const
     Window child;
     XTranslateCoordinates(d.get(), window, DefaultRootWindow(d.get()), 0, 0, &x, &y, &child);
     return QRect(x, y, a.width, a.height);
+}
+
+bool AppRun::isViewable(WindowId window) const
+{
+    DisplayPtr d = openDisplay();
+    XWindowAttributes a;
+    return XGetWindowAttributes(d.get(), window, &a) && a.map_state == IsViewable;
+}
+
+QStringList AppRun::windowStates(WindowId window) const
+{
+    DisplayPtr d = openDisplay();
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    QStringList names;
+    // Xlib hands 32-bit items over as longs.
+    if (XGetWindowProperty(d.get(), window, XInternAtom(d.get(), "_NET_WM_STATE", False), 0, 64,
+                           False, XA_ATOM, &type, &format, &count, &after, &data)
+            == Success
+        && data && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            if (char* name = XGetAtomName(d.get(), reinterpret_cast<Atom*>(data)[i])) {
+                names << QString::fromLatin1(name);
+                XFree(name);
+            }
+    if (data)
+        XFree(data);
+    return names;
+}
+
+WindowId AppRun::waitForSmallWindow(int maxSide, int timeoutMs)
+{
+    DisplayPtr d = openDisplay();
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && running()) {
+        Window found = 0;
+        forEachWindow(d.get(), DefaultRootWindow(d.get()), [&](Window w) {
+            if (found || windowPid(d.get(), w) != m_proc.processId())
+                return;
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d.get(), w, &a) && a.map_state == IsViewable
+                && a.width <= maxSide && a.height <= maxSide && a.width > 1)
+                found = w;
+        });
+        if (found)
+            return found;
+        QTest::qWait(50);
+    }
+    return 0;
 }
 
 void AppRun::requestClose(WindowId window)

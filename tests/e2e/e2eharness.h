@@ -41,6 +41,13 @@ public:
     WindowId waitForMenu(int timeoutMs = 10000);
     /// The window's frame on the screen.
     QRect geometry(WindowId window) const;
+    /// Whether the window is mapped and shows on the screen.
+    bool isViewable(WindowId window) const;
+    /// The window's _NET_WM_STATE, as atom names ("_NET_WM_STATE_ABOVE").
+    QStringList windowStates(WindowId window) const;
+    /// Waits for a shown window of this process no larger than maxSide in either
+    /// direction (the notification-area icon); 0 on time-out.
+    WindowId waitForSmallWindow(int maxSide = 64, int timeoutMs = 10000);
     /// Sends WM_DELETE_WINDOW, as a window manager's close button does.
     void requestClose(WindowId window);
     /// Gives the window the keyboard focus and types keys in xdotool's syntax ("ctrl+t",
@@ -84,6 +91,27 @@ private:
 
 /// The path of the built executable.
 QString executablePath();
+
+/// A notification area on the X server (trayer), for the tests of the tray icon.
+class TrayHost {
+public:
+    ~TrayHost();
+    /// Starts it and waits until it owns the tray selection; false when it did not.
+    bool start();
+    /// Ends it and waits until the selection has no owner.
+    void stop();
+
+private:
+    QProcess m_proc;
+};
+
+/// Keeps a connection to the X server open until the test ends. An X server resets
+/// when its last client leaves, and a client that connects meanwhile is refused: a test
+/// that starts and ends programs of its own (a tray) holds the server up with this.
+void holdDisplay();
+
+/// Whether a notification area owns the tray selection of the default screen.
+bool trayPresent();
 
 /// The environment of a run whose trace log is written to its output.
 inline const QStringList TraceOn = {QStringLiteral("QT_LOGGING_RULES=vorlafile.trace=true")};

@@ -24,6 +24,8 @@ class TestPanes : public QObject {
     Q_OBJECT
 private slots:
     void typedPathClickF1AndNewFile();
+    void keysFollowTheActivePane();
+    void hiddenPaneStaysInactive();
 };
 
 void TestPanes::typedPathClickF1AndNewFile()
@@ -81,6 +83,81 @@ void TestPanes::typedPathClickF1AndNewFile()
     app.requestClose(window);
     QVERIFY(app.waitForExit());
     QCOMPARE(app.exitCode(), 0);
+}
+
+void TestPanes::keysFollowTheActivePane()
+{
+    QTemporaryDir folder;
+    const QString name = folder.path().mid(folder.path().lastIndexOf(QLatin1Char('/')) + 1);
+    AppRun app;
+    app.writeData("settings.xml", WideSettings);
+    app.start(TraceOn);
+    const e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    qsizetype pos = 0;
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1]").arg(Computer), 0);
+    app.sendKeys(window, QStringLiteral("F12"));
+    app.typeText(window, folder.path());
+    app.sendKeys(window, QStringLiteral("Return"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1]").arg(folder.path()), pos);
+    VERIFY_TABS(app, QStringLiteral("current 0 [%1]").arg(name));
+
+    // F1, then Down and Return: the keys reach pane 2, which opens its first item.
+    app.sendKeys(window, QStringLiteral("F1"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
+    app.sendKeys(window, QStringLiteral("Down"));
+    app.sendKeys(window, QStringLiteral("Return"));
+    const QRegularExpression opened(QStringLiteral("Browser([12]) root \\[([^\\]]*)\\]"));
+    QDeadlineTimer deadline(8000);
+    QRegularExpressionMatch m;
+    while (!deadline.hasExpired()) {
+        m = opened.match(QString::fromUtf8(app.output()), pos);
+        if (m.hasMatch())
+            break;
+        QTest::qWait(50);
+    }
+    QVERIFY2(m.hasMatch(), app.output().right(2000).constData());
+    QCOMPARE(m.captured(1), QStringLiteral("2"));
+    const QString second = m.captured(2);
+    const QString secondName = second == QLatin1String("/")
+                                   ? second
+                                   : second.mid(second.lastIndexOf(QLatin1Char('/')) + 1);
+    VERIFY_TABS(app, QStringLiteral("current 1 [%1] [%2]").arg(name, secondName));
+
+    // F1 back brings up pane 1's own tab; nothing is added.
+    app.sendKeys(window, QStringLiteral("F1"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 1"), pos);
+    VERIFY_TABS(app, QStringLiteral("current 0 [%1] [%2]").arg(name, secondName));
+
+    app.requestClose(window);
+    QVERIFY(app.waitForExit());
+}
+
+void TestPanes::hiddenPaneStaysInactive()
+{
+    QTemporaryDir folder;
+    const QString name = folder.path().mid(folder.path().lastIndexOf(QLatin1Char('/')) + 1);
+    AppRun app;
+    QByteArray single = WideSettings;
+    single.replace("<dualpanes value=\"True\" />", "<dualpanes value=\"False\" />");
+    app.writeData("settings.xml", single);
+    app.start(TraceOn);
+    const e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    qsizetype pos = 0;
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1]").arg(Computer), 0);
+
+    // F1 finds no other pane shown: the typed path still browses the pane in sight.
+    app.sendKeys(window, QStringLiteral("F1"));
+    app.sendKeys(window, QStringLiteral("F12"));
+    app.typeText(window, folder.path());
+    app.sendKeys(window, QStringLiteral("Return"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1]").arg(folder.path()), pos);
+    VERIFY_TABS(app, QStringLiteral("current 0 [%1]").arg(name));
+    QVERIFY(!app.output().contains("Active pane 2"));
+
+    app.requestClose(window);
+    QVERIFY(app.waitForExit());
 }
 
 QTEST_GUILESS_MAIN(TestPanes)

@@ -57,6 +57,9 @@ private slots:
     void damagedFilesKeepTheRest_data();
     void damagedFilesKeepTheRest();
     void failedSaveIsToldOnceAndOthersWritten();
+    void runawayGeometryAndFontSizeAreBounded();
+    void unreadableFilesAreKeptAndTold_data();
+    void unreadableFilesAreKeptAndTold();
 };
 
 void TestStartup::firstStartWritesDefaults()
@@ -100,18 +103,11 @@ void TestStartup::damagedFilesKeepTheRest_data()
                                       .replace("confirmdelete value=\"True\"",
                                                "confirmdelete value=\"False\"")
                                << QByteArray("<confirmdelete value=\"False\" />");
-    QTest::newRow("wrong root") << QByteArray(
-        "<preferences><alwaysontop value=\"True\"/></preferences>")
-                                << QByteArray("<alwaysontop value=\"False\" />");
     QByteArray badValues = FirstSettings;
     badValues.replace("<alwaysontop value=\"False\" />", "<alwaysontop value=\"yes\" />");
     badValues.replace("width=\"600\"", "width=\"wide\"");
     badValues.replace("<dualpanes value=\"True\" />", "<dualpanes value=\"False\" />");
     QTest::newRow("bad values") << badValues << QByteArray("<dualpanes value=\"False\" />");
-    QByteArray junk(4096, '\0');
-    for (int i = 0; i < junk.size(); ++i)
-        junk[i] = char((i * 131 + 7) % 256);
-    QTest::newRow("binary junk") << junk << QByteArray("<dualpanes value=\"True\" />");
     QByteArray nested = "<settings><dualpanes value=\"False\"/>";
     while (nested.size() < 10 * 1024 * 1024)
         nested += "<a><b x='1'>";
@@ -148,6 +144,86 @@ void TestStartup::failedSaveIsToldOnceAndOthersWritten()
     // program ends by itself.
     QVERIFY(app.waitForExit());
     QCOMPARE(app.readData("settings.xml"), FirstSettings);
+}
+
+void TestStartup::runawayGeometryAndFontSizeAreBounded()
+{
+    AppRun app;
+    QByteArray runaway = FirstSettings;
+    runaway.replace("left=\"175\" top=\"174\" width=\"600\" height=\"450\"",
+                    "left=\"-32000\" top=\"-32000\" width=\"100000\" height=\"100000\"");
+    runaway.replace("fontsize1=\"8\"", "fontsize1=\"3000\"");
+    app.writeData("settings.xml", runaway);
+    app.start();
+    const e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    // Xvfb's screen is 1280 by 1024 and has no panels.
+    const QRect frame = app.geometry(window);
+    QVERIFY2(QRect(0, 0, 1280, 1024).contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                     .arg(frame.x())
+                                                                     .arg(frame.y())
+                                                                     .arg(frame.width())
+                                                                     .arg(frame.height())));
+    app.requestClose(window);
+    QVERIFY(app.waitForExit());
+    const QByteArray saved = app.readData("settings.xml");
+    QVERIFY2(saved.contains("<fonts fontsize1=\"8\" fontsize2=\"8\" />"), saved.constData());
+    QVERIFY2(!saved.contains("100000") && !saved.contains("32767") && !saved.contains("-32000"),
+             saved.constData());
+}
+
+void TestStartup::unreadableFilesAreKeptAndTold_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArray>("content");
+
+    QByteArray junk(4096, '\0');
+    for (int i = 0; i < junk.size(); ++i)
+        junk[i] = char((i * 131 + 7) % 256);
+    const QString settings = QStringLiteral("<settings>\r\n <alwaysontop value=\"True\" />\r\n"
+                                            "</settings>\r\n");
+    const QByteArray utf16 =
+        QByteArray("\xFF\xFE")
+        + QByteArray(reinterpret_cast<const char*>(settings.utf16()), settings.size() * 2);
+    const QStringList all{"settings.xml", "prefs.xml", "hotkeys.xml"};
+    QTest::newRow("junk in all three") << all << junk;
+    QTest::newRow("settings.xml saved as UTF-16") << QStringList{"settings.xml"} << utf16;
+    QTest::newRow("settings.xml with another root")
+        << QStringList{"settings.xml"}
+        << QByteArray("<preferences><alwaysontop value=\"True\"/></preferences>");
+}
+
+void TestStartup::unreadableFilesAreKeptAndTold()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QByteArray, content);
+    AppRun app;
+    for (const QString& name : names)
+        app.writeData(name, content);
+    app.start(e2e::TraceOn);
+
+    // One message, before the window, names every file and its kept copy; the window
+    // comes once it is closed, so no second message waits.
+    const e2e::WindowId message = app.waitForWindow("vorlaFile 2");
+    QVERIFY2(message, app.output().constData());
+    const QString day = QDate::currentDate().toString("yyyyMMdd");
+    for (const QString& name : names) {
+        const QString kept = app.dataFile(name + ".damaged-" + day);
+        qsizetype pos = 0;
+        VERIFY_TRACE(pos, app, kept, 0);
+        QCOMPARE(app.readData(name + ".damaged-" + day), content);
+    }
+    app.requestClose(message);
+
+    const e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    app.requestClose(window);
+    QVERIFY(app.waitForExit());
+    QCOMPARE(app.exitCode(), 0);
+    // The defaults are saved beside the kept copies, which stay as they were.
+    QCOMPARE(app.readData("settings.xml"), FirstSettings);
+    for (const QString& name : names)
+        QCOMPARE(app.readData(name + ".damaged-" + day), content);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

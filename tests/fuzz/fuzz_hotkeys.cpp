@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Actions first;
     LoadHotkeys(path, first);
+    fuzz::removeKeptCopies(path);
     SaveHotkeys(copy, first);
     const QByteArray saved = fuzz::readFile(copy);
 

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::writeFile(path, saved);
     Prefs second;
     FUZZ_CHECK(loadedText(path, second) == saved, saved);
+    fuzz::removeKeptCopies(path);
     // Hand-edited numbers fall back to their defaults instead of stopping the program.
     second.GetInt(QStringLiteral("TabAlignment"));
     second.GetInt(QStringLiteral("InactiveBrowserColor"));

@@ -16,7 +16,12 @@ public:
     int windowValue(WindowValue which) const override
     {
         const auto it = m_values.find(which);
-        return it == m_values.end() ? 0 : it->second;
+        if (it != m_values.end())
+            return it->second;
+        // A pane always has a font size: the one it starts with.
+        return which == WindowValue::FontSize1 || which == WindowValue::FontSize2
+                   ? fontsize::Default
+                   : 0;
     }
     void setWindowValue(WindowValue which, int value) override { m_values[which] = value; }
     void applyShowLongPaths(bool) override {}
@@ -53,5 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray saved = loadedText(path);
     fuzz::writeFile(path, saved);
     FUZZ_CHECK(loadedText(path) == saved, saved);
+    fuzz::removeKeptCopies(path);
     return 0;
 }

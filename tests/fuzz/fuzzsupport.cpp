@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -37,6 +38,15 @@ void writeFile(const QString& path, const QByteArray& data)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
         fail("the scratch file cannot be written", path.toUtf8());
+}
+
+void removeKeptCopies(const QString& path)
+{
+    const QFileInfo file(path);
+    QDir folder = file.dir();
+    for (const QString& copy :
+         folder.entryList({file.fileName() + QStringLiteral(".damaged-*")}, QDir::Files))
+        folder.remove(copy);
 }
 
 QByteArray readFile(const QString& path)

@@ -20,6 +20,9 @@ inline QByteArray bytes(const uint8_t* data, size_t size)
 QString scratchFile(const QString& name);
 void writeFile(const QString& path, const QByteArray& data);
 QByteArray readFile(const QString& path);
+/// Removes the copies a reader kept of a damaged file at path (path.damaged-*), so that
+/// a long run does not fill the scratch folder.
+void removeKeptCopies(const QString& path);
 
 /// Quiets Qt's warnings and, with gui, makes an offscreen QGuiApplication (QAction and
 /// images want one). Call from LLVMFuzzerInitialize.

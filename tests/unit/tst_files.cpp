@@ -28,6 +28,16 @@ void TestFiles::namesRoundTrip_data()
     QTest::newRow("overlong and surrogate forms")
         << QByteArray("\xc0\xaf\xed\xa0\x80") << QString(5, QChar(0xFFFD));
     QTest::newRow("lone continuation bytes") << QByteArray("\x80\xbf") << "\uFFFD\uFFFD";
+    // Control characters are drawn as their symbols, so a name stays on one line.
+    QTest::newRow("newline") << QByteArray("two\nlines") << "two\u240Alines";
+    QTest::newRow("tab, CR, escape, DEL")
+        << QByteArray("a\tb\rc\x1b[31md\x7f") << "a\u2409b\u240Dc\u241B[31md\u2421";
+    QTest::newRow("control beside a stray byte") << QByteArray("\x01\xff") << "\u2401\uFFFD";
+    QTest::newRow("other line breaks") << QByteArray("a\xc2\x85"
+                                                     "b\xe2\x80\xa8"
+                                                     "c\xe2\x80\xa9"
+                                                     "d")
+                                       << "a\u2424b\u2424c\u2424d";
 }
 
 void TestFiles::namesRoundTrip()
@@ -37,6 +47,7 @@ void TestFiles::namesRoundTrip()
     const QString text = fsname::decode(bytes);
     QCOMPARE(fsname::encode(text), bytes);
     QCOMPARE(fsname::display(text), shown);
+    QCOMPARE(fsname::displayBytes(bytes), shown);
 }
 
 void TestFiles::atomicWriteReplacesWhole()

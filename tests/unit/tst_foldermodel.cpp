@@ -163,6 +163,7 @@ void TestFolderModel::detailsOfItems()
     TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     QVERIFY(makeFile(root + "/a.txt", "hello"));
+    QVERIFY(makeFile(root + "/one", "x"));
     QVERIFY(mkdir(root + "/sub", 0750) == 0);
     QVERIFY(symlink("a.txt", root + "/link.txt") == 0);
     QVERIFY(symlink("nowhere", root + "/dangling") == 0);
@@ -182,6 +183,9 @@ void TestFolderModel::detailsOfItems()
     QCOMPARE(value("a.txt", FolderRole::Modified).toDateTime(), stamp);
     QCOMPARE(value("a.txt", FolderRole::MimeType).toString(), QStringLiteral("text/plain"));
     QCOMPARE(value("a.txt", FolderRole::Sort, FolderColumn::Size).toLongLong(), 5);
+    // In Chinese whatever the locale, and never "1 bytes".
+    QCOMPARE(value("one", Qt::DisplayRole, FolderColumn::Size).toString(),
+             QStringLiteral("1 字节"));
     QCOMPARE(value("sub", FolderRole::Size).toLongLong(), -1);
     QCOMPARE(value("sub", FolderRole::MimeType).toString(), QStringLiteral("inode/directory"));
     QCOMPARE(value("sub", Qt::DisplayRole, FolderColumn::Size).toString(), QString());
@@ -212,6 +216,8 @@ void TestFolderModel::foldersThatCannotBeListed_data()
     QTest::newRow("missing") << QByteArray("/missing") << "该位置不存在。" << false;
     QTest::newRow("a file") << QByteArray("/file") << "这不是文件夹。" << false;
     QTest::newRow("no permission") << QByteArray("/locked") << "拒绝访问。" << true;
+    // Any other reason is the system's, in Chinese too.
+    QTest::newRow("name too long") << "/" + QByteArray(300, 'x') << "文件名过长。" << false;
 }
 
 void TestFolderModel::foldersThatCannotBeListed()

@@ -32,6 +32,7 @@ class TestItemGridLayout : public QObject {
 private slots:
     void layout_data();
     void layout();
+    void smallIconRowsFitTheFont();
     void itemAndHeaderRects_data();
     void itemAndHeaderRects();
     void hitTest_data();
@@ -48,7 +49,8 @@ private slots:
 namespace {
 
 // A font of 16-pixel lines and 7-pixel characters in a 640 x 480 view; the details
-// rows are 24 pixels high under a header 500 pixels long.
+// rows are 24 pixels high under a header 500 pixels long; the style's rows of a small
+// icon are 20 pixels high.
 ItemGridLayout::Measures measures(ViewMode mode, bool grouped, QSize viewport = {640, 480})
 {
     ItemGridLayout::Measures m;
@@ -60,6 +62,7 @@ ItemGridLayout::Measures measures(ViewMode mode, bool grouped, QSize viewport = 
     m.detailsRowHeight = 24;
     m.detailsImage = 16;
     m.detailsWidth = 500;
+    m.listRowHeight = 20;
     return m;
 }
 
@@ -96,8 +99,8 @@ void TestItemGridLayout::layout_data()
     // Lines run down the view, as many cells to a line as fit between the margins.
     QTest::newRow("large icons") << ViewMode::LargeIcons << false << QList{20} << QSize(100, 96)
                                  << false << 6 << 6 + 4 * 96 + 6;
-    QTest::newRow("small icons") << ViewMode::SmallIcons << false << QList{20} << QSize(170, 22)
-                                 << false << 3 << 6 + 7 * 22 + 6;
+    QTest::newRow("small icons") << ViewMode::SmallIcons << false << QList{20} << QSize(170, 20)
+                                 << false << 3 << 6 + 7 * 20 + 6;
     QTest::newRow("thumbnails") << ViewMode::Thumbnails << false << QList{9} << QSize(148, 166)
                                 << false << 4 << 6 + 3 * 166 + 6;
     QTest::newRow("tiles") << ViewMode::Tiles << false << QList{5} << QSize(250, 62) << false << 2
@@ -108,7 +111,7 @@ void TestItemGridLayout::layout_data()
     QTest::newRow("details") << ViewMode::Details << false << QList{20} << QSize(500, 24) << false
                              << 1 << 6 + 20 * 24 + 6;
     // A list runs in columns sideways, as many rows as fit the view's height.
-    QTest::newRow("list") << ViewMode::List << false << QList{50} << QSize(170, 22) << true << 21
+    QTest::newRow("list") << ViewMode::List << false << QList{50} << QSize(170, 20) << true << 23
                           << 6 + 3 * 170 + 6;
     // The filmstrip is one strip of cells under the preview.
     QTest::newRow("filmstrip") << ViewMode::Filmstrip << false << QList{20} << QSize(114, 132)
@@ -117,9 +120,9 @@ void TestItemGridLayout::layout_data()
                            << 6 << 12;
     // Grouped, a list runs down like small icons; every group has a 30-pixel header and
     // a margin below; a collapsed group keeps its header.
-    QTest::newRow("grouped list") << ViewMode::List << true << QList{5, 0, 7} << QSize(170, 22)
+    QTest::newRow("grouped list") << ViewMode::List << true << QList{5, 0, 7} << QSize(170, 20)
                                   << false << 3
-                                  << 6 + (30 + 2 * 22 + 6) + (30 + 6) + (30 + 3 * 22 + 6) + 6;
+                                  << 6 + (30 + 2 * 20 + 6) + (30 + 6) + (30 + 3 * 20 + 6) + 6;
     QTest::newRow("grouped large icons")
         << ViewMode::LargeIcons << true << QList{5, 0, 7} << QSize(100, 96) << false << 6 << 408;
     QTest::newRow("no groups") << ViewMode::LargeIcons << true << QList<int>{} << QSize(100, 96)
@@ -141,6 +144,16 @@ void TestItemGridLayout::layout()
     QTEST(layout.perLine(), "perLine");
     QTEST(layout.contentExtent(), "contentExtent");
     QCOMPARE(layout.sections().size(), grouped ? counts.size() : 1);
+}
+
+void TestItemGridLayout::smallIconRowsFitTheFont()
+{
+    // A style whose rows are lower than a line of the font gets rows a line high.
+    for (ViewMode mode : {ViewMode::SmallIcons, ViewMode::List}) {
+        ItemGridLayout::Measures m = measures(mode, false);
+        m.listRowHeight = 12;
+        QCOMPARE(ItemGridLayout::metricsFor(m).cell.height(), 16 + 2);
+    }
 }
 
 void TestItemGridLayout::itemAndHeaderRects_data()
@@ -212,8 +225,8 @@ void TestItemGridLayout::hitTest_data()
     QTest::newRow("filmstrip header, by the preview")
         << ViewMode::Filmstrip << true << QList{2, 3} << QPoint(10, 100) << Hit{};
     QTest::newRow("list, second column")
-        << ViewMode::List << false << QList{50} << QPoint(6 + 170 + 1, 6 + 2 * 22 + 1)
-        << Hit{0, 21 + 2, false};
+        << ViewMode::List << false << QList{50} << QPoint(6 + 170 + 1, 6 + 2 * 20 + 1)
+        << Hit{0, 23 + 2, false};
 }
 
 void TestItemGridLayout::hitTest()

@@ -1,14 +1,17 @@
 // The status texts: sizes in their units at the boundaries, every form of the count,
-// selection and free space texts, and the figures read from a real folder off the
-// user-interface thread, a reading that hangs included.
+// selection and free space texts, the size texts of the panes' columns, and the figures read from a
+// real folder off the user-interface thread, a reading that hangs included.
 
+#include "base/sizetext.h"
 #include "shell/fsname.h"
 #include "shell/mounttable.h"
+#include "status/commandprompt.h"
 #include "status/statusfigures.h"
 #include "status/statustexts.h"
 
 #include <QtTest>
 #include <cstdlib>
+#include <limits>
 #include <semaphore>
 #include <unistd.h>
 
@@ -38,6 +41,8 @@ private slots:
     void sizes_data();
     void sizes();
     void sizesInTheLocale();
+    void paneSizeTexts_data();
+    void paneSizeTexts();
     void texts_data();
     void texts();
     void freeSpaceWarning_data();
@@ -48,6 +53,9 @@ private slots:
     void figuresOfVirtualFolder();
     void hungReadingHoldsNobody();
     void newerRequestWins();
+    void terminalCandidates_data();
+    void terminalCandidates();
+    void terminalFound();
 };
 
 void TestStatus::sizes_data()
@@ -89,6 +97,36 @@ void TestStatus::sizesInTheLocale()
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     QCOMPARE(StatusTexts::freeSpaceText(QStringLiteral("/"), 1048575, chinese),
              QStringLiteral("/ 1024.00kb 可用"));
+}
+
+void TestStatus::paneSizeTexts_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    const QLocale c = QLocale::c();
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    // Never "1 bytes": the unit is Chinese whatever the locale.
+    QTest::newRow("none") << qint64(-1) << english << QString();
+    QTest::newRow("0") << qint64(0) << english << QStringLiteral("0 字节");
+    QTest::newRow("1, English") << qint64(1) << english << QStringLiteral("1 字节");
+    QTest::newRow("1, C") << qint64(1) << c << QStringLiteral("1 字节");
+    QTest::newRow("1023") << qint64(1023) << english << QStringLiteral("1,023 字节");
+    QTest::newRow("1024") << qint64(1024) << english << QStringLiteral("1.0 KB");
+    QTest::newRow("1536, German") << qint64(1536) << german << QStringLiteral("1,5 KB");
+    QTest::newRow("just under 1 MB") << qint64(1048575) << english << QStringLiteral("1.0 MB");
+    QTest::newRow("5 GB") << qint64(5) * 1073741824 << english << QStringLiteral("5.0 GB");
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max() << english
+                             << QStringLiteral("8.0 EB");
+}
+
+void TestStatus::paneSizeTexts()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QCOMPARE(sizeText(bytes, locale), text);
 }
 
 void TestStatus::texts_data()
@@ -305,6 +343,54 @@ void TestStatus::newerRequestWins()
     QTRY_VERIFY(lateAnswer->load());
     QCoreApplication::processEvents();
     QCOMPARE(space.size(), 1);
+}
+
+void TestStatus::terminalCandidates_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QList<QStringList>>("first");
+    QTest::newRow("unset") << QString() << QList<QStringList>{{"x-terminal-emulator"}};
+    QTest::newRow("a program") << "foot" << QList<QStringList>{{"foot"}, {"x-terminal-emulator"}};
+    QTest::newRow("with arguments") << "kitty --single-instance"
+                                    << QList<QStringList>{{"kitty --single-instance"},
+                                                          {"kitty", "--single-instance"},
+                                                          {"x-terminal-emulator"}};
+    QTest::newRow("quoted path")
+        << "\"/opt/my term/t\" -e"
+        << QList<QStringList>{
+               {"\"/opt/my term/t\" -e"}, {"/opt/my term/t", "-e"}, {"x-terminal-emulator"}};
+}
+
+void TestStatus::terminalCandidates()
+{
+    QFETCH(QString, variable);
+    QFETCH(QList<QStringList>, first);
+    const QList<QStringList> all = CommandPrompt::candidates(variable);
+    QCOMPARE(all.mid(0, first.size()), first);
+    QVERIFY(all.contains(QStringList{"xterm"}));
+}
+
+void TestStatus::terminalFound()
+{
+    QTemporaryDir bin;
+    auto makeProgram = [&](const QString& name) {
+        QFile f(bin.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    };
+    makeProgram(QStringLiteral("xterm"));
+    makeProgram(QStringLiteral("my term"));
+    // Down the list to the first that is there; $TERMINAL first when it is there.
+    QCOMPARE(CommandPrompt::findTerminal(QString(), bin.path()),
+             QStringList{bin.filePath(QStringLiteral("xterm"))});
+    QCOMPARE(CommandPrompt::findTerminal(QStringLiteral("missing"), bin.path()),
+             QStringList{bin.filePath(QStringLiteral("xterm"))});
+    QCOMPARE(CommandPrompt::findTerminal(QStringLiteral("xterm -fa Mono"), bin.path()),
+             (QStringList{bin.filePath(QStringLiteral("xterm")), "-fa", "Mono"}));
+    const QString spaced = bin.filePath(QStringLiteral("my term"));
+    QCOMPARE(CommandPrompt::findTerminal(spaced, QString()), QStringList{spaced});
+    QCOMPARE(CommandPrompt::findTerminal(QString(), QString()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestStatus)

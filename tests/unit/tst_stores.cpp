@@ -1,9 +1,13 @@
 // The settings and preferences stores against real files in a temporary folder.
 
 #include "base/usermessage.h"
+#include "customize/hotkeys.h"
+#include "customize/tactionlist.h"
+#include "stores/damagedfile.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
 #include "support/fakewindow.h"
+#include "support/hotkeysfixture.h"
 
 #include <QtTest>
 
@@ -42,6 +46,9 @@ private slots:
     void prefsFirstFileAndLookups();
     void prefsLoad();
     void keysNameTheStoredEntries();
+    void damagedFileKeptAndDefaultsUsed_data();
+    void damagedFileKeptAndDefaultsUsed();
+    void keptCopiesAreNeverReplaced();
 
 private:
     QTemporaryDir m_dir;
@@ -112,6 +119,20 @@ void TestStores::settingsLoad_data()
            "LastActive=Work";
     QTest::newRow("binary junk") << QByteArray("\x00\xff<\x01\x02 >>\"'", 11)
                                  << "DualPanes=1 Width=600";
+    QTest::newRow("font sizes at the ends of the cycle")
+        << QByteArray("<settings><fonts fontsize1=\"4\" fontsize2=\"17\"/></settings>")
+        << "FontSize1=4 FontSize2=17";
+    QTest::newRow("font sizes beyond the cycle read as the default")
+        << QByteArray("<settings><fonts fontsize1=\"12\" fontsize2=\"12\"/>"
+                      "<fonts fontsize1=\"3000\" fontsize2=\"3\"/></settings>")
+        << "FontSize1=8 FontSize2=8";
+    QTest::newRow("font sizes of none or less read as the default")
+        << QByteArray("<settings><fonts fontsize1=\"12\" fontsize2=\"12\"/>"
+                      "<fonts fontsize1=\"0\" fontsize2=\"-12\"/></settings>")
+        << "FontSize1=8 FontSize2=8";
+    QTest::newRow("a font size one past the cycle")
+        << QByteArray("<settings><fonts fontsize1=\"18\" fontsize2=\"11\"/></settings>")
+        << "FontSize1=8 FontSize2=11";
 }
 
 void TestStores::settingsLoad()
@@ -238,5 +259,129 @@ void TestStores::keysNameTheStoredEntries()
                 .contains("<tabalignment value=\"v3\" value2=\"\" />"));
 }
 
-QTEST_GUILESS_MAIN(TestStores)
+namespace {
+
+// Loads a state file with its reader and answers what a save would then write.
+struct StateFileRun {
+    std::optional<DamagedFile> damaged;
+    QByteArray saved;
+};
+
+StateFileRun loadStateFile(const QString& path)
+{
+    StateFileRun run;
+    const QString name = QFileInfo(path).fileName();
+    if (name == QLatin1String("settings.xml")) {
+        FakeWindow window;
+        TVorlaSettings settings(&window);
+        settings.Init(path);
+        run.damaged = settings.Load(path);
+        run.saved = settings.documentText();
+    } else if (name == QLatin1String("prefs.xml")) {
+        TVorlaPrefs prefs;
+        prefs.Init(path);
+        run.damaged = prefs.Load(path);
+        run.saved = prefs.documentText();
+    } else {
+        TActionList actions;
+        run.damaged = LoadHotkeys(path, actions);
+        const QString copy = path + QStringLiteral(".saved");
+        SaveHotkeys(copy, actions);
+        run.saved = readFile(copy);
+        QFile::remove(copy);
+    }
+    return run;
+}
+
+QByteArray defaultsOf(const QString& name)
+{
+    QTemporaryDir dir;
+    return loadStateFile(dir.filePath(name)).saved;
+}
+
+} // namespace
+
+void TestStores::damagedFileKeptAndDefaultsUsed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+
+    QByteArray junk(2048, '\0');
+    for (int i = 0; i < junk.size(); ++i)
+        junk[i] = char((i * 131 + 7) % 256);
+    const struct {
+        const char* name;
+        const char* root;
+        const char* otherRoot;
+    } files[] = {{"settings.xml", "settings", "preferences"},
+                 {"prefs.xml", "preferences", "hotkeys"},
+                 {"hotkeys.xml", "hotkeys", "settings"}};
+    for (const auto& f : files) {
+        // What an editor writes when it saves the file as UTF-16, byte-order mark first.
+        const QString text =
+            QStringLiteral("<%1>\r\n <x value=\"True\" />\r\n</%1>\r\n").arg(QLatin1String(f.root));
+        const QByteArray utf16 =
+            QByteArray("\xFF\xFE")
+            + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        QTest::addRow("%s: junk bytes", f.name) << f.name << junk;
+        QTest::addRow("%s: UTF-16", f.name) << f.name << utf16;
+        QTest::addRow("%s: another file's root", f.name)
+            << f.name << QByteArray("<") + f.otherRoot + "><x value=\"1\"/></" + f.otherRoot + ">";
+        QTest::addRow("%s: empty", f.name) << f.name << QByteArray();
+    }
+}
+
+void TestStores::damagedFileKeptAndDefaultsUsed()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    writeFile(path, content);
+
+    const QDate before = QDate::currentDate();
+    const StateFileRun run = loadStateFile(path);
+    QVERIFY(run.damaged.has_value());
+    QCOMPARE(run.damaged->path, path);
+    // Kept beside it under its name and the day's date, byte for byte.
+    const QString kept = run.damaged->keptAs;
+    QVERIFY2(kept == path + ".damaged-" + before.toString("yyyyMMdd")
+                 || kept == path + ".damaged-" + QDate::currentDate().toString("yyyyMMdd"),
+             qPrintable(kept));
+    QCOMPARE(readFile(kept), content);
+    QVERIFY(!QFileInfo::exists(path));
+    // The user is told which file it was and where it went.
+    QVERIFY(run.damaged->message().contains(path));
+    QVERIFY(run.damaged->message().contains(kept));
+    // The program goes on with the defaults.
+    QCOMPARE(run.saved, defaultsOf(name));
+
+    // A file that reads well is no damaged file, nor is a missing one.
+    writeFile(path, defaultsOf(name));
+    QVERIFY(!loadStateFile(path).damaged.has_value());
+    QVERIFY(QFileInfo::exists(path));
+    QFile::remove(path);
+    QVERIFY(!loadStateFile(path).damaged.has_value());
+}
+
+void TestStores::keptCopiesAreNeverReplaced()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.xml");
+    const QDate day(2026, 12, 13);
+    for (const QByteArray content : {"first", "second", "third"}) {
+        writeFile(path, content);
+        keepDamagedFile(path, day);
+    }
+    QCOMPARE(readFile(path + ".damaged-20261213"), QByteArray("first"));
+    QCOMPARE(readFile(path + ".damaged-20261213-2"), QByteArray("second"));
+    QCOMPARE(readFile(path + ".damaged-20261213-3"), QByteArray("third"));
+
+    // A folder where the file should be is left to the save, which tells its own failure.
+    QVERIFY(QDir(dir.path()).mkdir("prefs.xml"));
+    QVERIFY(!loadStateFile(dir.filePath("prefs.xml")).damaged.has_value());
+    QVERIFY(QFileInfo(dir.filePath("prefs.xml")).isDir());
+}
+
+QTEST_MAIN(TestStores)
 #include "tst_stores.moc"

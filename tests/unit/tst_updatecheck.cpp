@@ -2,6 +2,7 @@
 // told, that nothing unsigned, wrongly signed, cut or oversized is ever kept under its
 // real name or run, and that the transfers leave the event loop running.
 
+#include "base/datafolder.h"
 #include "support/updatefixture.h"
 #include "update/signedfetch.h"
 #include "update/updatecheck.h"
@@ -86,6 +87,7 @@ private slots:
     void notConfigured_data();
     void notConfigured();
     void packageManaged();
+    void releaseKeyAndFileNames();
     void transferKeepsEventLoopAndRefusesSecondCheck();
     void checkGoneDuringTransfer();
 };
@@ -444,6 +446,25 @@ void TestUpdateCheck::packageManaged()
     QCOMPARE(ui.events, QStringList{"tell: vorlaFile 2.1 已经发布。这个副本不能自行更新，"
                                     "请通过安装它的软件包管理器更新。"});
     QCOMPARE(f.server.requests(UpdaterPath), 0);
+}
+
+void TestUpdateCheck::releaseKeyAndFileNames()
+{
+    // An update.ini that names only the server keeps the release key built in.
+    UpdateFixture f;
+    QVERIFY(f.isValid());
+    QVERIFY(UpdateFixture::write(f.dataFolder() + "update.ini",
+                                 "[update]\nUpdateLocation=https://127.0.0.1/files/vorlaFile/\n"
+                                 "UpdaterLocation=https://127.0.0.1/files/vorlaUpdater/\n"));
+    const UpdateConfig config = UpdateConfig::load(f.dataFolder());
+    QVERIFY2(config.usable(), qPrintable(config.problem));
+    QCOMPARE(config.publicKey.toBase64(),
+             QByteArray("gaibu4eSuG+H7DgBLfBt1+Db5AvQr8o2SrxPWtbVE6Q="));
+
+    // The start-up's table of files names the same files as the check.
+    const StateFilePaths files = StateFilePaths::in(f.dataFolder());
+    QCOMPARE(files.updater, f.dataFolder() + UpdateFiles::Updater);
+    QCOMPARE(files.updateDescriptor, f.dataFolder() + UpdateFiles::Descriptor);
 }
 
 void TestUpdateCheck::transferKeepsEventLoopAndRefusesSecondCheck()

@@ -1,9 +1,11 @@
 // The browser pane over real temporary folders: list and details views, selection
 // kept across view switches and listing changes, opening folders, folders that cannot
-// be listed, in-place rename on disk.
+// be listed (their long paths elided), folders that take long to read, in-place
+// rename on disk.
 
 #include "folderfixture.h"
 
+#include "base/plaintext.h"
 #include "panes/browserpane.h"
 #include "panes/paneviews.h"
 #include "shell/foldermodel.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -21,6 +24,9 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -65,6 +71,8 @@ private slots:
     void headerMenuHidesColumns();
     void unlistableFolderKeepsThePane_data();
     void unlistableFolderKeepsThePane();
+    void unreachablePathIsElided();
+    void hungFolderSaysItIsLoading();
     void hiddenItemsFollowTheSetting();
     void renameThroughEditor();
     void renameKeepsStrayBytes();
@@ -268,6 +276,78 @@ void TestBrowserPane::unlistableFolderKeepsThePane()
     // The next folder listed takes the message away.
     QVERIFY(browseAndWait(pane, dir));
     QCOMPARE(pane.message(), QString());
+}
+
+void TestBrowserPane::unreachablePathIsElided()
+{
+    FolderFixture dir;
+    BrowserPane pane(Pane::One);
+    pane.resize(400, 300);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QVERIFY(browseAndWait(pane, dir));
+    // 8,000 characters of a folder that is not there, ending in a name that looks like
+    // markup and holds a newline.
+    QByteArray path = dir.pathBytes();
+    while (path.size() < 8000)
+        path += "/" + QByteArray(100, 'x');
+    path += "/<b>end\nname</b>";
+    pane.BrowseTo(ShellFolder::fromPath(path));
+    QTRY_VERIFY(!pane.message().isEmpty());
+    const QString whole = fsname::display(fsname::decode(path));
+    QVERIFY(pane.message().contains(whole));
+    const auto* label = pane.findChild<QLabel*>(QStringLiteral("PaneMessage"));
+    QVERIFY(label);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(label->toolTip(), plaintext::toolTip(whole));
+    // Cut in the middle: the start and the name stay, every line fits the pane.
+    const QString shown = pane.shownMessage();
+    QVERIFY2(shown.contains(QChar(0x2026)) && shown.contains(QStringLiteral("end\u240Aname")),
+             qPrintable(shown));
+    QVERIFY(shown.contains(dir.path().left(10)));
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+        QVERIFY2(label->fontMetrics().horizontalAdvance(line) < pane.width(), qPrintable(line));
+    QVERIFY(label->width() <= pane.width());
+    // A wider pane shows more of the path.
+    pane.resize(800, 300);
+    QTRY_VERIFY(pane.shownMessage().size() > shown.size());
+}
+
+void TestBrowserPane::hungFolderSaysItIsLoading()
+{
+    FolderFixture dir;
+    dir.addFile("here");
+    BrowserPane pane(Pane::One);
+    QVERIFY(browseAndWait(pane, dir));
+    // The Computer folder stands for a folder that doesn't answer: its children are
+    // asked for on the listing thread, which waits here until released.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    pane.folderModel()->setComputerProvider([gate] {
+        std::unique_lock lock(gate->mutex);
+        gate->released.wait(lock, [&] { return gate->open; });
+        return QList<ComputerItem>();
+    });
+    const auto release = qScopeGuard([gate] {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+        gate->released.notify_all();
+    });
+    pane.BrowseTo(ShellFolder::computer());
+    QCOMPARE(pane.message(), QString()); // a quick listing says nothing
+    QTRY_VERIFY_WITH_TIMEOUT(!pane.message().isEmpty(), 3000);
+    QVERIFY2(pane.message().contains(QStringLiteral("正在读取“我的电脑”"))
+                 && pane.message().contains(QStringLiteral("其他文件夹")),
+             qPrintable(pane.message()));
+    QCOMPARE(pane.rootParsingName(), dir.path()); // still showing what it showed
+    // It can be left while it hangs, and the message goes with it.
+    QVERIFY(browseAndWait(pane, dir));
+    QCOMPARE(pane.message(), QString());
+    QCOMPARE(shownNames(pane), QStringList({"here"}));
 }
 
 void TestBrowserPane::hiddenItemsFollowTheSetting()

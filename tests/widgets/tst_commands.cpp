@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -59,6 +60,9 @@ private slots:
     void dialogShowsAndAssigns();
     void dialogOpensStayOnTopWhenAsked_data();
     void dialogOpensStayOnTopWhenAsked();
+    void dialogAssignsOnlyWhatIsTyped_data();
+    void dialogAssignsOnlyWhatIsTyped();
+    void dialogIgnoresEscapeAndKeepsItsSize();
 };
 
 void TestCommands::keysRunCommands_data()
@@ -286,6 +290,76 @@ void TestCommands::dialogOpensStayOnTopWhenAsked()
     QVERIFY(seen);
     QCOMPARE(stayedOnTop, onTop);
     QVERIFY(!owner.findChild<TCustomizeHotkeys*>()); // destroyed when it closed
+}
+
+void TestCommands::dialogAssignsOnlyWhatIsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("shortCut");
+    QTest::newRow("a modifier alone") << "Alt+"
+                                      << "Alt+" << 0;
+    QTest::newRow("a prefix of offered texts") << "Shift+F"
+                                               << "Shift+F" << int(scShift | 'F');
+    QTest::newRow("the start of Ctrl+Alt+") << "ctrl+a"
+                                            << "ctrl+a" << int(scCtrl | 'A');
+    QTest::newRow("a whole offered text") << "Ctrl+F1"
+                                          << "Ctrl+F1" << int(scCtrl | 0x70);
+    QTest::newRow("a key not offered") << "F"
+                                       << "F" << int('F');
+}
+
+void TestCommands::dialogAssignsOnlyWhatIsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, shortCut);
+    TActionList actions;
+    TCustomizeHotkeys dialog(nullptr);
+    dialog.FillList(&actions);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QListWidget* list = dialog.EditHotKeysBox();
+    list->setCurrentItem(list->findItems(QStringLiteral("复制标签"), Qt::MatchExactly).value(0));
+    QComboBox* box = dialog.EditHotKeysEditBox();
+    box->lineEdit()->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), typed);
+    QCOMPARE(box->currentText(), shown);
+    QCOMPARE(actions.find("DuplicateTab")->shortCut(), ShortcutWord(shortCut));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCOMPARE(actions.find("DuplicateTab")->shortCut(), ShortcutWord(shortCut));
+}
+
+void TestCommands::dialogIgnoresEscapeAndKeepsItsSize()
+{
+    TActionList actions;
+    TCustomizeHotkeys dialog(nullptr);
+    dialog.FillList(&actions);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QListWidget* list = dialog.EditHotKeysBox();
+    // Every line shows whole: nothing to scroll to.
+    QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < list->count(); ++i)
+        QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(i))));
+
+    // One size whichever line is chosen, whatever the length of its hint.
+    const QSize size = dialog.size();
+    for (int i = 0; i < list->count(); ++i) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(i)).center());
+        QCOMPARE(list->currentRow(), i);
+        QApplication::processEvents();
+        QCOMPARE(dialog.size(), size);
+    }
+
+    // There is no cancel: Escape, in the list or in the box, leaves it open.
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTest::keyClick(dialog.EditHotKeysEditBox()->lineEdit(), Qt::Key_Escape);
+    QApplication::processEvents();
+    QVERIFY(dialog.isVisible());
 }
 
 QTEST_MAIN(TestCommands)

@@ -45,6 +45,9 @@ private slots:
     void pressInInactivePaneActivatesIt();
     void tabsFollowTheActivePane();
     void notifierWatchesEachPanesFolder();
+    void hiddenPaneNeverBecomesActive();
+    void keyboardGoesWithTheActivePane_data();
+    void keyboardGoesWithTheActivePane();
 
 private:
     TAppManager* manager() const { return m_form->appManager(); }
@@ -193,6 +196,84 @@ void TestFocusBrowser::notifierWatchesEachPanesFolder()
     file.close();
     QTRY_VERIFY(
         m_form->browser(Pane::Two)->findItem(two.filePath(QStringLiteral("new.txt"))).isValid());
+}
+
+void TestFocusBrowser::hiddenPaneNeverBecomesActive()
+{
+    m_form->applyDualPanes(false);
+    manager()->paneCommandHandler().CycleFocusExecute();
+    QCOMPARE(activeIndex(), 1);
+    manager()->FocusBrowser(2, false, false);
+    QCOMPARE(activeIndex(), 1);
+    manager()->FocusBrowser(2, true, false);
+    QCOMPARE(activeIndex(), 1);
+    QCOMPARE(m_form->pathBox()->explorerPane(), m_form->browser(Pane::One));
+
+    // Hiding the second pane while it is active hands the active role to the first, and
+    // the current tab is the first pane's.
+    QTemporaryDir dir;
+    m_form->applyDualPanes(true);
+    m_form->browser(Pane::Two)->BrowseTo(ShellFolder::fromParsingName(dir.path()));
+    QTRY_COMPARE(m_form->browser(Pane::Two)->rootParsingName(), dir.path());
+    manager()->paneCommandHandler().CycleFocusExecute();
+    QCOMPARE(activeIndex(), 2);
+    QCOMPARE(m_form->tabSet()->FullPaths().value(m_form->tabSet()->TabIndex()), dir.path());
+    m_form->applyDualPanes(false);
+    QCOMPARE(activeIndex(), 1);
+    QCOMPARE(m_form->pathBox()->explorerPane(), m_form->browser(Pane::One));
+    QCOMPARE(m_form->tabSet()->FullPaths().value(m_form->tabSet()->TabIndex()),
+             m_form->browser(Pane::One)->rootParsingName());
+}
+
+void TestFocusBrowser::keyboardGoesWithTheActivePane_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the cycle command") << "cycle";
+    QTest::newRow("F1") << "F1";
+    QTest::newRow("a press in the other pane") << "press";
+    QTest::newRow("the second pane hidden") << "hide";
+}
+
+void TestFocusBrowser::keyboardGoesWithTheActivePane()
+{
+    QFETCH(QString, how);
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    auto focusedPane = [] {
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (auto* pane = qobject_cast<BrowserPane*>(w))
+                return paneNumber(pane->tag());
+        return 0;
+    };
+    m_form->browser(Pane::One)->currentView()->setFocus();
+    QTRY_COMPARE(focusedPane(), 1);
+
+    auto switchPane = [&](Pane to) {
+        if (how == "cycle") {
+            manager()->paneCommandHandler().CycleFocusExecute();
+        } else if (how == "F1") {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        } else if (how == "press") {
+            QWidget* viewport = m_form->browser(to)->currentView()->viewport();
+            QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+        } else {
+            manager()->FocusBrowser(to, false, false);
+        }
+    };
+    switchPane(Pane::Two);
+    QCOMPARE(activeIndex(), 2);
+    QTRY_COMPARE(focusedPane(), 2);
+    if (how == "hide") {
+        m_form->applyDualPanes(false);
+        QCOMPARE(activeIndex(), 1);
+        QTRY_COMPARE(focusedPane(), 1);
+        return;
+    }
+    switchPane(Pane::One);
+    QCOMPARE(activeIndex(), 1);
+    QTRY_COMPARE(focusedPane(), 1);
 }
 
 QTEST_MAIN(TestFocusBrowser)

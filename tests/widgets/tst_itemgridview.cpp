@@ -5,6 +5,7 @@
 #include "../unit/smallfoldermodel.h"
 #include "panes/itemgridview.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -40,6 +41,8 @@ private slots:
     void detailsRubberBandFromBesideTheColumns();
     void detailsHeaderClickSorts();
     void detailsPaintsOnlyVisibleRows();
+    void screenReaderWalksEveryMode_data();
+    void screenReaderWalksEveryMode();
 
 private:
     QStandardItemModel* m_model = nullptr;
@@ -658,6 +661,102 @@ void TestItemGridView::detailsPaintsOnlyVisibleRows()
     }
     m_view->setModel(m_model);
     m_view->setItemDelegate(new QStyledItemDelegate(m_view));
+}
+
+namespace {
+
+// What a screen reader finds: the roles and names of the list's children, in order.
+QStringList walk(QAccessibleInterface* list)
+{
+    QStringList seen;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* child = list->child(i);
+        if (!child)
+            return seen << QStringLiteral("missing %1").arg(i);
+        seen << (child->role() == QAccessible::Heading ? QStringLiteral("# ") : QString())
+                    + child->text(QAccessible::Name);
+    }
+    return seen;
+}
+
+} // namespace
+
+void TestItemGridView::screenReaderWalksEveryMode_data()
+{
+    QTest::addColumn<ViewMode>("mode");
+    QTest::addColumn<bool>("grouped");
+    for (const ViewMode mode : {ViewMode::LargeIcons, ViewMode::SmallIcons, ViewMode::Thumbnails,
+                                ViewMode::Tiles, ViewMode::Filmstrip, ViewMode::Grid}) {
+        QTest::addRow("%s", qPrintable(paneview::caption(mode))) << mode << false;
+        QTest::addRow("%s, grouped", qPrintable(paneview::caption(mode))) << mode << true;
+    }
+    // List and details show their groups in a grid view of their own.
+    QTest::newRow("grouped list") << ViewMode::List << true;
+    QTest::newRow("grouped details") << ViewMode::Details << true;
+}
+
+void TestItemGridView::screenReaderWalksEveryMode()
+{
+    QFETCH(ViewMode, mode);
+    QFETCH(bool, grouped);
+    m_view->setMode(mode);
+    m_view->setGrouping(grouped, FolderColumn::Type);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_view);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QVERIFY(list->state().multiSelectable);
+
+    // Every item by its name, in the order shown; when grouped, each group's header
+    // with its caption and count comes before its items.
+    QStringList expected;
+    for (int k = 0; k < m_view->shownEntryCount(); ++k) {
+        int group = -1, row = -1;
+        QVERIFY(m_view->shownEntry(k, &group, &row));
+        expected << (row < 0 ? QStringLiteral("# ") + m_view->groupHeaderText(group)
+                             : m_model->index(row, 0).data().toString());
+    }
+    QCOMPARE(expected.size(), 20 + (grouped ? 3 : 0));
+    if (grouped)
+        QVERIFY(expected.contains(QStringLiteral("# PNG 图像 (10)")));
+    QCOMPARE(walk(list), expected);
+    for (int i = 0; i < list->childCount(); ++i) {
+        QCOMPARE(list->indexOfChild(list->child(i)), i);
+        QCOMPARE(list->child(i)->parent(), list);
+    }
+
+    // Selected and focused states follow the view.
+    const QModelIndex pic = m_model->index(7, 0); // pic3.png
+    m_view->setFocus();
+    QTRY_VERIFY(m_view->hasFocus());
+    m_view->selectionModel()->setCurrentIndex(pic, QItemSelectionModel::ClearAndSelect);
+    const int entry = expected.indexOf(QStringLiteral("pic3.png"));
+    QAccessibleInterface* item = list->child(entry);
+    QCOMPARE(item->role(), QAccessible::ListItem);
+    QVERIFY(item->state().selectable);
+    QVERIFY(item->state().selected);
+    QVERIFY(item->state().focused);
+    QCOMPARE(list->focusChild(), item);
+    QAccessibleInterface* other = list->child(expected.indexOf(QStringLiteral("text2.txt")));
+    QVERIFY(!other->state().selected);
+    QVERIFY(!other->state().focused);
+    QVERIFY(m_view->viewport()->rect().contains(
+        m_view->viewport()->mapFromGlobal(item->rect().center())));
+
+    if (!grouped)
+        return;
+    // A collapsed group keeps its header, marked collapsed, and hides its items.
+    int group = -1, headerRow = 0;
+    QVERIFY(m_view->shownEntry(expected.indexOf(QStringLiteral("# PNG 图像 (10)")), &group,
+                               &headerRow));
+    QCOMPARE(headerRow, -1);
+    m_view->setGroupCollapsed(group, true);
+    QCOMPARE(list->childCount(), 20 + 3 - 10);
+    const QStringList folded = walk(list);
+    QVERIFY(!folded.contains(QStringLiteral("pic3.png")));
+    QAccessibleInterface* header = list->child(folded.indexOf(QStringLiteral("# PNG 图像 (10)")));
+    QVERIFY(header);
+    QCOMPARE(header->role(), QAccessible::Heading);
+    QVERIFY(header->state().collapsed);
 }
 
 QTEST_MAIN(TestItemGridView)

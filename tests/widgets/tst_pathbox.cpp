@@ -6,62 +6,15 @@
 #include "panes/browserpane.h"
 #include "panes/pathbox.h"
 #include "shell/folderroles.h"
+#include "support/deadmount.h"
 
 #include <QCompleter>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
-#include <fcntl.h>
 #include <future>
-#include <sched.h>
-#include <sys/mount.h>
 #include <thread>
-#include <unistd.h>
-
-namespace {
-
-// A folder on a file system that never answers, like a network mount whose server is
-// gone: whoever looks into it waits until the mount goes away. It is made in a mount
-// namespace of the test's own, so nothing outside sees it, and needs the right to mount.
-class DeadMount {
-public:
-    explicit DeadMount(const QByteArray& where)
-    {
-        // Mounts made from here on stay in this namespace, not propagated to the system's.
-        if (::unshare(CLONE_NEWNS) != 0
-            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return;
-        m_fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
-        if (m_fd < 0)
-            return;
-        // Nobody reads the requests on this descriptor: the file system never answers.
-        const QByteArray options = "fd=" + QByteArray::number(m_fd)
-                                   + ",rootmode=40000,user_id=" + QByteArray::number(::geteuid())
-                                   + ",group_id=" + QByteArray::number(::getegid());
-        if (::mount("dead", where.constData(), "fuse", MS_NOSUID | MS_NODEV, options.constData())
-            != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-            return;
-        }
-        m_where = where;
-    }
-    ~DeadMount()
-    {
-        if (m_fd < 0)
-            return;
-        ::close(m_fd); // ends the connection: whoever still waits gets an error
-        ::umount2(m_where.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-    QByteArray m_where;
-};
-
-} // namespace
 
 class TestPathBox : public QObject {
     Q_OBJECT
@@ -71,6 +24,8 @@ private slots:
     void typedEntry_data();
     void typedEntry();
     void typedWithKeys();
+    void boxShowsThePanesFolderAgain_data();
+    void boxShowsThePanesFolderAgain();
     void attachShowsPaneWithoutPathChange();
     void historyFollowsTheBox();
     void dropDownTreeBrowses();
@@ -78,6 +33,7 @@ private slots:
     void completesFolders();
     void pickedCompletionIsEntered();
     void deadFolderHoldsNothing();
+    void deadFolderGoesToThePane();
 };
 
 void TestPathBox::shownText_data()
@@ -214,6 +170,46 @@ void TestPathBox::typedWithKeys()
     QTRY_COMPARE(pane.rootParsingName(), dir.path() + QStringLiteral("/sub"));
     QCOMPARE(box.currentText(), QStringLiteral("sub"));
     QCOMPARE(box.count(), 0); // typed paths are not added as items
+}
+
+void TestPathBox::boxShowsThePanesFolderAgain_data()
+{
+    QTest::addColumn<QString>("typed"); // "@" stands for the temporary folder
+    QTest::addColumn<int>("key");
+    QTest::newRow("a missing folder, Enter") << "@/nothing" << int(Qt::Key_Return);
+    QTest::newRow("a Windows path, Enter") << "C:\\Data" << int(Qt::Key_Return);
+    QTest::newRow("a missing relative name, Enter") << "nothing/here" << int(Qt::Key_Enter);
+    QTest::newRow("a folder, Escape") << "@/sub" << int(Qt::Key_Escape);
+    QTest::newRow("half a name, Escape") << "@/su" << int(Qt::Key_Escape);
+}
+
+void TestPathBox::boxShowsThePanesFolderAgain()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    FolderFixture dir;
+    dir.addFolder("sub");
+    typed.replace(QLatin1Char('@'), dir.path());
+    const QString shown = dir.path().mid(dir.path().lastIndexOf(QLatin1Char('/')) + 1);
+    BrowserPane pane(Pane::One);
+    PathBox box;
+    box.setExplorerPane(&pane);
+    box.SetPath(dir.path());
+    QTRY_COMPARE(box.Path(), dir.path());
+    QCOMPARE(box.currentText(), shown);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.lineEdit()->setFocus();
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(box.lineEdit(), typed);
+    QCOMPARE(box.currentText(), typed);
+    // The keys go where the user's go: to the completion list when it has opened.
+    QWidget* popup = box.completer()->popup();
+    QTest::keyClick(popup->isVisible() ? popup : box.lineEdit(), Qt::Key(key));
+    QTRY_COMPARE(box.currentText(), shown);
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(pane.rootParsingName(), dir.path());
+    QCOMPARE(box.Path(), dir.path());
 }
 
 void TestPathBox::attachShowsPaneWithoutPathChange()
@@ -421,6 +417,35 @@ void TestPathBox::deadFolderHoldsNothing()
         QTest::qWait(50);
         QCOMPARE(invalid.count(), 0);
     } // the box goes away although the readings still hang
+}
+
+void TestPathBox::deadFolderGoesToThePane()
+{
+    FolderFixture dir;
+    dir.addFolder("dead");
+    dir.addFolder("alive");
+    DeadMount dead(dir.pathBytes() + "/dead");
+    if (!dead.mounted())
+        QSKIP(qPrintable(dead.problem()));
+    BrowserPane pane(Pane::One);
+    PathBox box;
+    box.setExplorerPane(&pane);
+    box.SetPath(dir.path());
+    QTRY_COMPARE(pane.rootParsingName(), dir.path());
+    // The check of the typed folder never answers: the pane is sent there all the
+    // same, and says that it is reading it and that it can be left.
+    // (The folder holding it is still being read too: its listing waits at the mount.)
+    QSignalSpy invalid(&box, &PathBox::InvalidEntry);
+    box.enterText(dir.path() + QStringLiteral("/dead"));
+    const QString reading = QStringLiteral("正在读取“%1/dead”").arg(dir.path());
+    QTRY_VERIFY_WITH_TIMEOUT(pane.message().contains(reading), 5000);
+    QCOMPARE(invalid.count(), 0);
+    QCOMPARE(pane.rootParsingName(), dir.path());
+    // Left for a folder that answers.
+    box.enterText(dir.path() + QStringLiteral("/alive"));
+    QTRY_COMPARE(pane.rootParsingName(), dir.path() + QStringLiteral("/alive"));
+    QTRY_COMPARE(pane.message(), QString());
+    QCOMPARE(box.Path(), dir.path() + QStringLiteral("/alive"));
 }
 
 QTEST_MAIN(TestPathBox)

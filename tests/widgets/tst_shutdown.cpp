@@ -6,6 +6,7 @@
 #include "base/usermessage.h"
 #include "chrome/ttrayicon.h"
 #include "customize/tactionlist.h"
+#include "filter/filterbox.h"
 #include "filter/filterhistory.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -61,7 +63,7 @@ private slots:
     void cleanup();
     void saveAllOrder_data();
     void saveAllOrder();
-    void emptyHistoryLeavesFile();
+    void emptiedHistoryIsWritten();
     void secondSaveWritesSameBytes();
     void timersAndTheirTrace();
     void foregroundTimerSetsButtons();
@@ -70,6 +72,8 @@ private slots:
     void dialogsStayOnTopWithAlwaysOnTop_data();
     void dialogsStayOnTopWithAlwaysOnTop();
     void ownedObjectsGoWithTheWindow();
+    void storedGeometryIsBroughtOntoTheScreen();
+    void maximizedWindowSavesItsNormalGeometry();
     // These end with the program's exit request: they come last.
     void terminationBeforeStartSavesNothing();
     void closeToTrayRefusesWhereTrayExists();
@@ -116,7 +120,8 @@ void TestShutdown::saveAllOrder()
 {
     QFETCH(QStringList, history);
     QFETCH(QStringList, order);
-    m_form->filterBox()->addItems(history);
+    for (const QString& text : history)
+        m_form->filterBox()->addToHistory(text);
     // Every file has a folder in its way: each write fails and says so, in the order
     // the writes were tried, and none stops the next.
     for (const QString& name : SavedFiles) {
@@ -135,17 +140,62 @@ void TestShutdown::saveAllOrder()
     QCOMPARE(m_messages.size(), 1);
 }
 
-void TestShutdown::emptyHistoryLeavesFile()
+void TestShutdown::storedGeometryIsBroughtOntoTheScreen()
+{
+    m_form.reset();
+    writeFile("settings.xml", "<settings><screenpos left=\"-32000\" top=\"-32000\" "
+                              "width=\"100000\" height=\"100000\" /></settings>");
+    m_form = std::make_unique<TForm1>(&m_catcher);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(area.contains(QRect(m_form->pos(), m_form->size())),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(m_form->x())
+                            .arg(m_form->y())
+                            .arg(m_form->width())
+                            .arg(m_form->height())));
+    manager()->SaveAll();
+    const QByteArray saved = readFile("settings.xml");
+    QVERIFY2(saved.contains(QStringLiteral("width=\"%1\"").arg(m_form->width()).toUtf8()),
+             saved.constData());
+    QVERIFY(!saved.contains("100000"));
+    QVERIFY(!saved.contains("-32000"));
+}
+
+void TestShutdown::maximizedWindowSavesItsNormalGeometry()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const QRect normal(m_form->pos(), m_form->size());
+    m_form->showMaximized();
+    QTRY_VERIFY(m_form->isMaximized());
+    QTRY_VERIFY(m_form->size() != normal.size());
+    manager()->SaveAll();
+    const QByteArray saved = readFile("settings.xml");
+    const QByteArray expected = QStringLiteral("left=\"%1\" top=\"%2\" width=\"%3\" height=\"%4\"")
+                                    .arg(normal.x())
+                                    .arg(normal.y())
+                                    .arg(normal.width())
+                                    .arg(normal.height())
+                                    .toUtf8();
+    QVERIFY2(saved.contains(expected), saved.constData());
+}
+
+void TestShutdown::emptiedHistoryIsWritten()
 {
     const QByteArray old = filterhistory::serialize({QStringLiteral("old*")});
     m_form.reset();
     writeFile(QStringLiteral("filters.dat"), old);
     m_form = std::make_unique<TForm1>(&m_catcher);
     QCOMPARE(m_form->filterBox()->count(), 1); // read at start-up
-    m_form->filterBox()->clear();
     manager()->SaveAll();
     QCOMPARE(readFile(QStringLiteral("filters.dat")), old);
-    m_form->filterBox()->addItems({QStringLiteral("*.c"), QStringLiteral("*.h")});
+    // A list emptied in this run is written empty: the old history does not come back.
+    m_form->ClearFilterListExecute();
+    QCOMPARE(m_form->filterBox()->count(), 0);
+    manager()->SaveAll();
+    QCOMPARE(readFile(QStringLiteral("filters.dat")), QByteArray("\xFF\xFE", 2));
+    m_form->filterBox()->addToHistory(QStringLiteral("*.h"));
+    m_form->filterBox()->addToHistory(QStringLiteral("*.c"));
     manager()->SaveAll();
     QCOMPARE(readFile(QStringLiteral("filters.dat")),
              filterhistory::serialize({QStringLiteral("*.c"), QStringLiteral("*.h")}));
@@ -154,7 +204,7 @@ void TestShutdown::emptyHistoryLeavesFile()
 
 void TestShutdown::secondSaveWritesSameBytes()
 {
-    m_form->filterBox()->addItem(QStringLiteral("*.png"));
+    m_form->filterBox()->addToHistory(QStringLiteral("*.png"));
     manager()->VorlaSettings().SetValue(SettingKey::ShowLongPaths, true);
     manager()->SaveAll();
     QMap<QString, QByteArray> first;
@@ -297,7 +347,7 @@ void TestShutdown::dialogsStayOnTopWithAlwaysOnTop_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("onTop");
-    for (const char* entry : {"SettingsMenuItem", "PreferencesMenuItem"}) {
+    for (const char* entry : {"SettingsMenuItem", "PreferencesMenuItem", "AboutMenuItem"}) {
         QTest::addRow("%s, on top", entry) << QString::fromLatin1(entry) << true;
         QTest::addRow("%s, normal", entry) << QString::fromLatin1(entry) << false;
     }
@@ -316,12 +366,17 @@ void TestShutdown::dialogsStayOnTopWithAlwaysOnTop()
             return;
         seen = true;
         flags = dialog->windowFlags();
-        dialog->findChild<QPushButton*>(QStringLiteral("SettingsOkButton"))->click();
+        if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("SettingsOkButton")))
+            ok->click();
+        else
+            dialog->close(); // the about box has no button of its own
     });
     m_form->findChild<QAction*>(entry)->trigger(); // modal: returns when OK closed it
     QVERIFY(seen);
     QCOMPARE(flags.testFlag(Qt::WindowStaysOnTopHint), onTop);
-    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    // The settings dialogs close by their OK button; the about box has only the frame's.
+    if (entry != u"AboutMenuItem")
+        QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
 }
 
 void TestShutdown::ownedObjectsGoWithTheWindow()
@@ -370,6 +425,8 @@ void TestShutdown::closeCloses_data()
     QTest::newRow("no tray on this desktop") << false << false;
     QTest::newRow("termination signal") << true << true;
     QTest::newRow("session ending") << true << true;
+    // The updater replaces the program only after it has ended.
+    QTest::newRow("update") << true << true;
 }
 
 void TestShutdown::closeCloses()
@@ -384,6 +441,9 @@ void TestShutdown::closeCloses()
         QVERIFY(
             readFile(QStringLiteral("settings.xml")).contains("<closetotray value=\"True\" />"));
         QVERIFY(m_form->close());
+    } else if (QByteArray(QTest::currentDataTag()) == "update") {
+        m_form->requestClose();
+        QVERIFY(m_messages.isEmpty());
     } else if (terminate) {
         m_form->CloseForTermination();
     } else {

@@ -2,6 +2,7 @@
 // paths, short names, identifiers and the strip itself in step; pointer handling,
 // the pop-up menu, reorder drags and the hover switch under real drag events.
 
+#include "base/plaintext.h"
 #include "panes/pathbox.h"
 #include "shell/fsname.h"
 #include "shell/shellfolder.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -23,8 +25,9 @@ namespace {
 
 // A window with a tab bar, a path box and the tab commands on fresh stores, and
 // folders named by tokens: A to E (real folders), Bad (a real folder whose name is
-// not valid UTF-8), Gone (a folder that no longer exists), Long (a 4,096-byte path)
-// and PC (the Computer folder).
+// not valid UTF-8), Odd (a real folder whose name holds '&', a newline and a tag),
+// Gone (a folder that no longer exists), Long (a 4,096-byte path) and PC (the
+// Computer folder).
 class Fixture {
 public:
     Fixture()
@@ -49,6 +52,8 @@ public:
         const QByteArray bad = base + "/bad\xff\xfe-\xc3";
         ::mkdir(bad.constData(), 0700);
         m_paths[QStringLiteral("Bad")] = fsname::decode(bad);
+        QDir(m_dir.path()).mkdir(QStringLiteral("a&b\n<b>c"));
+        m_paths[QStringLiteral("Odd")] = m_dir.filePath(QStringLiteral("a&b\n<b>c"));
         m_paths[QStringLiteral("Gone")] = m_dir.filePath(QStringLiteral("gone"));
         QByteArray longPath;
         while (longPath.size() < 4096)
@@ -133,7 +138,7 @@ void verifyInStep(const Fixture& f)
         QCOMPARE(tabs->PIDLs().at(i), parseDisplayName(full));
         if (!tabs->ShowLongPaths())
             QCOMPARE(tabs->Tabs().at(i), tabs->ShortPaths().at(i));
-        QCOMPARE(bar->tabText(i), fsname::display(tabs->Tabs().at(i)));
+        QCOMPARE(bar->tabText(i), plaintext::withoutMnemonic(fsname::display(tabs->Tabs().at(i))));
     }
     if (tabs->TabIndex() >= 0)
         QCOMPARE(bar->currentIndex(), tabs->TabIndex());
@@ -149,6 +154,7 @@ private slots:
     void operations();
     void popupMenuOrder();
     void longPathsCommand();
+    void oddNamesShowAsTheyAre();
     void tabPositionCycles();
     void reorderByDragging();
     void hoverSwitch_data();
@@ -452,6 +458,20 @@ void TestTabBar::longPathsCommand()
     verifyInStep(f);
 }
 
+void TestTabBar::oddNamesShowAsTheyAre()
+{
+    Fixture f;
+    f.setTabs(QStringLiteral("Odd*"));
+    verifyInStep(f);
+    // One line, the newline as its symbol, '&' no mnemonic, the tag no markup.
+    QCOMPARE(f.tabs->tabBar()->tabText(0), QStringLiteral("a&&b\u240A<b>c"));
+    const QString tip = f.tabs->tabBar()->tabToolTip(0);
+    QVERIFY2(tip.contains(QStringLiteral("a&amp;b\u240A&lt;b&gt;c")), qPrintable(tip));
+    QTextDocument shown;
+    shown.setHtml(tip);
+    QCOMPARE(shown.toPlainText(), fsname::display(f.path("Odd")));
+}
+
 void TestTabBar::tabPositionCycles()
 {
     Fixture f;
@@ -515,14 +535,16 @@ void TestTabBar::reorderByDragging()
     std::unique_ptr<QMimeData> foreign(other.TabDragData());
     QVERIFY(!dragTo(f.tabCentre(1), foreign.get()));
 
-    // Dropped on itself, a tab is only selected; the pane follows when reorder mode ends.
+    // Dropped on itself, a tab becomes the current one and the pane shows its folder at
+    // once: the current tab and the pane never disagree.
     f.pathBox->SetPath(QString());
     QTest::mousePress(bar, Qt::LeftButton, {}, f.tabCentre(2));
     QTest::mouseMove(bar, f.tabCentre(2) + QPoint(0, QApplication::startDragDistance() + 2));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, f.tabCentre(2));
     QVERIFY(dragTo(f.tabCentre(2), data.get()));
     QCOMPARE(f.state(), QStringLiteral("C A B*"));
-    QCOMPARE(f.pathBox->Path(), QString());
+    QCOMPARE(f.pathBox->Path(), f.path("B"));
+    verifyInStep(f);
     f.commands->ArrangeTabs()->trigger();
     QVERIFY(!f.tabs->DragAutomatic());
     QVERIFY(!bar->font().italic());

@@ -1,0 +1,25 @@
+#pragma once
+// The icon every view of a pane shows for an item, whatever its size. Icon themes draw
+// their small sizes differently from their large ones (Breeze's 16 and 22 pixel icons
+// are black outlines, its 32 pixel and larger ones are in colour), and a size a theme
+// has no folder for falls back to the nearest, which may be an outline too. So the
+// views would show one item in colour in one view and as an outline in another. An
+// item icon always draws the theme's colour artwork, scaled to the size asked for.
+
+#include <QIcon>
+
+namespace itemicon {
+
+/// The smallest size at which icon themes draw in colour.
+inline constexpr int ColourEdge = 32;
+
+/// themed as every view shows it; with link, the link emblem ("emblem-symbolic-link")
+/// lies over its lower left corner. A null themed icon gives a null icon.
+QIcon itemIcon(const QIcon& themed, bool link = false);
+
+/// The edge of themed's artwork that is drawn for a pixmap of edge pixels: the
+/// smallest size the theme has of at least edge and at least ColourEdge; edge itself
+/// when the theme has none that large, or tells no sizes (a scalable icon).
+int sourceEdge(const QIcon& themed, int edge);
+
+} // namespace itemicon
