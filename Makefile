@@ -1,30 +1,38 @@
-# The two commands of the README: `make run` and `make test`; `make install` and
-# `make package` for a system-wide copy.
+# The two commands of the README: `make run` and `make test` (./make.sh where make
+# itself is not installed yet); `make install` and `make package` for a system-wide copy.
 BUILD := build
 JOBS  := $(shell nproc)
 # The fuzz targets are built by clang in a folder of their own.
 FUZZ_BUILD   := build-fuzz
 FUZZ_SECONDS ?= 10
 
-.PHONY: deps configure build run test bench fuzz format clean install package package-check
+.PHONY: deps display configure build run test bench fuzz format format-check tidy asan dev clean \
+        install package package-check
 
 deps:
 	@scripts/install-deps.sh
 
+# CMake's own progress (compilers found, Qt's optional parts looked for) is only shown
+# with VERBOSE=1; warnings and errors always are.
+CMAKE_LOG := $(if $(VERBOSE),,--log-level=WARNING)
+
 $(BUILD)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(BUILD) -G Ninja
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_LOG)
 
 configure: deps $(BUILD)/build.ninja
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The display is looked for before anything is built.
+display:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display found: vorlaFile needs a graphical session."; \
 	  echo "On a machine without one, run:  xvfb-run -a make run"; \
 	  exit 1; \
 	fi
+
+run: display build
 	@$(BUILD)/vorlafile
 
 test: build
@@ -57,7 +65,28 @@ fuzz: deps
 	@scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 format:
+	@scripts/install-deps.sh --lint
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
+# Fails on a source that `make format` would change.
+format-check:
+	@scripts/install-deps.sh --lint
+	@scripts/check-format.sh
+
+# clang-tidy with the checks of .clang-tidy over every source of src/, using the
+# compile commands of the build (the moc's headers must have been made: make build).
+tidy: build
+	@scripts/install-deps.sh --tidy
+	@run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) '$(CURDIR)/src/.*\.cpp$$'
+
+# The unit, widget and layer tests built with the address and undefined-behaviour
+# sanitizers in build-asan/ (CMakePresets.json, preset "asan").
+asan: deps
+	@cmake --workflow --preset asan
+
+# The developer build in build-dev/: debug information, warnings are errors.
+dev: deps
+	@cmake --workflow --preset dev
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) build-asan build-dev
