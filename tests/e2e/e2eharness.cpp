@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -446,7 +448,13 @@ bool AppRun::waitForOutput(const std::function<bool(const QByteArray&)>& done, i
             return true;
         if (deadline.hasExpired() || !running())
             return done(output());
-        m_proc.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        // An event loop rather than waitForReadyRead: servers of the test's own (HTTP,
+        // D-Bus) answer the program from this thread while the wait goes on.
+        QEventLoop loop;
+        QObject::connect(&m_proc, &QProcess::readyRead, &loop, &QEventLoop::quit);
+        QObject::connect(&m_proc, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(std::max<qint64>(1, deadline.remainingTime()), &loop, &QEventLoop::quit);
+        loop.exec();
     }
 }
 

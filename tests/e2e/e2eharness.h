@@ -133,8 +133,10 @@ inline const QByteArray WideSettings =
 #define VERIFY_TRACE(pos, app, text, from)                                                         \
     do {                                                                                           \
         pos = (app).waitForTrace(text, from);                                                      \
-        QVERIFY2(pos >= 0, qPrintable(QStringLiteral("no trace line with: ") + (text) + "\n"       \
-                                      + QString::fromUtf8((app).output().right(3000))));           \
+        /* QTest cuts a failure message at 1024 bytes: the output's end is logged whole. */        \
+        if (pos < 0)                                                                               \
+            qInfo().noquote() << QString::fromUtf8((app).output().right(6000));                    \
+        QVERIFY2(pos >= 0, qPrintable(QStringLiteral("no trace line with: ") + (text)));           \
     } while (false)
 
 /// Fails the test unless the tab bar's traced state becomes expected in time.
