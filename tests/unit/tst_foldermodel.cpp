@@ -680,9 +680,17 @@ void TestFolderModel::notifierRegistry()
     QCOMPARE(notified.count(), 1);
     QCOMPARE(notified[0][0].toInt(), 2);
 
+    // The Computer folder is not read on a clock: the mount table tells of new volumes.
+    FolderModel computer;
+    QVERIFY(listFolder(computer, ShellFolder::computer()));
+    notifier.registerPane(3, &computer);
+    notifier.watchFolder(3, ShellFolder::computer());
+    QVERIFY(!notifier.isPolling(3));
+    QCOMPARE(notifier.watchedFolder(3), ShellFolder::computer());
+
     // After releaseAll nothing is watched any more.
     notifier.releaseAll();
-    QVERIFY(!notifier.isRegistered(1) && !notifier.isRegistered(2));
+    QVERIFY(!notifier.isRegistered(1) && !notifier.isRegistered(2) && !notifier.isRegistered(3));
     QVERIFY(makeFile(QFile::encodeName(a.path()) + "/y"));
     QTest::qWait(ChangeNotifier::DispatchDelayMs * 2);
     QCOMPARE(one.rowCount(), 0);
