@@ -131,14 +131,20 @@ PaneRun browse(BrowserPane& pane, const QByteArray& path)
     return run;
 }
 
-/// The longest stall of the user-interface thread while step runs and the loop settles.
-double stallOf(const std::function<void()>& step)
+/// The longest stall of the user-interface thread while step runs and the loop settles;
+/// a sort running on a worker is waited for and its result applied.
+double stallOf(BrowserPane& pane, const std::function<void()>& step)
 {
     StallMeter stall;
     stall.start();
     // The step runs from the event loop, as a click would run it.
     QTimer::singleShot(0, step);
     waitIdle();
+    if (pane.proxyModel()->isSorting()) {
+        QEventLoop sorted;
+        QObject::connect(pane.proxyModel(), &FolderSortModel::sorted, &sorted, &QEventLoop::quit);
+        sorted.exec();
+    }
     waitIdle();
     return stall.stop();
 }
@@ -194,13 +200,13 @@ int main(int argc, char** argv)
                 continue;
             if (count == 100000) {
                 // Sorting by size, then back by name; each a click on a column.
-                const double bySize =
-                    stallOf([&] { pane.sortBy(FolderColumn::Size, SortDirection::Descending); });
-                const double byName =
-                    stallOf([&] { pane.sortBy(FolderColumn::Name, SortDirection::Ascending); });
+                const double bySize = stallOf(
+                    pane, [&] { pane.sortBy(FolderColumn::Size, SortDirection::Descending); });
+                const double byName = stallOf(
+                    pane, [&] { pane.sortBy(FolderColumn::Name, SortDirection::Ascending); });
                 figure("sort_100k_max_ui_stall_ms", std::max(bySize, byName));
                 figure("switch_100k_max_ui_stall_ms",
-                       stallOf([&] { pane.setViewMode(ViewMode::Details); }));
+                       stallOf(pane, [&] { pane.setViewMode(ViewMode::Details); }));
             }
         }
         // With --repeat=N, N more listings for a profiler to look at.
