@@ -141,11 +141,15 @@ int main(int argc, char** argv)
         return 0;
     }
     const QString self = QCoreApplication::applicationFilePath();
-    const QString program = QStringLiteral(VORLAFILE_EXE);
+    // --program=path measures another build of the program (an older one, to compare).
+    QString program = QStringLiteral(VORLAFILE_EXE);
     int rounds = 5;
-    for (const QString& arg : app.arguments())
+    for (const QString& arg : app.arguments()) {
         if (arg.startsWith(QLatin1String("--rounds=")))
             rounds = qMax(1, arg.mid(9).toInt());
+        if (arg.startsWith(QLatin1String("--program=")))
+            program = arg.mid(10);
+    }
 
     QList<double> ratios, ours, peers;
     double ourWakeups = -1, peerWakeups = -1;

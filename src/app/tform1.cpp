@@ -16,6 +16,7 @@
 #include "panes/pathbox.h"
 #include "panes/viewmenus.h"
 #include "shell/changenotifier.h"
+#include "shell/itemicon.h"
 #include "status/tstatusinfo.h"
 #include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
@@ -67,8 +68,9 @@ QToolButton* makeButton(const char* name, QToolBar* bar, const char* iconName,
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(
-        QIcon::fromTheme(QString::fromLatin1(iconName), bar->style()->standardIcon(fallback)));
+    button->setIcon(itemicon::themedOr(QString::fromLatin1(iconName), [bar, fallback] {
+        return bar->style()->standardIcon(fallback);
+    }));
     button->setToolTip(hint);
     button->setAccessibleName(hint);
     button->setAutoRaise(true);
