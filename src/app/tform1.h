@@ -162,6 +162,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// With file jobs running, asks whether to cancel them; false keeps the program.
+    bool ConfirmCancelJobs();
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

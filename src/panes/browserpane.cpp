@@ -396,6 +396,13 @@ void BrowserPane::configureView(QAbstractItemView* view)
     view->horizontalScrollBar()->installEventFilter(this);
     view->verticalScrollBar()->installEventFilter(this);
     connect(view, &QAbstractItemView::activated, this, &BrowserPane::openItem);
+    // Files dropped on the pane are taken by the view filters (see addViewEventFilter).
+    view->viewport()->setAcceptDrops(true);
+    m_allViews.append(view);
+    for (QObject* filter : std::as_const(m_viewFilters)) {
+        view->installEventFilter(filter);
+        view->viewport()->installEventFilter(filter);
+    }
     applyGroupingTo(view);
     followSortHeader(view);
 }
@@ -497,4 +504,33 @@ bool BrowserPane::renameItem(const QModelIndex& index, const QString& newName)
         m_model->applyChanges({oldName, name});
     }
     return true;
+}
+
+QList<QByteArray> BrowserPane::selectedPaths() const
+{
+    QList<QByteArray> paths;
+    for (const QModelIndex& index : selectedItems())
+        if (QByteArray path = pathOf(index); !path.isEmpty())
+            paths.append(std::move(path));
+    return paths;
+}
+
+QByteArray BrowserPane::pathOf(const QModelIndex& index)
+{
+    const QString name = index.siblingAtColumn(0).data(FolderRole::ParsingName).toString();
+    return name.startsWith(QLatin1Char('/')) ? fsname::encode(name) : QByteArray();
+}
+
+void BrowserPane::addViewEventFilter(QObject* filter)
+{
+    m_viewFilters.append(filter);
+    for (QAbstractItemView* view : std::as_const(m_allViews)) {
+        view->installEventFilter(filter);
+        view->viewport()->installEventFilter(filter);
+    }
+}
+
+QList<QAbstractItemView*> BrowserPane::views() const
+{
+    return m_allViews;
 }

@@ -112,6 +112,17 @@ public:
     void openItem(const QModelIndex& index);
     /// Renames an item on disk; a failure is told to the user. Returns whether it worked.
     bool renameItem(const QModelIndex& index, const QString& newName);
+    /// The absolute paths of the selected items that are files or folders (items of the
+    /// Trash are their paths in the trash), in the order the view shows them.
+    QList<QByteArray> selectedPaths() const;
+    /// An item's absolute path; empty for an item that leads to no file.
+    static QByteArray pathOf(const QModelIndex& index);
+
+    /// Has filter see the events of every view of the pane and of its viewport, those
+    /// made later included (keys, context menus, drag and drop).
+    void addViewEventFilter(QObject* filter);
+    /// Every view made so far.
+    QList<QAbstractItemView*> views() const;
 
     // ---- grouping, sort and per-folder view state ----
     bool isGrouped() const { return m_grouped; }
@@ -231,4 +242,6 @@ private:
     /// The details header last shown (ungrouped or grouped), whose columns are the pane's.
     QHeaderView* m_columnsHeader = nullptr;
     bool m_rootShown = false; ///< a listing has shown m_root
+    QList<QObject*> m_viewFilters;
+    QList<QAbstractItemView*> m_allViews;
 };

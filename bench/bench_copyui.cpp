@@ -1,0 +1,75 @@
+// The user-interface thread while a large copy runs with its progress window shown:
+// the longest time the event loop goes without handling its events, from a 5 ms timer,
+// while one 1 GiB file is copied on a tmpfs and the window paints the bar, the speed
+// and the time left. Runs on the offscreen platform unless another is chosen. Prints
+// "name: value" lines.
+
+#include "panes/jobprogresswindow.h"
+#include "shell/filejobqueue.h"
+
+#include "benchsupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace bench;
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QByteArray base = QFile::encodeName(folderBase());
+    if (!::mkdtemp(base.data())) {
+        std::fprintf(stderr, "no benchmark folder\n");
+        return 1;
+    }
+    const QByteArray source = base + "/big.bin";
+    {
+        const int fd = ::open(source.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QByteArray block(8 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < block.size(); ++i)
+            block[i] = char(i * 131 + (i >> 12));
+        for (int i = 0; i < 128; ++i)
+            if (::write(fd, block.constData(), size_t(block.size())) != block.size())
+                return 1;
+        ::close(fd);
+    }
+    const QByteArray target = base + "/target";
+    ::mkdir(target.constData(), 0755);
+
+    double worst = 0;
+    double ms = 0;
+    for (int run = 0; run < 3; ++run) {
+        FileJobQueue queue(FileJobSettings::system());
+        JobProgressWindow window(queue);
+        StallMeter meter;
+        QElapsedTimer clock;
+        clock.start();
+        meter.start();
+        FileJob* job = queue.copy({source}, target);
+        QEventLoop loop;
+        QObject::connect(job, &FileJob::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        worst = qMax(worst, meter.stop());
+        ms = clock.nsecsElapsed() / 1e6;
+        if (job->result().status != JobResult::Status::Succeeded) {
+            std::fprintf(stderr, "copy failed\n");
+            return 1;
+        }
+        ::unlink((target + "/big.bin").constData());
+        if (ms < JobProgressWindow::ShowDelayMs)
+            std::fprintf(stderr, "the copy ended before the window showed (%.0f ms)\n", ms);
+    }
+    figure("copy_1g_with_progress_window_ms", ms);
+    figure("copy_1g_max_ui_stall_ms", worst);
+    ::unlink(source.constData());
+    ::rmdir(target.constData());
+    ::rmdir(base.constData());
+    return 0;
+}
