@@ -80,11 +80,15 @@ ConflictDialog::ConflictDialog(FileJob* job, const FileConflict& conflict, QWidg
     layout->addWidget(m_forAll);
 
     auto* buttons = new QDialogButtonBox(this);
-    m_replace =
-        buttons->addButton(folders ? QStringLiteral("合并(&M)") : QStringLiteral("替换(&R)"),
-                           QDialogButtonBox::AcceptRole);
+    const QString replaceText = folders ? QStringLiteral("合并(&M)") : QStringLiteral("替换(&R)");
+    if (conflict.kind == FileConflict::Kind::Mismatch) {
+        // A file cannot replace a folder, nor the other way round.
+        m_replace = new QPushButton(replaceText, this);
+        m_replace->hide();
+    } else {
+        m_replace = buttons->addButton(replaceText, QDialogButtonBox::AcceptRole);
+    }
     m_replace->setObjectName(QStringLiteral("ReplaceButton"));
-    m_replace->setVisible(conflict.kind != FileConflict::Kind::Mismatch);
     m_skip = buttons->addButton(QStringLiteral("跳过(&S)"), QDialogButtonBox::AcceptRole);
     m_skip->setObjectName(QStringLiteral("SkipButton"));
     m_keepBoth = buttons->addButton(QStringLiteral("保留两者(&K)"), QDialogButtonBox::AcceptRole);

@@ -419,7 +419,8 @@ void TestFileOperations::conflictDialogShowsBothAndAnswers()
     job = m_queue->copy({m_a + "/two.txt"}, m_b);
     QTRY_VERIFY_WITH_TIMEOUT(job->state() == FileJob::State::Asking, 5000);
     dialog = m_window->findChild<ConflictDialog*>();
-    QVERIFY(dialog && !dialog->replaceButton()->isVisibleTo(dialog));
+    QVERIFY(dialog);
+    QVERIFY(!dialog->replaceButton()->isVisibleTo(dialog));
     job->cancel();
     QCOMPARE(finish(job).status, JobResult::Status::Cancelled);
     QTRY_VERIFY(!m_window->findChild<ConflictDialog*>());
@@ -461,7 +462,7 @@ void TestFileOperations::progressWindowShowsSlowJobsPauseCancelAndFailures()
     QCOMPARE(finish(failing).status, JobResult::Status::PartlyFailed);
     QTRY_VERIFY(window->entry(failing));
     JobEntry* failed = window->entry(failing);
-    QVERIFY(!failed->resultText().contains(QStringLiteral("已完成。")));
+    QVERIFY(!failed->resultText().startsWith(QStringLiteral("已完成")));
     QVERIFY(failed->resultText().contains(QStringLiteral("部分失败")));
     QCOMPARE(failed->failures().size(), 1);
     QVERIFY(failed->failures().first().contains(QStringLiteral("gone.txt")));
