@@ -167,8 +167,13 @@ void FileOperations::paste(BrowserPane* pane, const QByteArray& folder)
     if (target.isEmpty())
         return; // the Computer folder and the Trash take nothing
     const auto selection = fileclipboard::fromMimeData(QApplication::clipboard()->mimeData());
-    if (!selection || selection->paths.isEmpty())
+    if (!selection || selection->paths.isEmpty()) {
+        trace::message(QStringLiteral("Paste: no files on the clipboard"));
         return;
+    }
+    trace::message(QStringLiteral("Paste %1 items into [%2]")
+                       .arg(selection->paths.size())
+                       .arg(fsname::decode(target)));
     if (FileJob* job = m_queue.paste(*selection, target); job && selection->cut)
         m_cutJobs.insert(job);
 }
@@ -474,9 +479,11 @@ bool FileOperations::eventFilter(QObject* watched, QEvent* event)
                  && (k == Qt::Key_C || k == Qt::Key_X || k == Qt::Key_V || k == Qt::Key_Z
                      || k == Qt::Key_A))
                 || (k == Qt::Key_Delete && (mods == Qt::NoModifier || mods == Qt::ShiftModifier));
-            if (ours)
-                event->accept();
-            return false;
+            if (!ours)
+                return false;
+            // Taken here: the view itself would give some of them up to the window.
+            event->accept();
+            return true;
         }
         return handleKey(pane, view, key);
     }

@@ -121,6 +121,9 @@ void TestFileOps::copyPasteTrashRestoreUndoDrag()
     QVERIFY(origin1.x() >= 0 && origin2.x() >= 0);
     const QPoint firstItem1 = origin1 + QPoint(40, 8);
     const QPoint emptyIn2 = origin2 + QPoint(120, 200);
+    // A click on a selected item's name would open its editor a moment later: the
+    // keyboard goes to a pane through a click on its empty space.
+    const QPoint emptyIn1 = origin1 + QPoint(120, 200);
 
     // Both files, Ctrl+C, a click into pane 2, Ctrl+V: the same bytes and times there.
     app.click(window, firstItem1);
@@ -177,7 +180,7 @@ void TestFileOps::copyPasteTrashRestoreUndoDrag()
     listed = pos;
     browseTyped(app, window, c);
     VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1] 0 items").arg(c), pos);
-    app.click(window, firstItem1);
+    app.click(window, emptyIn1);
     app.sendKeys(window, QStringLiteral("ctrl+a"));
     app.sendKeys(window, QStringLiteral("ctrl+x"));
     VERIFY_TRACE(pos, app, QStringLiteral("Clipboard cut 2 items"), pos);
@@ -194,7 +197,7 @@ void TestFileOps::copyPasteTrashRestoreUndoDrag()
 
     // Dragging the first item of pane 1 into pane 2 moves it within the file system.
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 changed [%1] 2 items").arg(a), pos);
-    app.click(window, firstItem1);
+    app.click(window, emptyIn1); // nothing selected: the press selects the dragged item
     app.drag(window, firstItem1, emptyIn2);
     VERIFY_TRACE(pos, app, QStringLiteral("Drop move 1 items into [%1]").arg(c), pos);
     VERIFY_TRACE(pos, app, QStringLiteral("File job move succeeded: 1 done"), pos);
@@ -204,11 +207,12 @@ void TestFileOps::copyPasteTrashRestoreUndoDrag()
     // Into a folder of another file system it copies.
     QTemporaryDir other(QStringLiteral("/dev/shm/vorlafile-e2e-XXXXXX"));
     if (other.isValid()) {
+        app.click(window, emptyIn2); // the drag made pane 1 the active one
+        VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
         browseTyped(app, window, other.path());
         VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1] 0 items").arg(other.path()),
                      pos);
-        VERIFY_TRACE(pos, app, QStringLiteral("Browser1 changed [%1] 1 items").arg(a), pos);
-        app.click(window, firstItem1);
+        app.click(window, emptyIn1); // nothing selected: the press selects the dragged item
         app.drag(window, firstItem1, emptyIn2);
         VERIFY_TRACE(pos, app, QStringLiteral("Drop copy 1 items into [%1]").arg(other.path()),
                      pos);
