@@ -490,20 +490,29 @@ bool BrowserPane::renameItem(const QModelIndex& index, const QString& newName)
         index.siblingAtColumn(FolderColumn::Name).data(FolderRole::NameBytes).toByteArray();
     if (folder.isEmpty() || oldName.isEmpty())
         return false;
+    if (m_renamer) {
+        if (fsname::encode(newName) != oldName)
+            m_renamer(folder, oldName, newName);
+        return true;
+    }
     const QString error = ::renameItem(folder, oldName, newName);
     if (!error.isEmpty()) {
         trace::error(error);
         emit userMessage(error);
         return false;
     }
-    const QByteArray name = fsname::encode(newName);
-    if (name != oldName) {
-        // Both names are read again at once rather than waiting for the change
-        // notifier; the renamed item stays selected when it comes back.
-        m_pendingSelect = name;
-        m_model->applyChanges({oldName, name});
-    }
+    itemRenamed(oldName, fsname::encode(newName));
     return true;
+}
+
+void BrowserPane::itemRenamed(const QByteArray& oldName, const QByteArray& newName)
+{
+    if (newName == oldName)
+        return;
+    // Both names are read again at once rather than waiting for the change notifier;
+    // the renamed item stays selected when it comes back.
+    m_pendingSelect = newName;
+    m_model->applyChanges({oldName, newName});
 }
 
 QList<QByteArray> BrowserPane::selectedPaths() const

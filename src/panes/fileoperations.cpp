@@ -87,9 +87,16 @@ FileOperations::FileOperations(BrowserPane* pane1, BrowserPane* pane2, FileJobQu
     m_queue.setConflictHandler(this);
     m_progress = new JobProgressWindow(m_queue, window);
     connect(&m_queue, &FileJobQueue::jobAdded, this, &FileOperations::watch);
-    for (BrowserPane* pane : m_panes)
-        if (pane)
-            pane->addViewEventFilter(this);
+    for (BrowserPane* pane : m_panes) {
+        if (!pane)
+            continue;
+        pane->addViewEventFilter(this);
+        // Renames in place are jobs too, so Ctrl+Z undoes them.
+        pane->setRenamer(
+            [this](const QByteArray& folder, const QByteArray& oldName, const QString& newName) {
+                m_queue.rename(folder, oldName, newName);
+            });
+    }
 }
 
 FileOperations::~FileOperations()
@@ -701,6 +708,18 @@ void FileOperations::jobFinished(FileJob* job)
                        .arg(result.count(ItemResult::Outcome::Failed)
                             + result.count(ItemResult::Outcome::Partly)));
     m_keepBothJobs.remove(job);
+    if (job->kind() == FileJobKind::Rename) {
+        const ItemResult item = result.items.value(0);
+        if (item.outcome == ItemResult::Outcome::Failed) {
+            tell(item.message);
+        } else if (!item.target.isEmpty()) {
+            const QByteArray folder = parentOf(item.source);
+            for (BrowserPane* pane : m_panes)
+                if (pane && pane->rootFolder().path() == folder)
+                    pane->itemRenamed(item.source.mid(item.source.lastIndexOf('/') + 1),
+                                      item.target.mid(item.target.lastIndexOf('/') + 1));
+        }
+    }
     if (m_cutJobs.remove(job) && result.status == JobResult::Status::Succeeded) {
         // What was cut is where it was pasted now; pasting it again would find nothing.
         const auto now = fileclipboard::fromMimeData(QApplication::clipboard()->mimeData());

@@ -112,6 +112,9 @@ QString JobProgressWindow::resultText(const JobResult& result)
 
 void JobProgressWindow::addJob(FileJob* job)
 {
+    // A rename is one call, and what goes wrong with it is told at once.
+    if (job->kind() == FileJobKind::Rename)
+        return;
     connect(job, &FileJob::finished, this, [this, job] { finished(job); });
     connect(job, &QObject::destroyed, this, [this, job] { removeEntry(job); });
     QTimer::singleShot(ShowDelayMs, this, [this, job = QPointer<FileJob>(job)] {

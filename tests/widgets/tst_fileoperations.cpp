@@ -233,6 +233,23 @@ void TestFileOperations::undoKey()
     QCOMPARE(lastJob()->kind(), FileJobKind::Undo);
     QCOMPARE(finish(lastJob()).status, JobResult::Status::Succeeded);
     QVERIFY(!m_dir.exists("b/one.txt") && m_dir.exists("a/one.txt"));
+
+    // A rename in place is a job too: the pane shows the new name, and Ctrl+Z undoes it.
+    QVERIFY(m_pane1->renameItem(itemNamed(*m_pane1, "two.txt"), QStringLiteral("2.txt")));
+    QCOMPARE(lastJob()->kind(), FileJobKind::Rename);
+    QCOMPARE(finish(lastJob()).status, JobResult::Status::Succeeded);
+    QVERIFY(m_dir.exists("a/2.txt") && !m_dir.exists("a/two.txt"));
+    QTRY_VERIFY(itemNamed(*m_pane1, "2.txt").isValid());
+    QTest::keyClick(view1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(finish(lastJob()).status, JobResult::Status::Succeeded);
+    QVERIFY(m_dir.exists("a/two.txt") && !m_dir.exists("a/2.txt"));
+
+    // A name that is taken is refused and told.
+    told.clear();
+    QVERIFY(m_pane1->renameItem(itemNamed(*m_pane1, "one.txt"), QStringLiteral("sub")));
+    QCOMPARE(finish(lastJob()).status, JobResult::Status::Failed);
+    QCOMPARE(told.size(), 1);
+    QVERIFY(m_dir.exists("a/one.txt"));
 }
 
 void TestFileOperations::itemMenuEntries_data()
