@@ -10,11 +10,13 @@
 #include "benchsupport.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 using namespace bench;
@@ -43,11 +45,22 @@ int main(int argc, char** argv)
     const QByteArray target = base + "/target";
     ::mkdir(target.constData(), 0755);
 
-    double worst = 0;
-    double ms = 0;
-    for (int run = 0; run < 3; ++run) {
+    {
+        // The program's main window is up before any copy: fonts and styles are loaded.
         FileJobQueue queue(FileJobSettings::system());
-        JobProgressWindow window(queue);
+        JobProgressWindow warm(queue);
+        warm.show();
+        QCoreApplication::processEvents();
+    }
+    // With the window, and (to tell its share from the machine's) without one.
+    double worst[2] = {0, 0};
+    double ms = 0;
+    for (int run = 0; run < 6; ++run) {
+        const bool withWindow = run % 2 == 0;
+        FileJobQueue queue(FileJobSettings::system());
+        std::unique_ptr<JobProgressWindow> window;
+        if (withWindow)
+            window = std::make_unique<JobProgressWindow>(queue);
         StallMeter meter;
         QElapsedTimer clock;
         clock.start();
@@ -56,18 +69,23 @@ int main(int argc, char** argv)
         QEventLoop loop;
         QObject::connect(job, &FileJob::finished, &loop, &QEventLoop::quit);
         loop.exec();
-        worst = qMax(worst, meter.stop());
-        ms = clock.nsecsElapsed() / 1e6;
+        const double stall = meter.stop();
+        std::fprintf(stderr, "run %d (%s window): longest stall %.1f ms\n", run + 1,
+                     withWindow ? "with" : "without", stall);
+        worst[withWindow] = qMax(worst[withWindow], stall);
+        if (withWindow)
+            ms = clock.nsecsElapsed() / 1e6;
         if (job->result().status != JobResult::Status::Succeeded) {
             std::fprintf(stderr, "copy failed\n");
             return 1;
         }
         ::unlink((target + "/big.bin").constData());
-        if (ms < JobProgressWindow::ShowDelayMs)
+        if (withWindow && ms < JobProgressWindow::ShowDelayMs)
             std::fprintf(stderr, "the copy ended before the window showed (%.0f ms)\n", ms);
     }
     figure("copy_1g_with_progress_window_ms", ms);
-    figure("copy_1g_max_ui_stall_ms", worst);
+    figure("copy_1g_max_ui_stall_ms", worst[1]);
+    figure("copy_1g_max_ui_stall_without_window_ms", worst[0]);
     ::unlink(source.constData());
     ::rmdir(target.constData());
     ::rmdir(base.constData());
