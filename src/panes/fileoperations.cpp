@@ -153,7 +153,8 @@ BrowserPane* FileOperations::other(BrowserPane* pane) const
 
 void FileOperations::copySelection(BrowserPane* pane, bool cut)
 {
-    if (!pane || pane->rootFolder().kind() == ShellFolder::Kind::Trash)
+    // Items of the Trash are restored, not pasted; the Computer folder's are volumes.
+    if (!pane || pane->rootFolder().kind() != ShellFolder::Kind::FileSystem)
         return;
     const QList<QByteArray> paths = pane->selectedPaths();
     if (paths.isEmpty())

@@ -43,7 +43,7 @@ public:
     }
 
     // ---- commands on a pane's selection or folder ----
-    /// Cut or copy puts the selected items on the clipboard.
+    /// Cut or copy puts the selected items of a file-system folder on the clipboard.
     void copySelection(BrowserPane* pane, bool cut);
     /// Whether the clipboard holds files (what enables "粘贴").
     static bool clipboardHasFiles();

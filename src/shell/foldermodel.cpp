@@ -621,6 +621,11 @@ QStringList FolderModel::mimeTypes() const
 
 QMimeData* FolderModel::mimeData(const QModelIndexList& indexes) const
 {
+    // Items of the Trash go back through "还原", which also removes their records; the
+    // Computer folder's items are whole volumes and the home folder, never moved by a
+    // slip of the mouse.
+    if (m_folder.kind() != ShellFolder::Kind::FileSystem)
+        return nullptr;
     FileSelection selection;
     QSet<int> rows;
     for (const QModelIndex& index : indexes) {

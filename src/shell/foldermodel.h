@@ -95,7 +95,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     /// Dragged items go as the file clipboard's formats (text/uri-list first), so they
     /// can be dropped into another pane or another program; they may be copied, moved
-    /// or linked there.
+    /// or linked there. Only items of file-system folders can be dragged.
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDragActions() const override;

@@ -159,6 +159,10 @@ void TestFileOperations::keysCopyCutPasteTrashDelete()
     QAbstractItemView* view2 = m_pane2->currentView();
     m_pane1->selectItem(itemNamed(*m_pane1, "one.txt"), true);
     m_pane1->selectItem(itemNamed(*m_pane1, "two.txt"), false);
+    // Dragged items carry the same formats.
+    std::unique_ptr<QMimeData> dragged(m_pane1->proxyModel()->mimeData(m_pane1->selectedItems()));
+    QVERIFY(dragged && dragged->hasFormat(QStringLiteral("text/uri-list")));
+    QCOMPARE(fileclipboard::fromMimeData(dragged.get())->paths.size(), 2);
 
     // Ctrl+C: the clipboard holds the two files, as a copy.
     QTest::keyClick(view1, Qt::Key_C, Qt::ControlModifier);
@@ -183,6 +187,21 @@ void TestFileOperations::keysCopyCutPasteTrashDelete()
     QCOMPARE(finish(lastJob()).status, JobResult::Status::Succeeded);
     QVERIFY(m_dir.exists("b/sub") && !m_dir.exists("a/sub"));
     QVERIFY(!FileOperations::clipboardHasFiles());
+
+    // The Computer folder's items (volumes, the home folder) are neither cut nor dragged.
+    QApplication::clipboard()->clear();
+    {
+        QSignalSpy listed(m_pane2, &BrowserPane::EnumFinished);
+        m_pane2->BrowseTo(ShellFolder::computer());
+        QVERIFY(listed.wait(5000));
+        QVERIFY(m_pane2->proxyModel()->rowCount() > 0);
+        m_pane2->selectItem(m_pane2->proxyModel()->index(0, 0), true);
+        QTest::keyClick(m_pane2->currentView(), Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(!FileOperations::clipboardHasFiles());
+        QVERIFY(!m_pane2->proxyModel()->mimeData({m_pane2->proxyModel()->index(0, 0)}));
+        QVERIFY(browseAndWait(*m_pane2, m_b));
+        view2 = m_pane2->currentView();
+    }
 
     // Text on the clipboard pastes nothing.
     const qsizetype jobs = m_queue->jobs().size();
