@@ -7,6 +7,7 @@
 // they say. The keys are the panes' own: they are not commands of the command table.
 
 #include "panes/pane.h"
+#include "shell/detachedtask.h"
 #include "shell/filejob.h"
 
 #include <QObject>
@@ -120,4 +121,5 @@ private:
     QSet<FileJob*> m_keepBothJobs; // links made beside their items
     QSet<FileJob*> m_cutJobs;      // pastes of a cut: the clipboard empties after them
     QPointer<QWidget> m_highlight;
+    DetachedTasks m_tasks{this};
 };
