@@ -517,18 +517,7 @@ bool BrowserPane::renameItem(const QModelIndex& index, const QString& newName)
         emit userMessage(error);
         return false;
     }
-<<<<<<< HEAD
     itemRenamed(oldName, fsname::encode(newName));
-=======
-    const QByteArray name = fsname::encode(newName);
-    if (name != oldName) {
-        // Both names are read again at once rather than waiting for the change
-        // notifier; the renamed item stays selected when it comes back.
-        m_pendingSelect = {name};
-        m_pendingSelectStarted = false;
-        m_model->applyChanges({oldName, name});
-    }
->>>>>>> main
     return true;
 }
 
@@ -538,7 +527,8 @@ void BrowserPane::itemRenamed(const QByteArray& oldName, const QByteArray& newNa
         return;
     // Both names are read again at once rather than waiting for the change notifier;
     // the renamed item stays selected when it comes back.
-    m_pendingSelect = newName;
+    m_pendingSelect = {newName};
+    m_pendingSelectStarted = false;
     m_model->applyChanges({oldName, newName});
 }
 

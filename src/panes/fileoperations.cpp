@@ -747,15 +747,19 @@ void FileOperations::jobFinished(FileJob* job)
                     .arg(namesText(noTrash))))
             m_queue.deletePermanently(noTrash);
     }
-    // A pane that shows where items were made selects the first of them.
+    // A pane that shows where items were made selects them.
     const QList<QByteArray> made = result.doneTargets();
     if (!made.isEmpty()
         && (job->kind() == FileJobKind::Copy || job->kind() == FileJobKind::Move
             || job->kind() == FileJobKind::Link || job->kind() == FileJobKind::CreateFolder)) {
         const QByteArray folder = parentOf(made.first());
+        QList<QByteArray> names;
+        for (const QByteArray& path : made)
+            if (parentOf(path) == folder)
+                names.append(path.mid(path.lastIndexOf('/') + 1));
         for (BrowserPane* pane : m_panes)
             if (pane && pane->rootFolder().path() == folder)
-                pane->selectWhenListed(made.first().mid(made.first().lastIndexOf('/') + 1));
+                pane->selectWhenListed(names);
     }
     // Finished jobs that show nothing are not kept; the progress window removes the
     // failed ones when they are closed.
