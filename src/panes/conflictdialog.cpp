@@ -16,7 +16,7 @@
 
 namespace {
 
-QLabel* plainLabel(const QString& text, QWidget* parent)
+QLabel* conflictLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -25,7 +25,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-QString folderOf(const QByteArray& path)
+QString conflictFolderOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return fsname::displayBytes(slash > 0 ? path.left(slash) : QByteArray("/"));
@@ -52,27 +52,28 @@ ConflictDialog::ConflictDialog(FileJob* job, const FileConflict& conflict, QWidg
     const QString name = jobmessages::shownName(conflict.target);
     const bool folders = conflict.kind == FileConflict::Kind::Folder;
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(plainLabel(
-        folders
-            ? QStringLiteral("“%1”中已有名为“%2”的文件夹。").arg(folderOf(conflict.target), name)
-            : QStringLiteral("“%1”中已有名为“%2”的项目。").arg(folderOf(conflict.target), name),
-        this));
+    layout->addWidget(conflictLabel(folders ? QStringLiteral("“%1”中已有名为“%2”的文件夹。")
+                                                  .arg(conflictFolderOf(conflict.target), name)
+                                            : QStringLiteral("“%1”中已有名为“%2”的项目。")
+                                                  .arg(conflictFolderOf(conflict.target), name),
+                                    this));
     auto* form = new QFormLayout;
-    QLabel* existing = plainLabel(describe(conflict.targetSize, conflict.targetModified), this);
+    QLabel* existing = conflictLabel(describe(conflict.targetSize, conflict.targetModified), this);
     existing->setObjectName(QStringLiteral("TargetDetails"));
-    QLabel* incoming = plainLabel(describe(conflict.sourceSize, conflict.sourceModified), this);
+    QLabel* incoming = conflictLabel(describe(conflict.sourceSize, conflict.sourceModified), this);
     incoming->setObjectName(QStringLiteral("SourceDetails"));
     form->addRow(QStringLiteral("已有的项目："), existing);
-    form->addRow(QStringLiteral("新的项目（来自“%1”）：").arg(folderOf(conflict.source)), incoming);
+    form->addRow(QStringLiteral("新的项目（来自“%1”）：").arg(conflictFolderOf(conflict.source)),
+                 incoming);
     for (int row = 0; row < form->rowCount(); ++row)
         if (auto* label =
                 qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget()))
             label->setTextFormat(Qt::PlainText);
     layout->addLayout(form);
     if (!conflict.keepBothName.isEmpty()) {
-        QLabel* keep = plainLabel(QStringLiteral("“保留两者”时新的项目名为“%1”。")
-                                      .arg(fsname::displayBytes(conflict.keepBothName)),
-                                  this);
+        QLabel* keep = conflictLabel(QStringLiteral("“保留两者”时新的项目名为“%1”。")
+                                         .arg(fsname::displayBytes(conflict.keepBothName)),
+                                     this);
         keep->setObjectName(QStringLiteral("KeepBothName"));
         layout->addWidget(keep);
     }

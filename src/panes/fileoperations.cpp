@@ -29,14 +29,14 @@
 
 namespace {
 
-QString kindName(FileJobKind kind)
+QString jobKindName(FileJobKind kind)
 {
     static const char* const names[] = {"copy",  "move",  "link",   "trash",  "delete", "restore",
                                         "empty", "mkdir", "mkfile", "rename", "attrib", "undo"};
     return QString::fromLatin1(names[int(kind)]);
 }
 
-QString statusName(JobResult::Status status)
+QString jobStatusName(JobResult::Status status)
 {
     switch (status) {
     case JobResult::Status::Succeeded:
@@ -51,7 +51,7 @@ QString statusName(JobResult::Status status)
     return QString();
 }
 
-QByteArray parentOf(const QByteArray& path)
+QByteArray containingFolder(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return slash > 0 ? path.left(slash) : QByteArray("/");
@@ -586,7 +586,7 @@ FileOperations::DropPlan FileOperations::planDrop(BrowserPane* pane, QAbstractIt
         // Onto itself, or a move back into the folder it is in: nothing to do.
         if (path == plan.folder)
             return DropPlan{};
-        if (plan.action == Qt::MoveAction && parentOf(path) == plan.folder)
+        if (plan.action == Qt::MoveAction && containingFolder(path) == plan.folder)
             return DropPlan{};
     }
     return plan;
@@ -701,7 +701,7 @@ void FileOperations::askConflict(FileJob* job, const FileConflict& conflict)
 void FileOperations::watch(FileJob* job)
 {
     trace::message(QStringLiteral("File job %1 queued, %2 items")
-                       .arg(kindName(job->kind()))
+                       .arg(jobKindName(job->kind()))
                        .arg(job->sources().size()));
     connect(job, &FileJob::finished, this, [this, job] { jobFinished(job); });
 }
@@ -710,7 +710,7 @@ void FileOperations::jobFinished(FileJob* job)
 {
     const JobResult& result = job->result();
     trace::message(QStringLiteral("File job %1 %2: %3 done, %4 skipped, %5 failed")
-                       .arg(kindName(job->kind()), statusName(result.status))
+                       .arg(jobKindName(job->kind()), jobStatusName(result.status))
                        .arg(result.count(ItemResult::Outcome::Done))
                        .arg(result.count(ItemResult::Outcome::Skipped))
                        .arg(result.count(ItemResult::Outcome::Failed)
@@ -721,7 +721,7 @@ void FileOperations::jobFinished(FileJob* job)
         if (item.outcome == ItemResult::Outcome::Failed) {
             tell(item.message);
         } else if (!item.target.isEmpty()) {
-            const QByteArray folder = parentOf(item.source);
+            const QByteArray folder = containingFolder(item.source);
             for (BrowserPane* pane : m_panes)
                 if (pane && pane->rootFolder().path() == folder)
                     pane->itemRenamed(item.source.mid(item.source.lastIndexOf('/') + 1),
@@ -752,10 +752,10 @@ void FileOperations::jobFinished(FileJob* job)
     if (!made.isEmpty()
         && (job->kind() == FileJobKind::Copy || job->kind() == FileJobKind::Move
             || job->kind() == FileJobKind::Link || job->kind() == FileJobKind::CreateFolder)) {
-        const QByteArray folder = parentOf(made.first());
+        const QByteArray folder = containingFolder(made.first());
         QList<QByteArray> names;
         for (const QByteArray& path : made)
-            if (parentOf(path) == folder)
+            if (containingFolder(path) == folder)
                 names.append(path.mid(path.lastIndexOf('/') + 1));
         for (BrowserPane* pane : m_panes)
             if (pane && pane->rootFolder().path() == folder)

@@ -18,14 +18,14 @@
 
 namespace {
 
-QLabel* plainLabel(QWidget* parent)
+QLabel* entryLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-QString timeText(qint64 seconds)
+QString remainingText(qint64 seconds)
 {
     if (seconds < 60)
         return QStringLiteral("%1 秒").arg(qMax<qint64>(seconds, 1));
@@ -184,7 +184,7 @@ JobEntry::JobEntry(FileJob* job, QWidget* parent) : QWidget(parent), m_job(job)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 8);
     auto* top = new QHBoxLayout;
-    m_title = plainLabel(this);
+    m_title = entryLabel(this);
     m_title->setText(JobProgressWindow::title(*job));
     m_title->setWordWrap(true);
     top->addWidget(m_title, 1);
@@ -202,11 +202,11 @@ JobEntry::JobEntry(FileJob* job, QWidget* parent) : QWidget(parent), m_job(job)
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 1000);
     layout->addWidget(m_bar);
-    m_status = plainLabel(this);
+    m_status = entryLabel(this);
     m_status->setObjectName(QStringLiteral("JobStatus"));
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
-    m_result = plainLabel(this);
+    m_result = entryLabel(this);
     m_result->setObjectName(QStringLiteral("JobResult"));
     m_result->setWordWrap(true);
     m_result->hide();
@@ -253,7 +253,8 @@ QString JobEntry::progressText(const JobProgress& p, bool paused)
         parts << QStringLiteral("%1/秒").arg(sizeText(qint64(p.bytesPerSecond)));
         const qint64 left = p.bytesTotal - p.bytesDone;
         if (left > 0)
-            parts << QStringLiteral("剩余约 %1").arg(timeText(qint64(left / p.bytesPerSecond)));
+            parts
+                << QStringLiteral("剩余约 %1").arg(remainingText(qint64(left / p.bytesPerSecond)));
     }
     QString text = parts.join(QStringLiteral(" · "));
     if (!p.currentPath.isEmpty())

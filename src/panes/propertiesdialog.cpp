@@ -26,7 +26,7 @@
 
 namespace {
 
-QLabel* plainLabel(QWidget* parent, const QString& text = QString())
+QLabel* fieldLabel(QWidget* parent, const QString& text = QString())
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -35,19 +35,19 @@ QLabel* plainLabel(QWidget* parent, const QString& text = QString())
     return label;
 }
 
-QString dateText(const QDateTime& time)
+QString propertyDate(const QDateTime& time)
 {
     return time.isValid() ? QLocale::system().toString(time.toLocalTime(), QLocale::LongFormat)
                           : QStringLiteral("—");
 }
 
-QByteArray parentOf(const QByteArray& path)
+QByteArray folderPart(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return slash > 0 ? path.left(slash) : QByteArray("/");
 }
 
-QByteArray nameOf(const QByteArray& path)
+QByteArray namePart(const QByteArray& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
 }
@@ -72,48 +72,48 @@ PropertiesDialog::PropertiesDialog(QList<QByteArray> paths, FileJobQueue& queue,
     auto* form = new QFormLayout;
     layout->addLayout(form);
     const auto row = [&](const QString& caption, QWidget* field) {
-        auto* label = plainLabel(this, caption);
+        auto* label = fieldLabel(this, caption);
         form->addRow(label, field);
         return field;
     };
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("NameEdit"));
     if (one)
-        m_name->setText(fsname::display(fsname::decode(nameOf(m_paths.first()))));
+        m_name->setText(fsname::display(fsname::decode(namePart(m_paths.first()))));
     else
         m_name->setText(QStringLiteral("%1 项").arg(m_paths.size()));
     m_name->setEnabled(false); // until read
     row(QStringLiteral("名称："), m_name);
-    m_type = plainLabel(this, QStringLiteral("…"));
+    m_type = fieldLabel(this, QStringLiteral("…"));
     row(QStringLiteral("类型："), m_type);
-    m_location = plainLabel(this);
+    m_location = fieldLabel(this);
     {
-        QByteArray location = parentOf(m_paths.first());
+        QByteArray location = folderPart(m_paths.first());
         for (const QByteArray& path : m_paths)
-            if (parentOf(path) != location)
+            if (folderPart(path) != location)
                 location.clear();
         m_location->setText(location.isEmpty() ? QStringLiteral("多个位置")
                                                : fsname::displayBytes(location));
     }
     row(QStringLiteral("位置："), m_location);
-    m_size = plainLabel(this, QStringLiteral("正在计算…"));
+    m_size = fieldLabel(this, QStringLiteral("正在计算…"));
     m_size->setObjectName(QStringLiteral("SizeLabel"));
     row(QStringLiteral("大小："), m_size);
-    m_allocated = plainLabel(this, QStringLiteral("正在计算…"));
+    m_allocated = fieldLabel(this, QStringLiteral("正在计算…"));
     row(QStringLiteral("占用空间："), m_allocated);
-    m_contents = plainLabel(this);
+    m_contents = fieldLabel(this);
     m_contents->setObjectName(QStringLiteral("ContentsLabel"));
     row(QStringLiteral("包含："), m_contents);
-    m_link = plainLabel(this);
+    m_link = fieldLabel(this);
     m_link->setObjectName(QStringLiteral("LinkLabel"));
     row(QStringLiteral("链接目标："), m_link);
-    m_created = plainLabel(this, QStringLiteral("…"));
+    m_created = fieldLabel(this, QStringLiteral("…"));
     row(QStringLiteral("创建时间："), m_created);
-    m_modified = plainLabel(this, QStringLiteral("…"));
+    m_modified = fieldLabel(this, QStringLiteral("…"));
     row(QStringLiteral("修改时间："), m_modified);
-    m_accessed = plainLabel(this, QStringLiteral("…"));
+    m_accessed = fieldLabel(this, QStringLiteral("…"));
     row(QStringLiteral("访问时间："), m_accessed);
-    m_owner = plainLabel(this, QStringLiteral("…"));
+    m_owner = fieldLabel(this, QStringLiteral("…"));
     m_owner->setObjectName(QStringLiteral("OwnerLabel"));
     row(QStringLiteral("所有者："), m_owner);
     m_group = new QComboBox(this);
@@ -128,9 +128,9 @@ PropertiesDialog::PropertiesDialog(QList<QByteArray> paths, FileJobQueue& queue,
                            QStringLiteral("其他人")};
     const QString what[] = {QStringLiteral("读取"), QStringLiteral("写入"), QStringLiteral("执行")};
     for (int c = 0; c < 3; ++c)
-        grid->addWidget(plainLabel(permissions, what[c]), 0, c + 1);
+        grid->addWidget(fieldLabel(permissions, what[c]), 0, c + 1);
     for (int r = 0; r < 3; ++r) {
-        grid->addWidget(plainLabel(permissions, who[r]), r + 1, 0);
+        grid->addWidget(fieldLabel(permissions, who[r]), r + 1, 0);
         for (int c = 0; c < 3; ++c) {
             m_perm[r][c] = new QCheckBox(permissions);
             m_perm[r][c]->setEnabled(false);
@@ -146,7 +146,7 @@ PropertiesDialog::PropertiesDialog(QList<QByteArray> paths, FileJobQueue& queue,
     auto* appRow = new QWidget(this);
     auto* appLayout = new QHBoxLayout(appRow);
     appLayout->setContentsMargins(0, 0, 0, 0);
-    m_app = plainLabel(appRow);
+    m_app = fieldLabel(appRow);
     m_changeApp = new QPushButton(QStringLiteral("更改…"), appRow);
     m_changeApp->setObjectName(QStringLiteral("ChangeAppButton"));
     m_changeApp->setEnabled(false);
@@ -230,9 +230,9 @@ void PropertiesDialog::fill(const Read& data)
     m_type->setText(types.size() == 1 ? types.first() : QStringLiteral("多种类型"));
     m_mimeType = first.mimeType;
     m_name->setEnabled(one && owned && !first.path.isEmpty() && first.path != "/");
-    m_created->setText(one ? dateText(first.created) : QStringLiteral("—"));
-    m_modified->setText(one ? dateText(first.modified) : QStringLiteral("—"));
-    m_accessed->setText(one ? dateText(first.accessed) : QStringLiteral("—"));
+    m_created->setText(one ? propertyDate(first.created) : QStringLiteral("—"));
+    m_modified->setText(one ? propertyDate(first.modified) : QStringLiteral("—"));
+    m_accessed->setText(one ? propertyDate(first.accessed) : QStringLiteral("—"));
     m_owner->setText(first.ownerName);
     if (first.isLink) {
         m_link->setText(fsname::displayBytes(first.linkTarget)
@@ -307,14 +307,14 @@ void PropertiesDialog::apply()
     if (!m_read)
         return;
     if (m_paths.size() == 1 && m_name->isEnabled()) {
-        const QByteArray oldName = nameOf(m_paths.first());
+        const QByteArray oldName = namePart(m_paths.first());
         const QString shown = fsname::display(fsname::decode(oldName));
         // The name is edited as it is shown; a name with stray bytes keeps them unless
         // the user changed the text.
         if (m_name->text() != shown) {
-            m_queue.rename(parentOf(m_paths.first()), oldName, m_name->text());
+            m_queue.rename(folderPart(m_paths.first()), oldName, m_name->text());
             const QByteArray renamed =
-                parentOf(m_paths.first()) + '/' + fsname::encode(m_name->text());
+                folderPart(m_paths.first()) + '/' + fsname::encode(m_name->text());
             m_paths.first() = m_paths.first() == "/" ? m_paths.first() : renamed;
         }
     }
