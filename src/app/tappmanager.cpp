@@ -15,10 +15,12 @@
 #include "filter/tmaskinfo.h"
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
+#include "panes/fileoperations.h"
 #include "panes/panecommandhandler.h"
 #include "panes/pathbox.h"
 #include "panes/viewmenus.h"
 #include "shell/changenotifier.h"
+#include "shell/filejobqueue.h"
 #include "shell/shellfolder.h"
 #include "status/tstatusinfo.h"
 #include "stores/atomicfile.h"
@@ -94,6 +96,11 @@ void TAppManager::Start()
         *m_activePane, pane(Pane::One), pane(Pane::Two), m_form->pathBox(), m_form);
     connect(m_paneCommandHandler.get(), &PaneCommandHandler::focusRequested, this,
             [this](Pane pane) { FocusBrowser(pane, false, false); });
+
+    m_fileJobs = std::make_unique<FileJobQueue>(FileJobSettings::system());
+    m_fileOperations =
+        std::make_unique<FileOperations>(pane(Pane::One), pane(Pane::Two), *m_fileJobs, m_form);
+    connect(m_fileOperations.get(), &FileOperations::userMessage, m_form, &TForm1::showUserMessage);
 
     pane(Pane::One)->activate();
     pane(Pane::Two)->activate();

@@ -20,6 +20,8 @@ class QAction;
 class QToolBar;
 class BrowserPane;
 class ChangeNotifier;
+class FileJobQueue;
+class FileOperations;
 class TForm1;
 class TMaskInfo;
 class PaneCommandHandler;
@@ -56,6 +58,10 @@ public:
     /// The command handlers, made by Start.
     PaneCommandHandler& paneCommandHandler() const { return *m_paneCommandHandler; }
     TabCommandHandler& tabCommandHandler() const { return *m_tabCommandHandler; }
+    /// The file jobs and what starts them from the panes (menus, keys, drops), made by
+    /// Start.
+    FileJobQueue& fileJobs() const { return *m_fileJobs; }
+    FileOperations& fileOperations() const { return *m_fileOperations; }
 
     void Start();
     void LoadAll();
@@ -155,6 +161,8 @@ private:
     std::unique_ptr<ChangeNotifier> m_notifier;
     std::unique_ptr<TabCommandHandler> m_tabCommandHandler;
     std::unique_ptr<PaneCommandHandler> m_paneCommandHandler;
+    std::unique_ptr<FileJobQueue> m_fileJobs;
+    std::unique_ptr<FileOperations> m_fileOperations;
     // Made by the first check; it asks the main window what to show.
     std::unique_ptr<UpdateCheck> m_updateCheck;
     // Holds the one-instance slot while the program runs ("OneInstance").

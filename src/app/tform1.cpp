@@ -17,6 +17,7 @@
 #include "panes/viewmenus.h"
 #include "shell/changenotifier.h"
 #include "shell/itemicon.h"
+#include "shell/filejobqueue.h"
 #include "status/tstatusinfo.h"
 #include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
@@ -616,8 +617,30 @@ bool TForm1::FormCloseQuery()
         tray.HideToTray();
         return false;
     }
+    if (!m_terminating && !ConfirmCancelJobs())
+        return false;
     m_appManager->StopTimers();
     m_appManager->SaveAll();
+    return true;
+}
+
+bool TForm1::ConfirmCancelJobs()
+{
+    FileJobQueue& jobs = m_appManager->fileJobs();
+    if (!jobs.isBusy())
+        return true;
+    const qsizetype running = std::count_if(jobs.jobs().cbegin(), jobs.jobs().cend(),
+                                            [](const FileJob* job) { return !job->isFinished(); });
+    QMessageBox box(QMessageBox::Question, QStringLiteral("vorlaFile 2"),
+                    QStringLiteral("还有 %1 个文件操作没有完成。\n要取消它们并退出吗？"
+                                   "已完成的部分保留，未完成的文件不会留下。")
+                        .arg(running),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    trace::message(QStringLiteral("Question: %1 file jobs running").arg(running));
+    if (box.exec() != QMessageBox::Yes)
+        return false;
+    jobs.cancelAll();
     return true;
 }
 
@@ -631,6 +654,8 @@ void TForm1::FormClose()
 
 void TForm1::ApplicationCloseExecute()
 {
+    if (!ConfirmCancelJobs())
+        return;
     m_appManager->StopTimers();
     m_appManager->SaveAll();
     m_finalSaveDone = true;

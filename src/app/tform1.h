@@ -183,6 +183,10 @@ public:
     /// The tray menu `TrayMenu`: "最小化", "还原", "退出".
     QMenu* trayMenu() const { return m_trayMenu; }
 
+    /// With file jobs running, asks whether to cancel them (and cancels them on yes);
+    /// false keeps the program running.
+    bool ConfirmCancelJobs();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

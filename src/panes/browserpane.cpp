@@ -412,6 +412,13 @@ void BrowserPane::configureView(QAbstractItemView* view)
     view->horizontalScrollBar()->installEventFilter(this);
     view->verticalScrollBar()->installEventFilter(this);
     connect(view, &QAbstractItemView::activated, this, &BrowserPane::openItem);
+    // Files dropped on the pane are taken by the view filters (see addViewEventFilter).
+    view->viewport()->setAcceptDrops(true);
+    m_allViews.append(view);
+    for (QObject* filter : std::as_const(m_viewFilters)) {
+        view->installEventFilter(filter);
+        view->viewport()->installEventFilter(filter);
+    }
     applyGroupingTo(view);
     followSortHeader(view);
 }
@@ -499,19 +506,57 @@ bool BrowserPane::renameItem(const QModelIndex& index, const QString& newName)
         index.siblingAtColumn(FolderColumn::Name).data(FolderRole::NameBytes).toByteArray();
     if (folder.isEmpty() || oldName.isEmpty())
         return false;
+    if (m_renamer) {
+        if (fsname::encode(newName) != oldName)
+            m_renamer(folder, oldName, newName);
+        return true;
+    }
     const QString error = ::renameItem(folder, oldName, newName);
     if (!error.isEmpty()) {
         trace::error(error);
         emit userMessage(error);
         return false;
     }
-    const QByteArray name = fsname::encode(newName);
-    if (name != oldName) {
-        // Both names are read again at once rather than waiting for the change
-        // notifier; the renamed item stays selected when it comes back.
-        m_pendingSelect = {name};
-        m_pendingSelectStarted = false;
-        m_model->applyChanges({oldName, name});
-    }
+    itemRenamed(oldName, fsname::encode(newName));
     return true;
+}
+
+void BrowserPane::itemRenamed(const QByteArray& oldName, const QByteArray& newName)
+{
+    if (newName == oldName)
+        return;
+    // Both names are read again at once rather than waiting for the change notifier;
+    // the renamed item stays selected when it comes back.
+    m_pendingSelect = {newName};
+    m_pendingSelectStarted = false;
+    m_model->applyChanges({oldName, newName});
+}
+
+QList<QByteArray> BrowserPane::selectedPaths() const
+{
+    QList<QByteArray> paths;
+    for (const QModelIndex& index : selectedItems())
+        if (QByteArray path = pathOf(index); !path.isEmpty())
+            paths.append(std::move(path));
+    return paths;
+}
+
+QByteArray BrowserPane::pathOf(const QModelIndex& index)
+{
+    const QString name = index.siblingAtColumn(0).data(FolderRole::ParsingName).toString();
+    return name.startsWith(QLatin1Char('/')) ? fsname::encode(name) : QByteArray();
+}
+
+void BrowserPane::addViewEventFilter(QObject* filter)
+{
+    m_viewFilters.append(filter);
+    for (QAbstractItemView* view : std::as_const(m_allViews)) {
+        view->installEventFilter(filter);
+        view->viewport()->installEventFilter(filter);
+    }
+}
+
+QList<QAbstractItemView*> BrowserPane::views() const
+{
+    return m_allViews;
 }

@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QModelIndex>
+#include <functional>
 #include <optional>
 
 class QAbstractItemView;
@@ -114,8 +115,29 @@ public:
     void editItem(const QModelIndex& index);
     /// Opens an item: a folder is browsed, a file goes to its default application.
     void openItem(const QModelIndex& index);
-    /// Renames an item on disk; a failure is told to the user. Returns whether it worked.
+    /// Renames an item on disk; a failure is told to the user. Returns whether it worked
+    /// (or, with a renamer, whether the rename was handed to it).
     bool renameItem(const QModelIndex& index, const QString& newName);
+    /// Who carries out the renames of the in-place editor (a file job, which can be
+    /// undone), given the folder, the item's name and the new name; without one the
+    /// pane renames the item itself.
+    using Renamer = std::function<void(const QByteArray& folder, const QByteArray& oldName,
+                                       const QString& newName)>;
+    void setRenamer(Renamer renamer) { m_renamer = std::move(renamer); }
+    /// A rename made elsewhere: both names are read again at once, and the item stays
+    /// selected under its new name.
+    void itemRenamed(const QByteArray& oldName, const QByteArray& newName);
+    /// The absolute paths of the selected items that are files or folders (items of the
+    /// Trash are their paths in the trash), in the order the view shows them.
+    QList<QByteArray> selectedPaths() const;
+    /// An item's absolute path; empty for an item that leads to no file.
+    static QByteArray pathOf(const QModelIndex& index);
+
+    /// Has filter see the events of every view of the pane and of its viewport, those
+    /// made later included (keys, context menus, drag and drop).
+    void addViewEventFilter(QObject* filter);
+    /// Every view made so far.
+    QList<QAbstractItemView*> views() const;
 
     // ---- grouping, sort and per-folder view state ----
     bool isGrouped() const { return m_grouped; }
@@ -236,4 +258,7 @@ private:
     /// The details header last shown (ungrouped or grouped), whose columns are the pane's.
     QHeaderView* m_columnsHeader = nullptr;
     bool m_rootShown = false; ///< a listing has shown m_root
+    QList<QObject*> m_viewFilters;
+    Renamer m_renamer;
+    QList<QAbstractItemView*> m_allViews;
 };

@@ -1,5 +1,7 @@
 #include "shell/foldermodel.h"
 
+#include "shell/fileclipboard.h"
+
 #include "base/sizetext.h"
 #include "shell/fsname.h"
 #include "shell/itemicon.h"
@@ -7,6 +9,8 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QMimeData>
+#include <QSet>
 #include <algorithm>
 #include <bitset>
 #include <sys/stat.h>
@@ -601,6 +605,38 @@ QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int r
     default:
         return QVariant();
     }
+}
+
+QStringList FolderModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData* FolderModel::mimeData(const QModelIndexList& indexes) const
+{
+    // Items of the Trash go back through "还原", which also removes their records; the
+    // Computer folder's items are whole volumes and the home folder, never moved by a
+    // slip of the mouse.
+    if (m_folder.kind() != ShellFolder::Kind::FileSystem)
+        return nullptr;
+    FileSelection selection;
+    QSet<int> rows;
+    for (const QModelIndex& index : indexes) {
+        if (!index.isValid() || index.model() != this || rows.contains(index.row()))
+            continue;
+        rows.insert(index.row());
+        const QString path = parsingName(index.row());
+        if (path.startsWith(QLatin1Char('/')))
+            selection.paths.append(fsname::encode(path));
+    }
+    if (selection.paths.isEmpty())
+        return nullptr;
+    return fileclipboard::toMimeData(selection);
+}
+
+Qt::DropActions FolderModel::supportedDragActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 }
 
 Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const

@@ -95,6 +95,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    /// Dragged items go as the file clipboard's formats (text/uri-list first), so they
+    /// can be dropped into another pane or another program; they may be copied, moved
+    /// or linked there. Only items of file-system folders can be dragged.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
 
     /// The shown text of column field for an item (also what the sort uses for Text
     /// columns).

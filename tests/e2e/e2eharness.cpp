@@ -409,6 +409,27 @@ void AppRun::click(WindowId window, const QPoint& point, int button)
                        QString::number(button)});
 }
 
+void AppRun::drag(WindowId window, const QPoint& from, const QPoint& to)
+{
+    const QString id = QString::number(window);
+    const auto moveTo = [&](const QPoint& p) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                           QStringLiteral("--window"),  id,
+                           QString::number(p.x()),      QString::number(p.y()),
+                           QStringLiteral("sleep"),     QStringLiteral("0.15")};
+    };
+    QStringList args = moveTo(from);
+    args << QStringLiteral("mousedown") << QStringLiteral("1");
+    // Past the drag distance first, then across in steps, then a last small move over
+    // the target so that it sees the pointer settle there.
+    constexpr int Steps = 6;
+    for (int i = 1; i <= Steps; ++i)
+        args << moveTo(from + (to - from) * i / Steps + QPoint(i == 1 ? 12 : 0, 0));
+    args << moveTo(to + QPoint(3, 3));
+    args << QStringLiteral("mouseup") << QStringLiteral("1");
+    QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
 void AppRun::kill(int signal)
 {
     // A process that has ended has no id: kill(0) would signal the test's own group.

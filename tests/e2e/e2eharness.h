@@ -58,6 +58,9 @@ public:
     void typeText(WindowId window, const QString& text);
     /// Clicks a mouse button at a point of the window (window coordinates).
     void click(WindowId window, const QPoint& point, int button = 1);
+    /// Drags with the left button from one point of the window to another (window
+    /// coordinates), moving the pointer in steps as a hand does.
+    void drag(WindowId window, const QPoint& from, const QPoint& to);
     /// Sends a signal to the process; nothing once it has ended.
     void kill(int signal);
     /// Waits for the process to end; false on time-out.

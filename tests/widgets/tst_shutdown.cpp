@@ -12,13 +12,16 @@
 #include "panes/browserpane.h"
 #include "panes/panecommandhandler.h"
 #include "panes/pathbox.h"
+#include "shell/filejobqueue.h"
 #include "stores/tvorlasettings.h"
 
 #include <QComboBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -76,6 +79,7 @@ private slots:
     void ownedObjectsGoWithTheWindow();
     void storedGeometryIsBroughtOntoTheScreen();
     void maximizedWindowSavesItsNormalGeometry();
+    void closeWithFileJobsAsks();
     // These end with the program's exit request: they come last.
     void terminationBeforeStartSavesNothing();
     void closeToTrayRefusesWhereTrayExists();
@@ -471,6 +475,41 @@ void TestShutdown::closeToTrayRefusesWhereTrayExists()
     QVERIFY(m_form->workTimerRunning());
     QVERIFY(m_form->foregroundTimerRunning());
     QCOMPARE(readFile(QStringLiteral("settings.xml")), before);
+}
+
+void TestShutdown::closeWithFileJobsAsks()
+{
+    manager()->TrayIcon().setAvailabilityCheck([] { return false; });
+    QTRY_VERIFY(m_form->isVisible());
+    // A copy that waits, paused, holds the program until the question is answered.
+    QTemporaryDir dir;
+    QFile(dir.filePath(QStringLiteral("a"))).open(QIODevice::WriteOnly);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("to")));
+    FileJob* job =
+        manager()->fileJobs().copy({QFile::encodeName(dir.filePath(QStringLiteral("a")))},
+                                   QFile::encodeName(dir.filePath(QStringLiteral("to"))));
+    job->pause();
+    const auto answer = [](QMessageBox::StandardButton button, QString* text) {
+        QTimer::singleShot(0, [button, text] {
+            QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            *text = box->text();
+            box->button(button)->click();
+        });
+    };
+    QString asked;
+    answer(QMessageBox::No, &asked);
+    QVERIFY(!m_form->close());
+    QVERIFY2(asked.contains(QStringLiteral("1 个文件操作")), qPrintable(asked));
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!job->isCancelled());
+    // "Yes" cancels them (the close itself is left out: it ends the test program).
+    asked.clear();
+    answer(QMessageBox::Yes, &asked);
+    QVERIFY(m_form->ConfirmCancelJobs());
+    QVERIFY(!asked.isEmpty());
+    QVERIFY(job->isCancelled());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("to/a"))));
 }
 
 void TestShutdown::closeCloses_data()
