@@ -135,10 +135,10 @@ void DesktopBus::ShowItems(const QStringList& uris, const QString& startupId)
 
 void DesktopBus::ShowItemProperties(const QStringList& uris, const QString& startupId)
 {
-    // Until the program has a properties dialog, the item is shown where it lies.
     traceCall("ShowItemProperties", uris);
     const FolderRequest request = folderrequests::foldersOfItems(uris);
-    QTimer::singleShot(0, m_window, [window = m_window, request] { window->ShowFolders(request); });
+    QTimer::singleShot(0, m_window,
+                       [window = m_window, request] { window->ShowItemProperties(request); });
 }
 
 #include "desktopbus.moc"

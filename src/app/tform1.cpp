@@ -16,8 +16,8 @@
 #include "panes/pathbox.h"
 #include "panes/viewmenus.h"
 #include "shell/changenotifier.h"
-#include "shell/itemicon.h"
 #include "shell/filejobqueue.h"
+#include "shell/itemicon.h"
 #include "status/tstatusinfo.h"
 #include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
@@ -484,6 +484,9 @@ void TForm1::FirstTimeTimerTimer()
     });
     if (!asked.folders.isEmpty() || !asked.unusable.isEmpty())
         QTimer::singleShot(0, this, [this, asked] { openFolders(asked); });
+    if (FolderRequest items = std::exchange(m_startProperties, {});
+        !items.folders.isEmpty() || !items.unusable.isEmpty())
+        QTimer::singleShot(0, this, [this, items] { ShowItemProperties(items); });
 }
 
 void TForm1::ShowFolders(const FolderRequest& request)
@@ -494,6 +497,28 @@ void TForm1::ShowFolders(const FolderRequest& request)
         return;
     }
     openFolders(request);
+}
+
+void TForm1::ShowItemProperties(const FolderRequest& request)
+{
+    if (!m_running) {
+        m_startProperties.folders += request.folders;
+        m_startProperties.unusable += request.unusable;
+        return;
+    }
+    TraceScope scope("ShowItemProperties");
+    QList<QByteArray> paths;
+    for (const FolderToShow& f : request.folders) {
+        const QByteArray folder = f.folder.path();
+        for (const QByteArray& name : f.select)
+            paths << (folder.endsWith('/') ? folder + name : folder + '/' + name);
+    }
+    if (!paths.isEmpty()) {
+        m_appManager->TrayIcon().ShowFromTray();
+        m_appManager->fileOperations().showProperties(paths);
+    }
+    if (!request.unusable.isEmpty())
+        showUserMessage(QStringLiteral("无法打开以下位置：\n%1").arg(request.unusable.join(u'\n')));
 }
 
 void TForm1::openFolders(const FolderRequest& request)

@@ -52,6 +52,8 @@ public:
     /// What cannot be opened is told in one message. Before the program has got going
     /// (the first-time timer) the request waits for it.
     void ShowFolders(const FolderRequest& request);
+    /// The properties dialog of the items a request names (the desktop's "properties").
+    void ShowItemProperties(const FolderRequest& request);
 
     /// The application manager, with the single instances it owns; made by the window's
     /// creation and gone before the window's controls.
@@ -235,12 +237,13 @@ private:
     LauncherStore m_launcher;
     UserMessages* m_messages;
     std::unique_ptr<TAppManager> m_appManager;
-    bool m_running = false;       // the first-time timer has run: the program got going
-    bool m_otherCopyRuns = false; // the single-instance limit refused this copy
-    FolderRequest m_startFolders; // asked for before the program got going
-    bool m_terminating = false;   // a close that must not go to the tray (a signal, the
-                                  // session's end, an update)
-    bool m_finalSaveDone = false; // the last save of the run has been made
+    bool m_running = false;          // the first-time timer has run: the program got going
+    bool m_otherCopyRuns = false;    // the single-instance limit refused this copy
+    FolderRequest m_startFolders;    // asked for before the program got going
+    FolderRequest m_startProperties; // the same, for the properties dialog
+    bool m_terminating = false;      // a close that must not go to the tray (a signal, the
+                                     // session's end, an update)
+    bool m_finalSaveDone = false;    // the last save of the run has been made
     bool m_foregroundButtonsFound = false;
     // The buttons whose state the foreground timer keeps, in the order it sets them.
     static constexpr int ForegroundButtonCount = 5;

@@ -205,20 +205,21 @@ void TestDesktopE2E::showItemsSelectsInTheRunningCopy()
     VERIFY_TRACE(pos, app,
                  QStringLiteral("Browser1 selected [alpha.txt] [zz last.txt] [说明 1.txt]"), pos);
 
-    // The properties of an item: its folder, with it selected.
+    // The properties of an item: its dialog, no new tab.
     QVERIFY2(bus.callFileManager(QStringLiteral("ShowItemProperties"),
-                                 {fileUri(folder + QStringLiteral("/m007.txt"))}, &error),
+                                 {fileUri(folder + QStringLiteral("/说明 1.txt"))}, &error),
              qPrintable(error));
-    VERIFY_TABS(app, QStringLiteral("current 2 [我的电脑] [项目 files] [项目 files]"));
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 selected [m007.txt]"), pos);
+    const e2e::WindowId properties = app.waitForWindow(QStringLiteral("“说明 1.txt”的属性"));
+    QVERIFY2(properties, "the properties dialog did not show");
+    app.sendKeys(properties, QStringLiteral("Escape"));
+    QVERIFY(app.waitForWindowGone(QStringLiteral("“说明 1.txt”的属性")));
 
     // Folders: each in a tab of its own, the last shown.
     QVERIFY2(bus.callFileManager(QStringLiteral("ShowFolders"),
                                  {fileUri(app.dir()), fileUri(folder)}, &error),
              qPrintable(error));
-    VERIFY_TABS(app,
-                QStringLiteral("current 4 [我的电脑] [项目 files] [项目 files] [%1] [项目 files]")
-                    .arg(QFileInfo(app.dir()).fileName()));
+    VERIFY_TABS(app, QStringLiteral("current 3 [我的电脑] [项目 files] [%1] [项目 files]")
+                         .arg(QFileInfo(app.dir()).fileName()));
     app.requestClose(window);
     QVERIFY(app.waitForExit());
 }
