@@ -349,6 +349,10 @@ void TForm1::ToolbarDockChanged(QToolBar* bar)
     trace::message(
         QStringLiteral("Dock changed: %1 %2")
             .arg(bar->objectName(), side ? QStringLiteral("side") : QStringLiteral("row")));
+    // Where the first button went, once the window has laid the toolbar out.
+    if (isVisible())
+        QTimer::singleShot(
+            0, this, [this, tag] { tracePlaces({tag == 7 ? "DriveButton" : "LaunchButton"}); });
 }
 
 void TForm1::browseActivePane(const ShellFolder& folder)
@@ -500,17 +504,22 @@ void TForm1::FirstTimeTimerTimer()
     QTimer::singleShot(0, this, &TForm1::layOutRightFrame);
     // Where the boxes and buttons of the toolbars ended up, for whoever reads the trace.
     QTimer::singleShot(0, this, [this] {
-        for (const char* name : {"LayoutsList", "SaveLayoutsBitBtn", "FavoritesList",
-                                 "SaveFavoritesBitBtn", "PathBox", "FilterBox"})
-            if (auto* widget = findChild<QWidget*>(QString::fromLatin1(name));
-                widget && widget->isVisible()) {
-                const QPoint centre = widget->mapTo(this, widget->rect().center());
-                trace::message(QStringLiteral("Place %1 %2 %3")
-                                   .arg(QString::fromLatin1(name))
-                                   .arg(centre.x())
-                                   .arg(centre.y()));
-            }
+        tracePlaces({"LayoutsList", "SaveLayoutsBitBtn", "FavoritesList", "SaveFavoritesBitBtn",
+                     "PathBox", "FilterBox"});
     });
+}
+
+void TForm1::tracePlaces(std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (auto* widget = findChild<QWidget*>(QString::fromLatin1(name));
+            widget && widget->isVisible()) {
+            const QPoint centre = widget->mapTo(this, widget->rect().center());
+            trace::message(QStringLiteral("Place %1 %2 %3")
+                               .arg(QString::fromLatin1(name))
+                               .arg(centre.x())
+                               .arg(centre.y()));
+        }
 }
 
 void TForm1::BrowserRootRebuild(BrowserPane* sender)

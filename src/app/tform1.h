@@ -192,6 +192,8 @@ private:
     /// Files dropped on a folder's button of the launcher go into it.
     void copyIntoFolder(const QList<QByteArray>& files, const QByteArray& folder, bool move);
     void layOutRightFrame();
+    /// Traces the centre of each named widget that shows, in window coordinates.
+    void tracePlaces(std::initializer_list<const char*> names);
 
     TDblClickTabControl* m_tabSet = nullptr;
     BrowserPane* m_browser1 = nullptr;
