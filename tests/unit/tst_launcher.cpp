@@ -5,6 +5,10 @@
 #include "chrome/launcheritem.h"
 
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -68,6 +72,7 @@ private slots:
     void programGetsDroppedFilesAsArguments();
     void desktopEntryGetsDroppedFiles();
     void missingItemIsTold();
+    void mountsAndUnmountsAreTold();
 };
 
 void TestLauncher::drivePlacesInOrder()
@@ -246,6 +251,31 @@ void TestLauncher::missingItemIsTold()
     const LauncherItem empty = describeLauncherItem(ItemIdList());
     QCOMPARE(empty.kind, LauncherItem::Kind::Empty);
     QCOMPARE(launchLauncherItem(empty, {}), QString());
+}
+
+void TestLauncher::mountsAndUnmountsAreTold()
+{
+    // In a mount namespace of the test's own, which nothing outside sees; the rest of
+    // this test program runs in it too, so this comes last.
+    if (::unshare(CLONE_NEWNS) != 0
+        || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        QSKIP(qPrintable(QStringLiteral("no mount namespace of its own: ")
+                         + QString::fromLocal8Bit(std::strerror(errno))));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString point = dir.filePath(QStringLiteral("stick"));
+    QVERIFY(QDir().mkdir(point));
+    MountWatcher watcher;
+    QVERIFY(watcher.isWatching());
+    QSignalSpy changed(&watcher, &MountWatcher::changed);
+    if (::mount("vorlatest", QFile::encodeName(point).constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP(qPrintable(QStringLiteral("mount: ") + QString::fromLocal8Bit(std::strerror(errno))));
+    // Told once, shortly after, and not again while nothing changes.
+    QTRY_COMPARE(changed.count(), 1);
+    QTest::qWait(300);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(::umount2(QFile::encodeName(point).constData(), MNT_DETACH) == 0);
+    QTRY_COMPARE(changed.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)
