@@ -593,16 +593,20 @@ void TestToolbars::damagedFilesAreKeptAside_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("launcher.dat") << "launcher.dat" << QByteArray("\x05\0\0\0junk", 8);
-    QTest::newRow("layouts.xml") << "layouts.xml" << QByteArray("layouts: Work, Home\n");
-    QTest::newRow("favorites.xml") << "favorites.xml" << QByteArray("\xff\xfe garbage");
-    QTest::newRow("another file's root") << "layouts.xml" << QByteArray("<favorites/>");
+    QTest::addColumn<int>("buttons");
+    // Two buttons: the root, then a list whose length runs past the end of the file.
+    QTest::newRow("launcher.dat") << "launcher.dat"
+                                  << QByteArray("\x02\0\0\0\x02\0\0\0\0\0\x7F\0\0\0junk", 18) << 1;
+    QTest::newRow("layouts.xml") << "layouts.xml" << QByteArray("layouts: Work, Home\n") << 0;
+    QTest::newRow("favorites.xml") << "favorites.xml" << QByteArray("\xff\xfe garbage") << 0;
+    QTest::newRow("another file's root") << "layouts.xml" << QByteArray("<favorites/>") << 0;
 }
 
 void TestToolbars::damagedFilesAreKeptAside()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
+    QFETCH(int, buttons);
     m_form.reset();
     QDir().mkpath(dataFolder());
     QFile damaged(dataFolder() + name);
@@ -620,7 +624,8 @@ void TestToolbars::damagedFilesAreKeptAside()
     // Told once, naming both files.
     QCOMPARE(m_catcher.messages.size(), 1);
     QVERIFY(m_catcher.messages[0].contains(keptAs));
-    // The program goes on: a layout or favorite can be saved, the launcher is empty.
+    // The program goes on: a layout or favorite can be saved, the launcher has the
+    // buttons before the damage.
     m_form->layoutsList()->setEditText(QStringLiteral("Work"));
     m_form->SaveLayoutExecute();
     m_form->favoritesList()->setEditText(QStringLiteral("Here"));
@@ -628,8 +633,9 @@ void TestToolbars::damagedFilesAreKeptAside()
     QCOMPARE(manager()->TabLayout().ListLayouts(manager()->Files.layouts), QStringList{"Work"});
     QCOMPARE(manager()->TabFavorites().ListFavorites(manager()->Files.favorites),
              QStringList{"Here"});
-    QCOMPARE(m_form->launcher().buttonCount(), 0);
+    QCOMPARE(m_form->launcher().buttonCount(), buttons);
     restart();
+    QCOMPARE(m_form->launcher().buttonCount(), buttons);
     QCOMPARE(m_catcher.messages.size(), 1);
     QVERIFY(QFileInfo::exists(keptAs));
 }
