@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // one, the buttons before the damage are written as they were read.
     if (whole)
         FUZZ_CHECK(saved.size() == input.size(), input.toHex());
-    else
-        FUZZ_CHECK(saved.size() <= input.size(), input.toHex());
+    else // (a file too short for its count is saved with one)
+        FUZZ_CHECK(saved.size() <= qMax(input.size(), qsizetype(4)), input.toHex());
 
     LauncherStore second;
     FUZZ_CHECK(second.load(path), saved.toHex());
