@@ -95,12 +95,10 @@ QToolButton* addMenuTitle(QToolBar* bar, const char* name, const QString& text, 
     return title;
 }
 
-QLabel* makeCaption(const char* name, const QString& text, QToolBar* bar)
+CaptionLabel* makeCaption(const char* name, const QString& text, QToolBar* bar)
 {
-    auto* label = new QLabel(text, bar);
+    auto* label = new CaptionLabel(text, bar);
     label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setContentsMargins(4, 0, 2, 0);
     bar->addWidget(label);
     return label;
 }
@@ -256,7 +254,7 @@ void TForm1::buildToolbars()
         makeButton("ApplyFilterBitBtn", filter, QStringLiteral("应用过滤编辑框中输入的过滤条件."));
 
     QToolBar* path = m_toolbars->ToolbarByTag(3);
-    QLabel* pathCaption = makeCaption("PathToolbarCaption", QStringLiteral("地址:"), path);
+    CaptionLabel* pathCaption = makeCaption("PathToolbarCaption", QStringLiteral("地址:"), path);
     pathCaption->setToolTip(path->windowTitle());
     m_pathBox = new PathBox(path);
     m_pathBox->setFixedWidth(285);

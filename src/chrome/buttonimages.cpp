@@ -7,6 +7,34 @@
 #include <QPainter>
 #include <QPixmap>
 
+namespace {
+constexpr int CaptionMargin = 4;
+constexpr int ImageSize = 16;
+} // namespace
+
+CaptionLabel::CaptionLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setContentsMargins(CaptionMargin, 0, 2, 0);
+}
+
+void CaptionLabel::setImage(const QIcon& image)
+{
+    m_image = image;
+    // The picture stands in the left margin, before the text.
+    setContentsMargins(image.isNull() ? CaptionMargin : 2 * CaptionMargin + ImageSize, 0, 2, 0);
+    update();
+}
+
+void CaptionLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (m_image.isNull())
+        return;
+    QPainter p(this);
+    m_image.paint(&p, QRect(CaptionMargin, (height() - ImageSize) / 2, ImageSize, ImageSize));
+}
+
 namespace buttonimages {
 
 namespace {
@@ -121,6 +149,8 @@ void SetButtonImages(QWidget* window)
         button->setText(QString());
         button->setIcon(tinyImage(image));
     }
+    if (auto* caption = window->findChild<CaptionLabel*>(QStringLiteral("PathToolbarCaption")))
+        caption->setImage(tinyImage(20));
 }
 
 } // namespace buttonimages

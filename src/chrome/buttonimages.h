@@ -6,10 +6,24 @@
 // the theme has none, Qt's own built-in picture of the same meaning stands in.
 
 #include <QIcon>
+#include <QLabel>
 #include <QString>
 #include <QStyle>
 
-class QWidget;
+/// A label item of a toolbar: a plain-text caption with an optional picture in front.
+class CaptionLabel : public QLabel {
+    Q_OBJECT
+public:
+    CaptionLabel(const QString& text, QWidget* parent);
+    void setImage(const QIcon& image);
+    const QIcon& image() const { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QIcon m_image;
+};
 
 namespace buttonimages {
 
@@ -29,7 +43,8 @@ QIcon tinyImage(int number);
 /// DeleteFavoriteBitBtn 12, ApplyFilterBitBtn 4, DosPromptBitBtn 21.
 int imageOf(const QString& buttonName);
 
-/// Every button of the table found under window gets its image and loses its caption.
+/// Every button of the table found under window gets its image and loses its caption;
+/// the label item PathToolbarCaption gets image 20.
 void SetButtonImages(QWidget* window);
 
 } // namespace buttonimages

@@ -435,6 +435,12 @@ void TestToolbars::buttonPictures()
         QVERIFY2(!normal.isNull(), name);
         QVERIFY2(normal != lit, name);
     }
+    // The path toolbar's label item shows its picture before its text.
+    auto* caption = m_form->findChild<CaptionLabel*>(QStringLiteral("PathToolbarCaption"));
+    QVERIFY(caption);
+    QVERIFY(!caption->image().isNull());
+    QCOMPARE(caption->text(), QStringLiteral("地址:"));
+    QVERIFY(caption->contentsMargins().left() >= 16);
     QCOMPARE(buttonimages::imageOf(QStringLiteral("upDirBitBtn")), 16);
     QCOMPARE(buttonimages::imageOf(QStringLiteral("DosPromptBitBtn")), 21);
 }
