@@ -307,6 +307,7 @@ void TForm1::buildSideBars()
     m_drives = new DriveBar(drivesToolbar);
     drivesToolbar->addWidget(m_drives);
     connect(m_drives, &DriveBar::placeChosen, this, &TForm1::browseActivePane);
+    connect(m_drives, &DriveBar::placeChosenInNewTab, this, &TForm1::openInNewTab);
     connect(m_drives, &DriveBar::buttonsChanged, this,
             [this, drivesToolbar] { ToolbarDockChanged(drivesToolbar); });
 
@@ -314,6 +315,7 @@ void TForm1::buildSideBars()
     m_launcherBar = new LauncherBar(launcherToolbar);
     launcherToolbar->addWidget(m_launcherBar);
     connect(m_launcherBar, &LauncherBar::folderChosen, this, &TForm1::browseActivePane);
+    connect(m_launcherBar, &LauncherBar::folderChosenInNewTab, this, &TForm1::openInNewTab);
     connect(m_launcherBar, &LauncherBar::userMessage, this, &TForm1::showUserMessage);
     connect(m_launcherBar, &LauncherBar::filesDroppedOnFolder, this, &TForm1::copyIntoFolder);
     connect(m_launcherBar, &LauncherBar::LauncherCreateButtons, this, [this, launcherToolbar] {
@@ -359,6 +361,15 @@ void TForm1::browseActivePane(const ShellFolder& folder)
         return;
     trace::message(QStringLiteral("Browse active pane: %1").arg(folder.parsingName()));
     browser(m_appManager->activePane().ActiveIndex())->BrowseTo(folder);
+}
+
+void TForm1::openInNewTab(const ShellFolder& folder)
+{
+    if (!folder.isValid())
+        return;
+    trace::message(QStringLiteral("New tab: %1").arg(folder.parsingName()));
+    m_tabSet->AddTab(folder);
+    m_tabSet->ActivateTab(m_tabSet->Count() - 1);
 }
 
 void TForm1::copyIntoFolder(const QList<QByteArray>& files, const QByteArray& folder, bool move)

@@ -90,6 +90,8 @@ public:
     void ToolbarDockChanged(QToolBar* bar);
     /// A place of the drive bar or a folder of the launcher: the active pane goes there.
     void browseActivePane(const ShellFolder& folder);
+    /// The same with the middle button: a new tab for the folder, made current.
+    void openInNewTab(const ShellFolder& folder);
 
     // Shut-down and the periodic timers.
     /// A request to close the window: false refuses it (the window went to the tray).

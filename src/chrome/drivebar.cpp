@@ -5,6 +5,7 @@
 #include "chrome/buttonimages.h"
 
 #include <QBoxLayout>
+#include <QMouseEvent>
 #include <QToolButton>
 
 DriveBar::DriveBar(QWidget* parent, Source source) : QWidget(parent), m_source(std::move(source))
@@ -43,6 +44,7 @@ void DriveBar::rebuild()
         button->setAccessibleName(place.caption);
         const ShellFolder folder = place.folder;
         connect(button, &QToolButton::clicked, this, [this, folder] { emit placeChosen(folder); });
+        button->installEventFilter(this);
         m_layout->addWidget(button);
         m_buttons.append(button);
     }
@@ -76,4 +78,19 @@ void DriveBar::applyCaptions()
     }
     m_layout->invalidate();
     adjustSize();
+}
+
+bool DriveBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+        const qsizetype index = m_buttons.indexOf(static_cast<QToolButton*>(watched));
+        if (index >= 0
+            && static_cast<QWidget*>(watched)->rect().contains(
+                static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            emit placeChosenInNewTab(m_places[index].folder);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

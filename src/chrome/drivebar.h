@@ -35,8 +35,13 @@ public:
 signals:
     /// A place's button was clicked.
     void placeChosen(const ShellFolder& folder);
+    /// A place's button was clicked with the middle button: a new tab for it.
+    void placeChosenInNewTab(const ShellFolder& folder);
     /// The buttons were made anew.
     void buttonsChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QUrl>
 
@@ -129,6 +130,7 @@ void LauncherBar::rebuild()
         button->setContextMenuPolicy(Qt::NoContextMenu);
         const int index = int(m_buttons.size());
         connect(button, &QToolButton::clicked, this, [this, index] { openItem(index); });
+        button->installEventFilter(this);
         m_layout->addWidget(button);
         m_buttons << button;
         m_items << item;
@@ -202,6 +204,21 @@ void LauncherBar::openItem(int index, const QList<QByteArray>& files)
                        .arg(item.name, error.isEmpty() ? QString() : QStringLiteral(": ") + error));
     if (!error.isEmpty())
         emit userMessage(error);
+}
+
+bool LauncherBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+        const qsizetype index = m_buttons.indexOf(static_cast<QToolButton*>(watched));
+        if (index >= 0 && m_items[index].kind == LauncherItem::Kind::Folder
+            && static_cast<QWidget*>(watched)->rect().contains(
+                static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            emit folderChosenInNewTab(m_items[index].target);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LauncherBar::contextMenuEvent(QContextMenuEvent* event)

@@ -58,12 +58,15 @@ signals:
     void buttonDeleted();
     /// A folder's button was clicked.
     void folderChosen(const ShellFolder& folder);
+    /// A folder's button was clicked with the middle button: a new tab for it.
+    void folderChosenInNewTab(const ShellFolder& folder);
     /// Files were dropped on a folder's button; move tells a move from a copy.
     void filesDroppedOnFolder(const QList<QByteArray>& files, const QByteArray& folder, bool move);
     /// Something could not be done; the text says what, for the user.
     void userMessage(const QString& text);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

@@ -488,6 +488,12 @@ void TestToolbars::driveButtonBrowsesTheActivePane()
     // The tab follows the pane.
     QTRY_COMPARE(m_form->tabSet()->FullPaths().value(m_form->tabSet()->TabIndex()),
                  QStringLiteral("/"));
+    // The middle button opens the place in a new current tab.
+    const int tabs = m_form->tabSet()->Count();
+    QTest::mouseClick(drives.button(trash), Qt::MiddleButton);
+    QCOMPARE(m_form->tabSet()->Count(), tabs + 1);
+    QCOMPARE(m_form->tabSet()->TabIndex(), tabs);
+    QCOMPARE(m_form->tabSet()->FullPaths().last(), shellnames::trashPath());
 }
 
 void TestToolbars::launcherButtonsComeBack()
