@@ -205,8 +205,8 @@ void TAppManager::LoadAll()
         m_form->layoutsList()->setEditText(defaultLayout);
     if (!RestoreLayout(m_form->layoutsList()->currentText()))
         m_tabCommandHandler->SpawnNewTabExecute();
-    // A launcher.dat that cannot be read is kept aside, so the save at shut-down does
-    // not replace the user's buttons with an empty bar.
+    // A launcher.dat that cannot be read whole is kept aside, so the save at shut-down
+    // does not replace the user's buttons with the few read before the damage.
     if (QFileInfo::exists(Files.launcher) && !QFileInfo(Files.launcher).isDir()
         && !m_form->launcher().load(Files.launcher))
         noteDamage(keepDamagedFile(Files.launcher));
