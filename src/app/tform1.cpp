@@ -380,14 +380,16 @@ void TForm1::copyIntoFolder(const QList<QByteArray>& files, const QByteArray& fo
     if (!job)
         return;
     // No one is asked about names that exist: those items are skipped, and told.
-    connect(job, &FileJob::finished, this, [this, job](const JobResult& result) {
+    connect(job, &FileJob::finished, this, [this, job, move](const JobResult& result) {
         QStringList problems;
         for (const ItemResult& item : result.items)
             if (item.outcome == ItemResult::Outcome::Failed)
                 problems << item.message;
         const qsizetype skipped = result.count(ItemResult::Outcome::Skipped);
         if (skipped > 0)
-            problems << QStringLiteral("%1 个项目在目标文件夹中已存在，没有复制。").arg(skipped);
+            problems << QStringLiteral("%1 个项目在目标文件夹中已存在，没有%2。")
+                            .arg(skipped)
+                            .arg(move ? QStringLiteral("移动") : QStringLiteral("复制"));
         trace::message(QStringLiteral("Launcher drop into %1: %2 done")
                            .arg(fsname::displayBytes(job->destination()))
                            .arg(result.count(ItemResult::Outcome::Done)));

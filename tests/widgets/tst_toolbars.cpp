@@ -599,6 +599,11 @@ void TestToolbars::dropsOnTheLauncher()
     QCOMPARE(launcher.buttonCount(), 1);
     QTRY_VERIFY(QFileInfo::exists(folder + QStringLiteral("/report.txt")));
     QVERIFY(QFileInfo::exists(file));
+    // Dropped again: nothing is replaced, and the user hears why.
+    m_catcher.messages.clear();
+    QVERIFY(drop(file, launcher.button(0)->geometry().center()));
+    QTRY_COMPARE(m_catcher.messages,
+                 QStringList{QStringLiteral("1 个项目在目标文件夹中已存在，没有复制。")});
 }
 
 void TestToolbars::damagedFilesAreKeptAside_data()
