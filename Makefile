@@ -1,33 +1,56 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test` (./make.sh where make
+# itself is not installed yet); `make install` and `make package` for a system-wide copy.
 BUILD := build
 JOBS  := $(shell nproc)
 # The fuzz targets are built by clang in a folder of their own.
 FUZZ_BUILD   := build-fuzz
 FUZZ_SECONDS ?= 10
 
-.PHONY: deps configure build run test bench fuzz format clean
+.PHONY: deps display configure build run test bench fuzz format format-check tidy asan dev clean \
+        install package package-check
 
 deps:
 	@scripts/install-deps.sh
 
+# CMake's own progress (compilers found, Qt's optional parts looked for) is only shown
+# with VERBOSE=1; warnings and errors always are.
+CMAKE_LOG := $(if $(VERBOSE),,--log-level=WARNING)
+
 $(BUILD)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(BUILD) -G Ninja
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_LOG)
 
 configure: deps $(BUILD)/build.ninja
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The display is looked for before anything is built.
+display:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display found: vorlaFile needs a graphical session."; \
 	  echo "On a machine without one, run:  xvfb-run -a make run"; \
 	  exit 1; \
 	fi
+
+run: display build
 	@$(BUILD)/vorlafile
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Installs under PREFIX (the configured one, /usr/local, when not given), below DESTDIR
+# when given: make install PREFIX=/usr DESTDIR=/tmp/stage
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
+
+# The Debian package build/vorlafile_VERSION_ARCH.deb (installs under /usr).
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+# Installs the package in a copy of a pristine Debian 12 tree, starts it, removes it
+# (as root): make package-check CHROOT=/path/to/debootstrapped/bookworm
+package-check: package
+	@scripts/check-package.sh "$(CHROOT)" $(BUILD)/vorlafile_*.deb
 
 bench: build
 	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)
@@ -42,7 +65,28 @@ fuzz: deps
 	@scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 format:
+	@scripts/install-deps.sh --lint
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
+# Fails on a source that `make format` would change.
+format-check:
+	@scripts/install-deps.sh --lint
+	@scripts/check-format.sh
+
+# clang-tidy with the checks of .clang-tidy over every source of src/, using the
+# compile commands of the build (the moc's headers must have been made: make build).
+tidy: build
+	@scripts/install-deps.sh --tidy
+	@run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) '$(CURDIR)/src/.*\.cpp$$'
+
+# The unit, widget and layer tests built with the address and undefined-behaviour
+# sanitizers in build-asan/ (CMakePresets.json, preset "asan").
+asan: deps
+	@cmake --workflow --preset asan
+
+# The developer build in build-dev/: debug information, warnings are errors.
+dev: deps
+	@cmake --workflow --preset dev
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) build-asan build-dev

@@ -339,6 +339,8 @@ bool TAppManager::LimitInstances()
 void TAppManager::SetTopmost(bool on)
 {
     m_windowStates->setAbove(on);
+    trace::message(
+        QStringLiteral("Topmost %1").arg(on ? QStringLiteral("on") : QStringLiteral("off")));
 }
 
 void TAppManager::HandleTrayMessage(QSystemTrayIcon::ActivationReason reason)

@@ -47,6 +47,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <malloc.h>
+#include <utility>
 
 namespace {
 
@@ -495,6 +496,7 @@ void TForm1::FormCreate()
     }
     // Another copy runs: this one ends without showing anything or saving (the loop
     // that takes the request has not started yet).
+    m_otherCopyRuns = true;
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
@@ -508,7 +510,10 @@ void TForm1::FirstTimeTimerTimer()
     manager.StartTimers();
     m_firstTimeTimer->stop();
     manager.FocusBrowser(manager.activePane().ActiveIndex(), true, true);
-    if (manager.VorlaSettings().GetValue(SettingKey::StartMinimized))
+    // Folders asked for by another program are shown even when the window would start
+    // in the tray: whoever asked wants to see them.
+    const FolderRequest asked = std::exchange(m_startFolders, {});
+    if (manager.VorlaSettings().GetValue(SettingKey::StartMinimized) && asked.folders.isEmpty())
         manager.TrayIcon().HideToTray();
     else
         manager.TrayIcon().ShowFromTray();
@@ -518,6 +523,36 @@ void TForm1::FirstTimeTimerTimer()
         tracePlaces({"LayoutsList", "SaveLayoutsBitBtn", "FavoritesList", "SaveFavoritesBitBtn",
                      "PathBox", "FilterBox"});
     });
+    if (!asked.folders.isEmpty() || !asked.unusable.isEmpty())
+        QTimer::singleShot(0, this, [this, asked] { openFolders(asked); });
+}
+
+void TForm1::ShowFolders(const FolderRequest& request)
+{
+    if (!m_running) {
+        m_startFolders.folders += request.folders;
+        m_startFolders.unusable += request.unusable;
+        return;
+    }
+    openFolders(request);
+}
+
+void TForm1::openFolders(const FolderRequest& request)
+{
+    TraceScope scope("ShowFolders");
+    if (!request.folders.isEmpty()) {
+        for (const FolderToShow& f : request.folders)
+            m_tabSet->AddTab(f.folder);
+        // The tab drives the active pane: its folder is being listed once this returns.
+        m_tabSet->ActivateTab(m_tabSet->Count() - 1, false);
+        if (const QList<QByteArray>& names = request.folders.last().select; !names.isEmpty())
+            browser(m_appManager->activePane().ActiveIndex())->selectWhenListed(names);
+        m_appManager->TrayIcon().ShowFromTray();
+    }
+    if (!request.unusable.isEmpty()) {
+        trace::message(QStringLiteral("Cannot open: %1").arg(request.unusable.join(u' ')));
+        showUserMessage(QStringLiteral("无法打开以下位置：\n%1").arg(request.unusable.join(u'\n')));
+    }
 }
 
 void TForm1::tracePlaces(std::initializer_list<const char*> names)

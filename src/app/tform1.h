@@ -5,6 +5,7 @@
 
 #include "base/usermessage.h"
 #include "panes/pane.h"
+#include "shell/folderrequests.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
 #include "update/updateui.h"
@@ -45,6 +46,15 @@ public:
     /// each message in a plain message box.
     explicit TForm1(UserMessages* messages = nullptr);
     ~TForm1() override;
+
+    /// Another copy holds the single-instance slot: this one ends without showing
+    /// anything once the event loop runs.
+    bool otherCopyRuns() const { return m_otherCopyRuns; }
+    /// Opens folders another program asked for, each in a new tab of the active pane;
+    /// the last one is shown, with its items selected, and the window comes forward.
+    /// What cannot be opened is told in one message. Before the program has got going
+    /// (the first-time timer) the request waits for it.
+    void ShowFolders(const FolderRequest& request);
 
     /// The application manager, with the single instances it owns; made by the window's
     /// creation and gone before the window's controls.
@@ -196,6 +206,7 @@ private:
     void layOutRightFrame();
     /// Traces the centre of each named widget that shows, in window coordinates.
     void tracePlaces(std::initializer_list<const char*> names);
+    void openFolders(const FolderRequest& request);
 
     TDblClickTabControl* m_tabSet = nullptr;
     BrowserPane* m_browser1 = nullptr;
@@ -226,6 +237,8 @@ private:
     UserMessages* m_messages;
     std::unique_ptr<TAppManager> m_appManager;
     bool m_running = false;       // the first-time timer has run: the program got going
+    bool m_otherCopyRuns = false; // the single-instance limit refused this copy
+    FolderRequest m_startFolders; // asked for before the program got going
     bool m_terminating = false;   // a close that must not go to the tray (a signal, the
                                   // session's end, an update)
     bool m_finalSaveDone = false; // the last save of the run has been made

@@ -2,6 +2,7 @@
 
 #include "app/qtchinese.h"
 #include "base/trace.h"
+#include "chrome/appicon.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -23,10 +24,13 @@ VorlaApplication::VorlaApplication(int& argc, char** argv) : QApplication(argc, 
 {
     setApplicationName(QStringLiteral("vorlafile"));
     setOrganizationName(QStringLiteral("vorlafile"));
+    // The desktop entry the windows belong to (the taskbar's icon, Wayland's app id).
+    setDesktopFileName(QStringLiteral("vorlafile"));
     setQuitOnLastWindowClosed(false);
     installQtChineseTexts(*this);
     // A bare X server has no desktop icon theme; breeze still gives every item an icon.
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    setWindowIcon(appIcon());
 }
 
 bool VorlaApplication::notify(QObject* receiver, QEvent* event)

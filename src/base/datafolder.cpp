@@ -17,12 +17,20 @@ bool isWritableFolder(const QString& path)
     return probe.open();
 }
 
+bool isInstalled(const QString& exeDir)
+{
+    const QDir dir(exeDir);
+    return dir.dirName() == u"bin"
+           && QFileInfo::exists(
+               dir.filePath(QStringLiteral("../share/applications/vorlafile.desktop")));
+}
+
 } // namespace
 
 QString resolveDataFolder(const QString& exeDir)
 {
     const QString beside = QDir(exeDir).filePath(QStringLiteral("data"));
-    if (isWritableFolder(beside))
+    if (!isInstalled(exeDir) && isWritableFolder(beside))
         return beside + QLatin1Char('/');
 
     QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));

@@ -26,7 +26,10 @@ QIcon drawnAppIcon()
 
 QIcon appIcon()
 {
-    return QIcon::fromTheme(QStringLiteral("system-file-manager"), drawnAppIcon());
+    QIcon builtIn(QStringLiteral(":/icons/vorlafile.svg"));
+    if (builtIn.isNull())
+        builtIn = drawnAppIcon();
+    return QIcon::fromTheme(QStringLiteral("vorlafile"), builtIn);
 }
 
 QPixmap dualPanePicture(int width, int height)

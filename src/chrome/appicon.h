@@ -1,11 +1,13 @@
 #pragma once
-// The program's pictures: the icon of the notification area and the about box's logo.
-// The icon theme's file-manager icon where the desktop has one, else one drawn here.
+// The program's pictures: its icon (the window, the notification area, the about box's
+// logo) and the about box's picture of the panes. The icon is the program's own,
+// desktop/vorlafile.svg, as the icon theme has it once installed, else as built in.
 
 #include <QIcon>
 #include <QPixmap>
 
-/// The program's icon: from the icon theme, or drawn.
+/// The program's icon "vorlafile": from the icon theme, else the built-in picture, else
+/// (no SVG support) drawn.
 QIcon appIcon();
 /// The drawn icon: a folder with two tabs.
 QIcon drawnAppIcon();

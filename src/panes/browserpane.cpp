@@ -152,6 +152,7 @@ void BrowserPane::BrowseTo(const ShellFolder& folder)
     if (!folder.isValid())
         return;
     m_pendingSelect.clear();
+    m_pendingSelectStarted = false;
     m_model->browse(folder);
     m_loadingTimer->start();
 }
@@ -229,9 +230,10 @@ void BrowserPane::applyColumnWidths()
     }
 }
 
-void BrowserPane::selectWhenListed(const QByteArray& name)
+void BrowserPane::selectWhenListed(const QList<QByteArray>& names)
 {
-    m_pendingSelect = name;
+    m_pendingSelect = names;
+    m_pendingSelectStarted = false;
     selectPendingItem();
 }
 
@@ -240,16 +242,30 @@ void BrowserPane::selectPendingItem()
     // Rows of the folder being left must not match.
     if (m_pendingSelect.isEmpty() || !(m_model->pendingFolder() == m_model->folder()))
         return;
-    for (int row = 0, rows = m_proxy->rowCount(); row < rows; ++row) {
+    bool found = false;
+    for (int row = 0, rows = m_proxy->rowCount(); row < rows && !m_pendingSelect.isEmpty(); ++row) {
         const QModelIndex index = m_proxy->index(row, 0);
-        if (index.data(FolderRole::NameBytes).toByteArray() == m_pendingSelect) {
-            m_pendingSelect.clear();
-            selectItem(index, true);
-            if (QAbstractItemView* view = currentView())
-                view->scrollTo(index);
-            return;
+        const QByteArray name = index.data(FolderRole::NameBytes).toByteArray();
+        if (!m_pendingSelect.removeOne(name))
+            continue;
+        found = true;
+        if (m_pendingSelectStarted) {
+            m_selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            continue;
         }
+        m_pendingSelectStarted = true;
+        selectItem(index, true);
+        if (QAbstractItemView* view = currentView())
+            view->scrollTo(index);
     }
+    if (!found || !lcTrace().isInfoEnabled())
+        return;
+    QStringList selected;
+    for (const QModelIndex& index : selectedItems())
+        selected << fsname::displayBytes(index.data(FolderRole::NameBytes).toByteArray());
+    trace::message(QStringLiteral("Browser%1 selected [%2]")
+                       .arg(paneNumber(m_tag))
+                       .arg(selected.join(QStringLiteral("] ["))));
 }
 
 void BrowserPane::showMessage(const QString& text, const QString& path)
@@ -493,7 +509,8 @@ bool BrowserPane::renameItem(const QModelIndex& index, const QString& newName)
     if (name != oldName) {
         // Both names are read again at once rather than waiting for the change
         // notifier; the renamed item stays selected when it comes back.
-        m_pendingSelect = name;
+        m_pendingSelect = {name};
+        m_pendingSelectStarted = false;
         m_model->applyChanges({oldName, name});
     }
     return true;

@@ -65,7 +65,11 @@ public:
     void Refresh();
     /// Selects and shows the item with this name (file-system bytes) as soon as the
     /// listing holds it, clearing the rest of the selection.
-    void selectWhenListed(const QByteArray& name);
+    void selectWhenListed(const QByteArray& name) { selectWhenListed(QList<QByteArray>{name}); }
+    /// Selects the items with these names as the listing brings them: the first one
+    /// found clears the rest of the selection, becomes the current item and is scrolled
+    /// into view; the others join the selection.
+    void selectWhenListed(const QList<QByteArray>& names);
 
     /// Shows a text above the items, such as why a folder could not be listed; an empty
     /// text hides it. The next folder listed hides it too. When the text holds path (a
@@ -214,8 +218,9 @@ private:
     ShellFolder m_loadingFolder;      // which one
     QTimer* m_loadingTimer = nullptr; // started with each listing of a folder
     QAbstractItemView* m_views[ViewModeCount] = {};
-    std::optional<ViewMode> m_viewMode; // none until the first view is shown
-    QByteArray m_pendingSelect;
+    std::optional<ViewMode> m_viewMode;  // none until the first view is shown
+    QList<QByteArray> m_pendingSelect;   ///< names still to select as they are listed
+    bool m_pendingSelectStarted = false; ///< one of them is selected already
     ShellFolder::Kind m_columnsKind =
         ShellFolder::Kind::Invalid; // whose column widths the header has
 

@@ -212,82 +212,46 @@ void ItemGridView::scheduleRelayout(bool regroup)
         m_regroupTimer->start();
 }
 
-ItemGridView::Metrics ItemGridView::metrics() const
+ItemGridLayout::Measures ItemGridView::measures() const
 {
     const QFontMetrics fm = fontMetrics();
-    const int lh = fm.height();
-    const int ch = std::max(1, fm.averageCharWidth());
-    Metrics m;
-    m.header = lh + 14;
-    switch (m_mode) {
-    case ViewMode::LargeIcons:
-        m.image = 48;
-        m.cell = QSize(std::max(100, 13 * ch), 48 + 2 * lh + 16);
-        break;
-    case ViewMode::Details: {
-        // One row per item across every column of the header, as high as the
-        // delegate's rows of an icon and a line of text in the ungrouped view.
+    ItemGridLayout::Measures in;
+    in.mode = m_mode;
+    in.lineHeight = fm.height();
+    in.charWidth = fm.averageCharWidth();
+    in.viewport = viewport()->size();
+    in.grouped = m_grouped;
+    if (details()) {
+        // The height of the delegate's rows of an icon and a line of text in the
+        // ungrouped view.
         QStyleOptionViewItem row;
         initViewItemOption(&row);
         row.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
         row.text = QStringLiteral("Xg");
-        const int height =
+        in.detailsRowHeight =
             style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), this).height();
-        m.image = row.decorationSize.height();
-        m.textBeside = true;
-        m.cell = QSize(std::max(1, m_header ? m_header->length() : 0), std::max(height, lh + 2));
-        break;
+        in.detailsImage = row.decorationSize.height();
+        in.detailsWidth = m_header ? m_header->length() : 0;
     }
-    case ViewMode::SmallIcons:
-    case ViewMode::List: {
-        // Rows as high as the list view's, which the style sizes for a 16 pixel icon
-        // and a line of text.
+    if (m_mode == ViewMode::SmallIcons || m_mode == ViewMode::List) {
+        // The list view's rows, which the style sizes for a 16 pixel icon and a line
+        // of text.
         QStyleOptionViewItem row;
         initViewItemOption(&row);
         row.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
         row.decorationSize = QSize(16, 16);
         row.text = QStringLiteral("Xg");
-        const int height =
+        in.listRowHeight =
             style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), this).height();
-        m.image = 16;
-        m.textBeside = true;
-        m.cell = QSize(std::max(170, 24 * ch), std::max(height, lh + 2));
-        m.horizontal = m_mode != ViewMode::SmallIcons && !m_grouped;
-        break;
     }
-    case ViewMode::Thumbnails:
-        m.image = 128;
-        m.pictures = true;
-        m.cell = QSize(128 + 20, 128 + lh + 22);
-        break;
-    case ViewMode::Tiles:
-        m.image = 48;
-        m.textBeside = true;
-        m.cell = QSize(std::max(250, 32 * ch), std::max(60, 3 * lh + 14));
-        break;
-    case ViewMode::Filmstrip:
-        m.image = 96;
-        m.pictures = true;
-        m.horizontal = true;
-        m.cell = QSize(96 + 18, 96 + lh + 20);
-        m.header = std::max(110, 12 * ch);
-        m.preview = std::max(0, viewport()->height() - m.cell.height() - 2 * Margin);
-        break;
-    case ViewMode::Grid:
-        m.image = 160;
-        m.pictures = true;
-        m.borders = true;
-        m.cell = QSize(160 + 16, 160 + lh + 20);
-        break;
-    }
-    return m;
+    return in;
 }
 
 int ItemGridView::shownEntryCount() const
 {
     ensureLayout();
     int count = 0;
-    for (const Section& s : m_sections)
+    for (const ItemGridLayout::Section& s : m_layout.sections())
         count += (s.group >= 0 ? 1 : 0) + s.count;
     return count;
 }
@@ -297,8 +261,9 @@ bool ItemGridView::shownEntry(int i, int* group, int* row) const
     ensureLayout();
     if (i < 0)
         return false;
-    for (int s = 0; s < m_sections.size(); ++s) {
-        const Section& sec = m_sections[s];
+    const QList<ItemGridLayout::Section>& sections = m_layout.sections();
+    for (int s = 0; s < sections.size(); ++s) {
+        const ItemGridLayout::Section& sec = sections[s];
         if (sec.group >= 0) {
             if (i == 0) {
                 *group = sec.group;
@@ -309,7 +274,7 @@ bool ItemGridView::shownEntry(int i, int* group, int* row) const
         }
         if (i < sec.count) {
             *group = sec.group;
-            *row = rowAt(s, i);
+            *row = rowAt(Place{s, i});
             return true;
         }
         i -= sec.count;
@@ -320,20 +285,23 @@ bool ItemGridView::shownEntry(int i, int* group, int* row) const
 int ItemGridView::shownEntryOf(int group, int row) const
 {
     ensureLayout();
-    int section = -1, k = -1;
+    const QList<ItemGridLayout::Section>& sections = m_layout.sections();
+    Place place;
     if (row >= 0) {
-        if (!placeOf(row, &section, &k))
+        place = placeOf(row);
+        if (!place.isValid())
             return -1;
     } else {
-        if (!m_grouped || group < 0 || group >= m_sections.size())
+        // Grouped, section g is group g.
+        if (!m_grouped || group < 0 || group >= sections.size())
             return -1;
-        section = group;
+        place.section = group;
     }
     int at = 0;
-    for (int s = 0; s < section; ++s)
-        at += (m_sections[s].group >= 0 ? 1 : 0) + m_sections[s].count;
-    const bool header = m_sections[section].group >= 0;
-    return row < 0 ? at : at + (header ? 1 : 0) + k;
+    for (int s = 0; s < place.section; ++s)
+        at += (sections[s].group >= 0 ? 1 : 0) + sections[s].count;
+    const bool header = sections[place.section].group >= 0;
+    return row < 0 ? at : at + (header ? 1 : 0) + place.k;
 }
 
 QString ItemGridView::groupHeaderText(int group) const
@@ -348,24 +316,7 @@ QString ItemGridView::groupHeaderText(int group) const
 QSize ItemGridView::cellSize() const
 {
     ensureLayout();
-    return m_metrics.cell;
-}
-
-int ItemGridView::crossStart() const
-{
-    if (details())
-        return 0; // rows begin under the header's first column
-    return m_mode == ViewMode::Filmstrip ? m_metrics.preview + Margin : Margin;
-}
-
-int ItemGridView::lineExtent() const
-{
-    return m_metrics.horizontal ? m_metrics.cell.width() : m_metrics.cell.height();
-}
-
-int ItemGridView::crossCell() const
-{
-    return m_metrics.horizontal ? m_metrics.cell.height() : m_metrics.cell.width();
+    return m_layout.metrics().cell;
 }
 
 void ItemGridView::ensureLayout() const
@@ -389,40 +340,17 @@ void ItemGridView::doLayout()
             m_grouping.setAllCollapsed(m_pendingAllCollapsed == 1);
         m_pendingAllCollapsed = -1;
     }
-    m_metrics = metrics();
-    m_sections.clear();
-    const int rows = m ? m->rowCount(rootIndex()) : 0;
-
-    if (m_metrics.horizontal) {
-        const int cross = m_mode == ViewMode::Filmstrip ? m_metrics.cell.height()
-                                                        : viewport()->height() - 2 * Margin;
-        m_perLine = std::max(1, cross / m_metrics.cell.height());
-    } else {
-        m_perLine = details()
-                        ? 1
-                        : std::max(1, (viewport()->width() - 2 * Margin) / m_metrics.cell.width());
+    if (!m_grouped) {
+        m_layout.layOut(measures(), m ? m->rowCount(rootIndex()) : 0);
+        return;
     }
-    const int line = lineExtent();
-    int at = Margin;
-    auto add = [&](int group, int count, bool header) {
-        Section s;
-        s.group = group;
-        s.start = at;
-        s.headerExtent = header ? m_metrics.header : 0;
-        s.count = count;
-        s.lines = (count + m_perLine - 1) / m_perLine;
-        m_sections.append(s);
-        at += s.headerExtent + s.lines * line + (header ? Margin : 0);
-    };
-    if (m_grouped && !m_grouping.isEmpty()) {
-        for (int g = 0; g < m_grouping.groupCount(); ++g) {
-            const ItemGroup& group = m_grouping.group(g);
-            add(g, group.collapsed ? 0 : int(group.rows.size()), true);
-        }
-    } else if (!m_grouped) {
-        add(-1, rows, false);
+    QList<int> counts;
+    counts.reserve(m_grouping.groupCount());
+    for (int g = 0; g < m_grouping.groupCount(); ++g) {
+        const ItemGroup& group = m_grouping.group(g);
+        counts.append(group.collapsed ? 0 : int(group.rows.size()));
     }
-    m_contentExtent = at + Margin;
+    m_layout.layOutGroups(measures(), counts);
 }
 
 void ItemGridView::updateGeometries()
@@ -433,9 +361,10 @@ void ItemGridView::updateGeometries()
         return;
     }
     ensureLayout();
-    QScrollBar* along = m_metrics.horizontal ? horizontalScrollBar() : verticalScrollBar();
-    QScrollBar* across = m_metrics.horizontal ? verticalScrollBar() : horizontalScrollBar();
-    const int page = m_metrics.horizontal ? viewport()->width() : viewport()->height();
+    const bool horizontal = m_layout.metrics().horizontal;
+    QScrollBar* along = horizontal ? horizontalScrollBar() : verticalScrollBar();
+    QScrollBar* across = horizontal ? verticalScrollBar() : horizontalScrollBar();
+    const int page = horizontal ? viewport()->width() : viewport()->height();
     if (details()) {
         // Rows wider than the view scroll sideways under the header, which follows.
         const int margin = m_header->isHidden() ? 0 : m_header->sizeHint().height();
@@ -449,9 +378,9 @@ void ItemGridView::updateGeometries()
     } else {
         across->setRange(0, 0);
     }
-    along->setSingleStep(std::max(1, lineExtent() / 2));
+    along->setSingleStep(std::max(1, m_layout.lineExtent() / 2));
     along->setPageStep(std::max(1, page));
-    along->setRange(0, std::max(0, m_contentExtent - page));
+    along->setRange(0, std::max(0, m_layout.contentExtent() - page));
     QAbstractItemView::updateGeometries();
 }
 
@@ -470,94 +399,34 @@ void ItemGridView::changeEvent(QEvent* event)
 
 // ---- geometry -----------------------------------------------------------------
 
-int ItemGridView::rowAt(int section, int k) const
+int ItemGridView::rowAt(Place place) const
 {
-    const Section& s = m_sections[section];
-    return s.group < 0 ? k : m_grouping.group(s.group).rows[k];
+    const int group = m_layout.sections()[place.section].group;
+    return group < 0 ? place.k : m_grouping.group(group).rows[place.k];
 }
 
-bool ItemGridView::placeOf(int row, int* section, int* k) const
+ItemGridView::Place ItemGridView::placeOf(int row) const
 {
     ensureLayout();
-    if (m_sections.isEmpty() || row < 0)
-        return false;
-    if (m_sections[0].group < 0) {
-        if (row >= m_sections[0].count)
-            return false;
-        *section = 0;
-        *k = row;
-        return true;
-    }
+    const QList<ItemGridLayout::Section>& sections = m_layout.sections();
+    if (sections.isEmpty() || row < 0)
+        return {};
+    if (sections[0].group < 0)
+        return row < sections[0].count ? Place{0, row} : Place{};
     const int g = m_grouping.groupOfRow(row);
-    if (g < 0 || g >= m_sections.size() || m_grouping.isCollapsed(g))
-        return false;
-    *section = g;
-    *k = m_grouping.positionInGroup(row);
-    return true;
+    if (g < 0 || g >= sections.size() || m_grouping.isCollapsed(g))
+        return {};
+    return {g, m_grouping.positionInGroup(row)};
 }
 
-QRect ItemGridView::itemRectContent(int section, int k) const
+QModelIndex ItemGridView::indexOf(Place place) const
 {
-    const Section& s = m_sections[section];
-    const int lineNo = k / m_perLine;
-    const int slot = k % m_perLine;
-    const int main = s.start + s.headerExtent + lineNo * lineExtent();
-    if (m_metrics.horizontal)
-        return QRect(QPoint(main, crossStart() + slot * crossCell()), m_metrics.cell);
-    return QRect(QPoint(crossStart() + slot * crossCell(), main), m_metrics.cell);
-}
-
-QRect ItemGridView::headerRectContent(int section) const
-{
-    const Section& s = m_sections[section];
-    if (m_metrics.horizontal)
-        return QRect(s.start, crossStart(), s.headerExtent, m_perLine * crossCell());
-    // Across the view, wherever the rows are scrolled sideways: the caption stays in sight.
-    return QRect(horizontalOffset(), s.start, viewport()->width(), s.headerExtent);
+    return place.isValid() ? modelIndex(rowAt(place)) : QModelIndex();
 }
 
 QPoint ItemGridView::contentOffset() const
 {
     return QPoint(horizontalOffset(), verticalOffset());
-}
-
-int ItemGridView::sectionAtMain(int main) const
-{
-    // The last section that starts at or before main.
-    auto it = std::upper_bound(m_sections.begin(), m_sections.end(), main,
-                               [](int v, const Section& s) { return v < s.start; });
-    return int(it - m_sections.begin()) - 1;
-}
-
-bool ItemGridView::hitTest(const QPoint& content, int* section, int* k, bool* onHeader) const
-{
-    ensureLayout();
-    *k = -1;
-    *onHeader = false;
-    const int main = m_metrics.horizontal ? content.x() : content.y();
-    const int cross =
-        m_metrics.horizontal ? content.y() - crossStart() : content.x() - crossStart();
-    const int s = sectionAtMain(main);
-    if (s < 0)
-        return false;
-    *section = s;
-    const Section& sec = m_sections[s];
-    const int inside = main - sec.start;
-    if (inside < sec.headerExtent) {
-        *onHeader = cross >= 0 || !m_metrics.horizontal;
-        return *onHeader;
-    }
-    if (cross < 0)
-        return false;
-    const int lineNo = (inside - sec.headerExtent) / lineExtent();
-    const int slot = cross / crossCell();
-    if (lineNo >= sec.lines || slot >= m_perLine)
-        return false;
-    const int item = lineNo * m_perLine + slot;
-    if (item >= sec.count)
-        return false;
-    *k = item;
-    return true;
 }
 
 QModelIndex ItemGridView::modelIndex(int row) const
@@ -567,10 +436,10 @@ QModelIndex ItemGridView::modelIndex(int row) const
 
 QRect ItemGridView::visualRect(const QModelIndex& index) const
 {
-    int s, k;
-    if (!index.isValid() || !placeOf(index.row(), &s, &k))
+    const Place place = index.isValid() ? placeOf(index.row()) : Place{};
+    if (!place.isValid())
         return {};
-    const QRect item = itemRectContent(s, k).translated(-contentOffset());
+    const QRect item = m_layout.itemRect(place).translated(-contentOffset());
     if (!details())
         return item;
     // A cell: the row's extent in the column's place in the header.
@@ -584,9 +453,9 @@ QRect ItemGridView::visualRect(const QModelIndex& index) const
 QRect ItemGridView::groupHeaderRect(int group) const
 {
     ensureLayout();
-    if (!m_grouped || group < 0 || group >= m_sections.size())
+    if (!m_grouped || group < 0 || group >= m_layout.sections().size())
         return {};
-    return headerRectContent(group).translated(-contentOffset());
+    return m_layout.headerRect(group, horizontalOffset()).translated(-contentOffset());
 }
 
 QRect ItemGridView::textRect(const QModelIndex& index) const
@@ -615,24 +484,25 @@ QRect ItemGridView::textRect(const QModelIndex& index) const
         return {};
     const int lh = fontMetrics().height();
     const QRect inner = cell.adjusted(3, 3, -3, -3);
-    if (m_metrics.textBeside) {
-        const int left = inner.left() + m_metrics.image + 6;
+    const ItemGridLayout::Metrics& metrics = m_layout.metrics();
+    if (metrics.textBeside) {
+        const int left = inner.left() + metrics.image + 6;
         if (m_mode == ViewMode::Tiles)
             return QRect(left, inner.top() + (inner.height() - 3 * lh) / 2, inner.right() - left,
                          lh);
         return QRect(left, inner.top(), inner.right() - left, inner.height());
     }
-    const int top = inner.top() + m_metrics.image + 6;
+    const int top = inner.top() + metrics.image + 6;
     return QRect(inner.left(), top, inner.width(), std::min(inner.bottom() - top, 2 * lh));
 }
 
 QModelIndex ItemGridView::indexAt(const QPoint& point) const
 {
-    int s, k;
-    bool header;
-    if (!hitTest(point + contentOffset(), &s, &k, &header) || k < 0)
+    ensureLayout();
+    const ItemGridLayout::Hit hit = m_layout.hitTest(point + contentOffset());
+    if (!hit.onItem())
         return {};
-    const QModelIndex item = modelIndex(rowAt(s, k));
+    const QModelIndex item = indexOf({hit.section, hit.k});
     if (!details())
         return item;
     // The header may lag the scroll bar by a moment; place the point by the bar.
@@ -655,40 +525,23 @@ bool ItemGridView::isIndexHidden(const QModelIndex& index) const
 {
     if (details() && m_header->isSectionHidden(index.column()))
         return true;
-    int s, k;
-    return !placeOf(index.row(), &s, &k);
+    return !placeOf(index.row()).isValid();
 }
 
 void ItemGridView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
-    int s, k;
-    if (!index.isValid() || !placeOf(index.row(), &s, &k))
+    const Place place = index.isValid() ? placeOf(index.row()) : Place{};
+    if (!place.isValid())
         return;
-    const QRect r = itemRectContent(s, k);
-    QScrollBar* bar = m_metrics.horizontal ? horizontalScrollBar() : verticalScrollBar();
-    const int page = m_metrics.horizontal ? viewport()->width() : viewport()->height();
-    const int lo = m_metrics.horizontal ? r.left() : r.top();
-    const int hi = m_metrics.horizontal ? r.right() : r.bottom();
-    // Keep the group's header in sight with the group's first line.
-    const int headerLo = k < m_perLine ? m_sections[s].start : lo;
-    int value = bar->value();
-    switch (hint) {
-    case PositionAtTop:
-        value = headerLo;
-        break;
-    case PositionAtBottom:
-        value = hi - page + 1;
-        break;
-    case PositionAtCenter:
-        value = (lo + hi) / 2 - page / 2;
-        break;
-    case EnsureVisible:
-        if (headerLo < value)
-            value = headerLo;
-        else if (hi >= value + page)
-            value = hi - page + 1;
-        break;
-    }
+    const bool horizontal = m_layout.metrics().horizontal;
+    QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+    const int page = horizontal ? viewport()->width() : viewport()->height();
+    using Target = ItemGridLayout::ScrollTarget;
+    const Target target = hint == PositionAtTop      ? Target::Top
+                          : hint == PositionAtBottom ? Target::Bottom
+                          : hint == PositionAtCenter ? Target::Center
+                                                     : Target::EnsureVisible;
+    const int value = m_layout.scrollValueFor(place, target, bar->value(), page);
     bar->setValue(value);
     if (details() && !m_header->isSectionHidden(index.column())) {
         // Sideways, the cell comes into sight, its left edge first.

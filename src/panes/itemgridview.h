@@ -2,11 +2,12 @@
 // The icon-like views of a pane: large icons, small icons, list, thumbnails, tiles,
 // filmstrip and grid, over the pane's folder model and selection model; and the
 // grouped details view, whose rows are cells in the columns of a header of its own.
-// Every item has the same size in a mode, so the layout is arithmetic over groups
-// rather than over items: a folder of 100,000 items lays out and scrolls as fast as
-// one of ten. When grouped, each group gets a header with its caption and item count,
-// which a click collapses or expands.
+// Where the items go is worked out by ItemGridLayout (panes/itemgridlayout.h); this
+// class measures, paints and handles input. A folder of 100,000 items lays out and
+// scrolls as fast as one of ten. When grouped, each group gets a header with its
+// caption and item count, which a click collapses or expands.
 
+#include "panes/itemgridlayout.h"
 #include "panes/itemgrouping.h"
 #include "panes/paneview.h"
 
@@ -107,28 +108,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    static constexpr int Margin = 6; ///< around the items and below each group
-
-    // One run of items laid out together: a group, or all items when ungrouped. Its
-    // place along the scrolling axis begins at start; the header takes headerExtent
-    // of it; then come lines of perLine items each.
-    struct Section {
-        int group = -1;
-        int start = 0;
-        int headerExtent = 0;
-        int count = 0; ///< items shown (0 when collapsed)
-        int lines = 0;
-    };
-    struct Metrics {
-        QSize cell;
-        int image = 0;           ///< icon or picture box edge
-        int header = 0;          ///< header extent along the scrolling axis
-        bool horizontal = false; ///< scrolls sideways
-        bool textBeside = false;
-        bool pictures = false; ///< thumbnails instead of icons
-        bool borders = false;
-        int preview = 0; ///< filmstrip: height of the preview above the strip
-    };
+    using Place = ItemGridLayout::Place;
 
     /// Puts the open rename editor over the item's name, whatever delegate made it.
     void placeEditor();
@@ -139,28 +119,18 @@ private:
     void setAllGroupsCollapsed(bool collapsed);
     void ensureLayout() const;
     void doLayout();
-    Metrics metrics() const;
-    int perLine() const { return m_perLine; }
-    int crossStart() const;
-    int lineExtent() const;
-    int crossCell() const;
+    /// The figures of the font, the viewport and the header the layout is made from.
+    ItemGridLayout::Measures measures() const;
 
-    /// The model row of the k-th item shown in section s.
-    int rowAt(int section, int k) const;
-    /// The section and place of a model row; false when it is not shown.
-    bool placeOf(int row, int* section, int* k) const;
-    QRect itemRectContent(int section, int k) const;
-    QRect headerRectContent(int section) const;
-    int sectionAtMain(int main) const;
-    /// The item under a content point, as (section, k); k = -1 on a header or nothing.
-    bool hitTest(const QPoint& content, int* section, int* k, bool* onHeader) const;
+    /// The model row of the item shown at place.
+    int rowAt(Place place) const;
+    /// The place of a model row; invalid when it is not shown.
+    Place placeOf(int row) const;
+    QModelIndex indexOf(Place place) const;
     QPoint contentOffset() const;
-    void rowsInRect(const QRect& viewportRect, QList<int>* rows) const;
     QModelIndex modelIndex(int row) const;
     QModelIndex stepVisual(const QModelIndex& from, int steps) const;
     QModelIndex stepLine(const QModelIndex& from, int lines) const;
-    /// The place of a shown model row in the order items are shown, or -1.
-    qsizetype ordinalOf(int row) const;
     QModelIndex firstShown() const;
     QModelIndex lastShown() const;
 
@@ -184,10 +154,7 @@ private:
     mutable bool m_layoutDirty = true;
     mutable bool m_groupsDirty = true;
     int m_pendingAllCollapsed = -1; ///< 0 or 1: expand or collapse all once grouped
-    Metrics m_metrics;
-    QList<Section> m_sections;
-    int m_perLine = 1;
-    int m_contentExtent = 0;
+    ItemGridLayout m_layout;
     quint64 m_layoutGeneration = 0;
 
     QPersistentModelIndex m_hover;

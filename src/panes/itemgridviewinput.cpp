@@ -40,9 +40,7 @@ void ItemGridView::keyboardSearch(const QString& search)
         return;
     if (fromCurrent && (fresh || sameKey))
         at = next(at);
-    qsizetype shown = 0;
-    for (const Section& section : std::as_const(m_sections))
-        shown += section.count;
+    const qsizetype shown = m_layout.shownCount();
     for (qsizetype n = 0; n < shown; ++n, at = next(at)) {
         if (at.data(Qt::DisplayRole).toString().startsWith(prefix, Qt::CaseInsensitive)) {
             setCurrentIndex(at);
@@ -56,65 +54,23 @@ void ItemGridView::keyboardSearch(const QString& search)
 QModelIndex ItemGridView::firstShown() const
 {
     ensureLayout();
-    for (int s = 0; s < m_sections.size(); ++s)
-        if (m_sections[s].count > 0)
-            return modelIndex(rowAt(s, 0));
-    return {};
+    return indexOf(m_layout.first());
 }
 
 QModelIndex ItemGridView::lastShown() const
 {
     ensureLayout();
-    for (int s = int(m_sections.size()) - 1; s >= 0; --s)
-        if (m_sections[s].count > 0)
-            return modelIndex(rowAt(s, m_sections[s].count - 1));
-    return {};
+    return indexOf(m_layout.last());
 }
 
 QModelIndex ItemGridView::stepVisual(const QModelIndex& from, int steps) const
 {
-    int s, k;
-    if (!placeOf(from.row(), &s, &k))
-        return firstShown();
-    k += steps;
-    while (k < 0) {
-        if (--s < 0)
-            return firstShown();
-        k += m_sections[s].count;
-    }
-    while (k >= m_sections[s].count) {
-        k -= m_sections[s].count;
-        if (++s >= m_sections.size())
-            return lastShown();
-    }
-    return modelIndex(rowAt(s, k));
+    return indexOf(m_layout.stepItems(placeOf(from.row()), steps));
 }
 
-// Moves by whole lines: within a group by one line, across groups onto the nearest
-// line of the next shown group, keeping the item's slot where that line has one.
 QModelIndex ItemGridView::stepLine(const QModelIndex& from, int lines) const
 {
-    int s, k;
-    if (!placeOf(from.row(), &s, &k))
-        return firstShown();
-    const int slot = k % m_perLine;
-    int lineNo = k / m_perLine + lines;
-    while (lineNo < 0) {
-        do {
-            if (--s < 0)
-                return firstShown();
-        } while (m_sections[s].count == 0);
-        lineNo += m_sections[s].lines;
-    }
-    while (lineNo >= m_sections[s].lines) {
-        lineNo -= m_sections[s].lines;
-        do {
-            if (++s >= m_sections.size())
-                return lastShown();
-        } while (m_sections[s].count == 0);
-    }
-    const int item = std::min(lineNo * m_perLine + slot, m_sections[s].count - 1);
-    return modelIndex(rowAt(s, item));
+    return indexOf(m_layout.stepLines(placeOf(from.row()), lines));
 }
 
 QModelIndex ItemGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
@@ -123,9 +79,9 @@ QModelIndex ItemGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
     const QModelIndex current = currentIndex();
     if (!current.isValid() || isIndexHidden(current))
         return firstShown();
-    const bool sideways = m_metrics.horizontal;
-    const int page =
-        std::max(1, (sideways ? viewport()->width() : viewport()->height()) / lineExtent());
+    const bool sideways = m_layout.metrics().horizontal;
+    const int page = std::max(1, (sideways ? viewport()->width() : viewport()->height())
+                                     / m_layout.lineExtent());
     if (details()) {
         // Rows go up and down in the current cell's column; left and right scroll.
         QModelIndex to;
@@ -186,17 +142,6 @@ QModelIndex ItemGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
 
 // ---- selection -----------------------------------------------------------------
 
-qsizetype ItemGridView::ordinalOf(int row) const
-{
-    int s, k;
-    if (!placeOf(row, &s, &k))
-        return -1;
-    qsizetype ordinal = k;
-    for (int i = 0; i < s; ++i)
-        ordinal += m_sections[i].count;
-    return ordinal;
-}
-
 void ItemGridView::keyPressEvent(QKeyEvent* event)
 {
     m_keySelecting = true;
@@ -216,19 +161,13 @@ void ItemGridView::setSelection(const QRect& rect, QItemSelectionModel::Selectio
     const QModelIndex from = m_keySelecting ? indexAt(rect.topLeft()) : QModelIndex();
     const QModelIndex to = m_keySelecting ? indexAt(rect.bottomRight()) : QModelIndex();
     if (from.isValid() && to.isValid()) {
-        qsizetype a = ordinalOf(from.row()), b = ordinalOf(to.row());
-        if (a > b)
-            std::swap(a, b);
-        qsizetype ordinal = 0;
-        for (int s = 0; s < m_sections.size() && ordinal <= b; ++s) {
-            const Section& sec = m_sections[s];
-            for (int k = std::max<qsizetype>(0, a - ordinal); k < sec.count && ordinal + k <= b;
-                 ++k)
-                rows.append(rowAt(s, k));
-            ordinal += sec.count;
-        }
+        const qsizetype a = m_layout.ordinal(placeOf(from.row()));
+        const qsizetype b = m_layout.ordinal(placeOf(to.row()));
+        for (const Place& place : m_layout.placesBetween(a, b))
+            rows.append(rowAt(place));
     } else {
-        rowsInRect(rect, &rows);
+        for (const Place& place : m_layout.placesIn(rect.translated(contentOffset())))
+            rows.append(rowAt(place));
     }
     std::sort(rows.begin(), rows.end());
     QItemSelection selection;
@@ -242,38 +181,6 @@ void ItemGridView::setSelection(const QRect& rect, QItemSelectionModel::Selectio
         i = j + 1;
     }
     selectionModel()->select(selection, command);
-}
-
-void ItemGridView::rowsInRect(const QRect& rect, QList<int>* out) const
-{
-    QList<int>& rows = *out;
-    const QRect area = rect.normalized().translated(contentOffset());
-    const bool horizontal = m_metrics.horizontal;
-    const int mainLo = horizontal ? area.left() : area.top();
-    const int mainHi = horizontal ? area.right() : area.bottom();
-    const int crossLo = (horizontal ? area.top() : area.left()) - crossStart();
-    const int crossHi = (horizontal ? area.bottom() : area.right()) - crossStart();
-    const int slotLo = std::max(0, crossLo / crossCell());
-    const int slotHi = std::min(m_perLine - 1, crossHi < 0 ? -1 : crossHi / crossCell());
-
-    for (int s = std::max(0, sectionAtMain(mainLo)); s < m_sections.size(); ++s) {
-        const Section& sec = m_sections[s];
-        if (sec.start > mainHi)
-            break;
-        if (sec.count == 0 || slotLo > slotHi)
-            continue;
-        const int first = sec.start + sec.headerExtent;
-        const int lineLo = std::max(0, (mainLo - first) / lineExtent());
-        const int lineHi = std::min(sec.lines - 1, (mainHi - first) / lineExtent());
-        if (mainHi < first)
-            continue;
-        for (int l = lineLo; l <= lineHi; ++l)
-            for (int slot = slotLo; slot <= slotHi; ++slot) {
-                const int k = l * m_perLine + slot;
-                if (k < sec.count)
-                    rows.append(rowAt(s, k));
-            }
-    }
 }
 
 QRegion ItemGridView::visualRegionForSelection(const QItemSelection&) const
@@ -362,14 +269,16 @@ void ItemGridView::placeEditor()
 
 void ItemGridView::mousePressEvent(QMouseEvent* event)
 {
-    int s, k;
-    bool header;
     const QPoint content = event->position().toPoint() + contentOffset();
-    if (event->button() == Qt::LeftButton && hitTest(content, &s, &k, &header) && header
-        && m_grouped) {
-        setGroupCollapsed(m_sections[s].group, !m_grouping.isCollapsed(m_sections[s].group));
-        event->accept();
-        return;
+    if (event->button() == Qt::LeftButton && m_grouped) {
+        ensureLayout();
+        const ItemGridLayout::Hit hit = m_layout.hitTest(content);
+        if (hit.onHeader) {
+            const int group = m_layout.sections()[hit.section].group;
+            setGroupCollapsed(group, !m_grouping.isCollapsed(group));
+            event->accept();
+            return;
+        }
     }
     m_pressContent = content;
     m_rubberBand = false;
@@ -414,7 +323,7 @@ void ItemGridView::leaveEvent(QEvent* event)
 void ItemGridView::wheelEvent(QWheelEvent* event)
 {
     // Views that scroll sideways take the ordinary wheel sideways too.
-    if (m_metrics.horizontal && event->angleDelta().x() == 0) {
+    if (m_layout.metrics().horizontal && event->angleDelta().x() == 0) {
         QWheelEvent sideways(event->position(), event->globalPosition(),
                              event->pixelDelta().transposed(), event->angleDelta().transposed(),
                              event->buttons(), event->modifiers(), event->phase(),

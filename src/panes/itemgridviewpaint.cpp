@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int Margin = ItemGridLayout::Margin;
+
 // Up to maxLines lines of text broken at word boundaries (anywhere when a word is too
 // long), the last line elided.
 void drawWrapped(QPainter& p, const QRect& rect, const QString& text, int maxLines,
@@ -117,9 +119,9 @@ QImage ItemGridView::pictureFor(const QModelIndex& index, bool large)
 
 void ItemGridView::paintHeader(QPainter& p, int section, const QRect& rect)
 {
-    const ItemGroup& group = m_grouping.group(m_sections[section].group);
+    const ItemGroup& group = m_grouping.group(m_layout.sections()[section].group);
     const QPalette& pal = palette();
-    const QString text = groupHeaderText(m_sections[section].group);
+    const QString text = groupHeaderText(m_layout.sections()[section].group);
     QStyleOption arrow;
     arrow.initFrom(this);
     const int a = fontMetrics().height() * 2 / 3;
@@ -128,7 +130,7 @@ void ItemGridView::paintHeader(QPainter& p, int section, const QRect& rect)
     p.save();
     p.setFont(bold);
     p.setPen(pal.color(QPalette::Link));
-    if (m_metrics.horizontal) {
+    if (m_layout.metrics().horizontal) {
         const QRect box = rect.adjusted(2, 2, -2, -2);
         p.setPen(pal.color(QPalette::Mid));
         p.drawRect(box.adjusted(0, 0, -1, -1));
@@ -172,7 +174,7 @@ void ItemGridView::paintItem(QPainter& p, const QModelIndex& index, const QRect&
     opt.showDecorationSelected = true;
     opt.viewItemPosition = QStyleOptionViewItem::OnlyOne;
 
-    if (m_metrics.borders) {
+    if (m_layout.metrics().borders) {
         p.save();
         p.setPen(palette().color(QPalette::Mid));
         p.drawRect(cell.adjusted(0, 0, -1, -1));
@@ -187,11 +189,11 @@ void ItemGridView::paintItem(QPainter& p, const QModelIndex& index, const QRect&
     }
 
     const QRect inner = cell.adjusted(3, 3, -3, -3);
-    const int edge = m_metrics.image;
+    const int edge = m_layout.metrics().image;
     const QString name = index.data(Qt::DisplayRole).toString();
     p.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
 
-    if (m_metrics.textBeside) {
+    if (m_layout.metrics().textBeside) {
         const QRect box(inner.left(), inner.top() + (inner.height() - edge) / 2, edge, edge);
         drawCentered(p, box, iconPixmap(index, edge, this));
         const QRect text = textRect(index);
@@ -228,7 +230,7 @@ void ItemGridView::paintItem(QPainter& p, const QModelIndex& index, const QRect&
 
     const QRect box(inner.left() + (inner.width() - edge) / 2, inner.top() + 2, edge, edge);
     QImage picture;
-    if (m_metrics.pictures)
+    if (m_layout.metrics().pictures)
         picture = pictureFor(index, m_mode == ViewMode::Grid);
     if (!picture.isNull()) {
         const QImage scaled =
@@ -240,11 +242,11 @@ void ItemGridView::paintItem(QPainter& p, const QModelIndex& index, const QRect&
         p.drawImage(at, scaled);
     } else {
         // Files without a picture show their icon at a size that still reads as an icon.
-        const int iconEdge = m_metrics.pictures ? std::min(edge, 64) : edge;
+        const int iconEdge = m_layout.metrics().pictures ? std::min(edge, 64) : edge;
         drawCentered(p, box, iconPixmap(index, iconEdge, this));
     }
     const QRect text = textRect(index);
-    drawWrapped(p, text, name, m_metrics.pictures ? 1 : 2, Qt::AlignHCenter);
+    drawWrapped(p, text, name, m_layout.metrics().pictures ? 1 : 2, Qt::AlignHCenter);
 }
 
 void ItemGridView::paintRow(QPainter& p, int row, const QRect& rowRect, const QRect& clip)
@@ -297,7 +299,7 @@ void ItemGridView::paintRow(QPainter& p, int row, const QRect& rowRect, const QR
 
 void ItemGridView::paintPreview(QPainter& p)
 {
-    const int h = m_metrics.preview;
+    const int h = m_layout.metrics().preview;
     if (h < 24)
         return;
     const QRect area(Margin, Margin, viewport()->width() - 2 * Margin, h - Margin);
@@ -329,41 +331,35 @@ void ItemGridView::paintEvent(QPaintEvent* event)
     ensureLayout();
     QPainter p(viewport());
     p.fillRect(event->rect(), palette().color(QPalette::Base));
-    if (!model() || m_sections.isEmpty())
+    if (!model() || m_layout.sections().isEmpty())
         return;
     if (m_mode == ViewMode::Filmstrip)
         paintPreview(p);
 
     const QPoint offset = contentOffset();
     const QRect visible = event->rect().translated(offset);
-    const bool horizontal = m_metrics.horizontal;
+    const bool horizontal = m_layout.metrics().horizontal;
     const int mainLo = horizontal ? visible.left() : visible.top();
     const int mainHi = horizontal ? visible.right() : visible.bottom();
-    for (int s = std::max(0, sectionAtMain(mainLo)); s < m_sections.size(); ++s) {
-        const Section& sec = m_sections[s];
+    const QList<ItemGridLayout::Section>& sections = m_layout.sections();
+    for (int s = std::max(0, m_layout.sectionAtMain(mainLo)); s < sections.size(); ++s) {
+        const ItemGridLayout::Section& sec = sections[s];
         if (sec.start > mainHi)
             break;
         if (sec.headerExtent > 0)
-            paintHeader(p, s, headerRectContent(s).translated(-offset));
-        if (sec.count == 0)
-            continue;
-        const int first = sec.start + sec.headerExtent;
-        const int lineLo = std::max(0, (mainLo - first) / lineExtent());
-        const int lineHi = std::min(sec.lines - 1, std::max(-1, (mainHi - first) / lineExtent()));
-        if (details()) {
-            for (int l = lineLo; l <= lineHi; ++l)
-                paintRow(p, rowAt(s, l), itemRectContent(s, l).translated(-offset), event->rect());
-            continue;
-        }
+            paintHeader(p, s, m_layout.headerRect(s, horizontalOffset()).translated(-offset));
+        const auto [lineLo, lineHi] = m_layout.linesBetween(s, mainLo, mainHi);
+        const int perLine = m_layout.perLine();
         for (int l = lineLo; l <= lineHi; ++l)
-            for (int slot = 0; slot < m_perLine; ++slot) {
-                const int k = l * m_perLine + slot;
-                if (k >= sec.count)
+            for (int slot = 0; slot < perLine; ++slot) {
+                const Place place{s, l * perLine + slot};
+                if (place.k >= sec.count)
                     break;
-                const QRect cell = itemRectContent(s, k).translated(-offset);
-                if (!cell.intersects(event->rect()))
-                    continue;
-                paintItem(p, modelIndex(rowAt(s, k)), cell);
+                const QRect cell = m_layout.itemRect(place).translated(-offset);
+                if (details())
+                    paintRow(p, rowAt(place), cell, event->rect());
+                else if (cell.intersects(event->rect()))
+                    paintItem(p, indexOf(place), cell);
             }
     }
 

@@ -42,9 +42,9 @@ private:
 
 // Reads numbers off a byte array; every read checks the bytes left, and after the
 // first short read all reads fail.
-class Reader {
+class RecordReader {
 public:
-    explicit Reader(const QByteArray& data) : m_data(data) {}
+    explicit RecordReader(const QByteArray& data) : m_data(data) {}
     qsizetype left() const { return m_data.size() - m_pos; }
     bool ok() const { return m_ok; }
     QByteArray bytes(qsizetype n)
@@ -77,7 +77,7 @@ private:
     bool m_ok = true;
 };
 
-bool readRecord(Reader& in, QByteArray& key, FolderViewState& s)
+bool readRecord(RecordReader& in, QByteArray& key, FolderViewState& s)
 {
     const quint32 keyLength = in.u32();
     if (!in.ok() || keyLength > MaxKeyLength)
@@ -186,7 +186,7 @@ QByteArray ViewStateStore::serialize(int version) const
 bool ViewStateStore::deserialize(const QByteArray& data, int version)
 {
     m_records.clear();
-    Reader in(data);
+    RecordReader in(data);
     if (in.bytes(Magic.size()) != Magic || in.u32() != quint32(version))
         return false;
     const quint32 count = in.u32();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sys/statvfs.h>
 
 namespace {
@@ -108,6 +109,16 @@ QList<ComputerItem> computerChildren(const MountTable& mounts, const QByteArray&
         item.isRemovable = hints.removableDevices.contains(e->device)
                            || under(e->mountPoint, "/media") || under(e->mountPoint, "/run/media");
         items.append(item);
+    }
+    // In a chroot or a container the table may not list the root file system, which
+    // is there all the same: it comes first after the home folder.
+    const auto isRoot = [](const ComputerItem& item) { return item.folder.isRoot(); };
+    if (std::none_of(items.cbegin(), items.cend(), isRoot)) {
+        ComputerItem root;
+        root.folder = ShellFolder::fromPath("/");
+        root.caption = QStringLiteral("/");
+        const bool homeFirst = !items.isEmpty() && items.first().isHome;
+        items.insert(homeFirst ? 1 : 0, root);
     }
     return items;
 }

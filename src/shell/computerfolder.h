@@ -1,10 +1,10 @@
 #pragma once
 // The children of the Computer folder ("我的电脑"): the user's home folder, then
-// every mounted volume a user cares about (the root file system, /home when it is
-// separate, removable, network and other disk mounts; not /proc, /sys, /run, snap
-// loops or other system mounts). Enumerating reads the mount table and /dev and
-// /sys only, never the volumes themselves, so it is safe on the user-interface
-// thread; volumeSpace() is not.
+// every mounted volume a user cares about (the root file system, listed even where
+// the mount table does not show it, as in a chroot; /home when it is separate, removable, network
+// and other disk mounts; not /proc, /sys, /run, snap loops or other system mounts). Enumerating
+// reads the mount table and /dev and /sys only, never the volumes themselves, so it is safe on the
+// user-interface thread; volumeSpace() is not.
 
 #include "shell/mounttable.h"
 #include "shell/shellfolder.h"

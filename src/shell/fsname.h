@@ -25,5 +25,4 @@ QString display(const QString& text);
 /// display(decode(bytes)), quicker for the plain ASCII names most folders hold.
 QString displayBytes(const QByteArray& bytes);
 
-
 } // namespace fsname

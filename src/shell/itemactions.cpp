@@ -80,7 +80,7 @@ QString openWithDefaultApplication(const QByteArray& path)
     GError* error = nullptr;
     gchar* uri = g_filename_to_uri(path.constData(), nullptr, &error);
     if (!uri) {
-        const QString text = QString::fromUtf8(error->message);
+        QString text = QString::fromUtf8(error->message);
         g_error_free(error);
         return text;
     }

@@ -65,7 +65,7 @@ QByteArray free(int dirFd, const QByteArray& name, bool isFolder, bool skipFirst
     if (!skipFirst && !exists(dirFd, name))
         return name;
     for (int n = 2; n < 100000; ++n) {
-        const QByteArray candidate = numbered(name, n, isFolder);
+        QByteArray candidate = numbered(name, n, isFolder);
         if (!exists(dirFd, candidate))
             return candidate;
     }

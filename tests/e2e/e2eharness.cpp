@@ -3,15 +3,18 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTest>
-#include <QThread>
+#include <QTimer>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <poll.h>
 
 namespace e2e {
 
@@ -88,6 +91,31 @@ void forEachWindow(Display* d, Window w, const std::function<void(Window)>& f)
         forEachWindow(d, children[i], f);
     if (children)
         XFree(children);
+}
+
+// A mapped window of process pid that match() accepts; 0 when there is none.
+Window findWindow(Display* d, qint64 pid, const std::function<bool(Window)>& match)
+{
+    Window found = 0;
+    forEachWindow(d, DefaultRootWindow(d), [&](Window w) {
+        if (found || windowPid(d, w) != pid || !match(w))
+            return;
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
+            found = w;
+    });
+    return found;
+}
+
+QByteArray windowTitle(Display* d, Window w)
+{
+    return property(d, w, "_NET_WM_NAME", XInternAtom(d, "UTF8_STRING", False));
+}
+
+bool isOverrideRedirect(Display* d, Window w)
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, w, &a) && a.override_redirect;
 }
 
 } // namespace
@@ -183,10 +211,13 @@ void AppRun::writeData(const QString& name, const QByteArray& bytes) const
         qFatal("e2e: cannot write %s", qPrintable(name));
 }
 
-void AppRun::start(const QStringList& extraEnv)
+void AppRun::start(const QStringList& extraEnv, const QStringList& arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // Off the desktop's own session bus (the program would serve its file-manager name
+    // there), and never one started on demand that would outlive the test.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
@@ -194,33 +225,82 @@ void AppRun::start(const QStringList& extraEnv)
         env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
     m_proc.setProcessEnvironment(env);
     m_proc.setWorkingDirectory(m_dir.path());
-    m_proc.start(m_dir.filePath(QStringLiteral("vorlafile")), {});
+    m_proc.start(m_dir.filePath(QStringLiteral("vorlafile")), arguments);
     if (!m_proc.waitForStarted(5000))
         qFatal("e2e: the program did not start");
 }
 
-WindowId AppRun::waitForWindow(const QString& title, int timeoutMs)
+bool AppRun::waitForX(const std::function<bool(Display*)>& done, int timeoutMs)
 {
     DisplayPtr d = openDisplay();
-    const QByteArray wanted = title.toUtf8();
+    Display* dpy = d.get();
+    const Window root = DefaultRootWindow(dpy);
+    // Windows mapped, unmapped or made under the root, and the properties (titles) of
+    // every window there, wake the wait; the events are asked for before each look,
+    // so none falls between a look and the wait.
+    XSelectInput(dpy, root, SubstructureNotifyMask);
     const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired() && running()) {
-        Window found = 0;
-        forEachWindow(d.get(), DefaultRootWindow(d.get()), [&](Window w) {
-            if (found || windowPid(d.get(), w) != m_proc.processId())
-                return;
-            if (property(d.get(), w, "_NET_WM_NAME", XInternAtom(d.get(), "UTF8_STRING", False))
-                != wanted)
-                return;
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d.get(), w, &a) && a.map_state == IsViewable)
-                found = w;
-        });
-        if (found)
-            return found;
-        QThread::msleep(50);
+    for (;;) {
+        Window rootReturn, parent, *children = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(dpy, root, &rootReturn, &parent, &children, &n)) {
+            for (unsigned int i = 0; i < n; ++i)
+                XSelectInput(dpy, children[i], PropertyChangeMask | StructureNotifyMask);
+            if (children)
+                XFree(children);
+        }
+        XSync(dpy, False);
+        while (XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+        }
+        if (done(dpy))
+            return true;
+        if (deadline.hasExpired() || !running())
+            return false;
+        // The program's end is no X event: look at it at least every 100 ms.
+        pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+        ::poll(&fd, 1, int(std::clamp<qint64>(deadline.remainingTime(), 0, 100)));
     }
-    return 0;
+}
+
+WindowId AppRun::waitForWindow(const QString& title, int timeoutMs)
+{
+    const QByteArray wanted = title.toUtf8();
+    WindowId found = 0;
+    waitForX(
+        [&](Display* d) {
+            found = findWindow(d, m_proc.processId(),
+                               [&](Window w) { return windowTitle(d, w) == wanted; });
+            return found != 0;
+        },
+        timeoutMs);
+    return found;
+}
+
+bool AppRun::waitForWindowGone(const QString& title, int timeoutMs)
+{
+    const QByteArray wanted = title.toUtf8();
+    return !running()
+           || waitForX(
+               [&](Display* d) {
+                   return !findWindow(d, m_proc.processId(),
+                                      [&](Window w) { return windowTitle(d, w) == wanted; });
+               },
+               timeoutMs);
+}
+
+WindowId AppRun::waitForMenu(int timeoutMs)
+{
+    WindowId found = 0;
+    waitForX(
+        [&](Display* d) {
+            found = findWindow(d, m_proc.processId(),
+                               [&](Window w) { return isOverrideRedirect(d, w); });
+            return found != 0;
+        },
+        timeoutMs);
+    return found;
 }
 
 QRect AppRun::geometry(WindowId window) const
@@ -306,7 +386,8 @@ void AppRun::sendKeys(WindowId window, const QString& keys)
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
     QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+                      QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")}
+                          + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 void AppRun::typeText(WindowId window, const QString& text)
@@ -359,32 +440,49 @@ QString AppRun::lastTabState()
     return out.mid(at + marker.size(), end < 0 ? -1 : end - at - marker.size()).trimmed();
 }
 
+bool AppRun::waitForOutput(const std::function<bool(const QByteArray&)>& done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (done(output()))
+            return true;
+        if (deadline.hasExpired() || !running())
+            return done(output());
+        // An event loop rather than waitForReadyRead: servers of the test's own (HTTP,
+        // D-Bus) answer the program from this thread while the wait goes on.
+        QEventLoop loop;
+        QObject::connect(&m_proc, &QProcess::readyRead, &loop, &QEventLoop::quit);
+        QObject::connect(&m_proc, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(std::max<qint64>(1, deadline.remainingTime()), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
 bool AppRun::waitForTabs(const QString& expected, QString* seen, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        *seen = lastTabState();
-        if (*seen == expected)
-            return true;
-        QTest::qWait(50);
-    } while (!deadline.hasExpired());
-    return false;
+    return waitForOutput(
+        [&](const QByteArray&) {
+            *seen = lastTabState();
+            return *seen == expected;
+        },
+        timeoutMs);
 }
 
 qsizetype AppRun::waitForTrace(const QString& text, qsizetype from, int timeoutMs)
 {
     const QByteArray wanted = text.toUtf8();
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        const QByteArray out = output();
-        const qsizetype at = out.indexOf(wanted, from);
-        if (at >= 0) {
+    qsizetype after = -1;
+    waitForOutput(
+        [&](const QByteArray& out) {
+            const qsizetype at = out.indexOf(wanted, from);
+            if (at < 0)
+                return false;
             const qsizetype end = out.indexOf('\n', at);
-            return end < 0 ? out.size() : end + 1;
-        }
-        QTest::qWait(50);
-    } while (!deadline.hasExpired());
-    return -1;
+            after = end < 0 ? out.size() : end + 1;
+            return true;
+        },
+        timeoutMs);
+    return after;
 }
 
 } // namespace e2e

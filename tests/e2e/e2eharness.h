@@ -10,6 +10,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+
+struct _XDisplay;
 
 namespace e2e {
 
@@ -27,11 +30,16 @@ public:
     QByteArray readData(const QString& name) const;
     void writeData(const QString& name, const QByteArray& bytes) const;
 
-    /// Starts the program; extraEnv entries are NAME=value.
-    void start(const QStringList& extraEnv = {});
+    /// Starts the program with arguments; extraEnv entries are NAME=value. The run
+    /// has no session bus unless extraEnv names one (DBUS_SESSION_BUS_ADDRESS).
+    void start(const QStringList& extraEnv = {}, const QStringList& arguments = {});
     /// Waits until a window of this process with the title is mapped; 0 on time-out.
     WindowId waitForWindow(const QString& title = QStringLiteral("vorlaFile 2.0"),
                            int timeoutMs = 10000);
+    /// Waits until no window of this process with the title is mapped; false on time-out.
+    bool waitForWindowGone(const QString& title, int timeoutMs = 10000);
+    /// Waits until a popup (a menu) of this process is mapped; 0 on time-out.
+    WindowId waitForMenu(int timeoutMs = 10000);
     /// The window's frame on the screen.
     QRect geometry(WindowId window) const;
     /// Whether the window is mapped and shows on the screen.
@@ -43,8 +51,8 @@ public:
     WindowId waitForSmallWindow(int maxSide = 64, int timeoutMs = 10000);
     /// Sends WM_DELETE_WINDOW, as a window manager's close button does.
     void requestClose(WindowId window);
-    /// Gives the window the keyboard focus and types a key sequence in xdotool's syntax
-    /// ("ctrl+t", "F1").
+    /// Gives the window the keyboard focus and types keys in xdotool's syntax ("ctrl+t",
+    /// "F1"), several separated by spaces ("Down Down Return").
     void sendKeys(WindowId window, const QString& keys);
     /// Gives the window the keyboard focus and types a text as a person would.
     void typeText(WindowId window, const QString& text);
@@ -64,12 +72,19 @@ public:
     /// Waits until the tab bar's traced state is expected; false, with the last state
     /// seen in *seen, on time-out.
     bool waitForTabs(const QString& expected, QString* seen, int timeoutMs = 8000);
+    /// Waits until done(output) holds, waking on each piece of output the program
+    /// writes; false on time-out or when the program has ended without it.
+    bool waitForOutput(const std::function<bool(const QByteArray&)>& done, int timeoutMs = 8000);
     /// Waits until the output after byte from holds a line containing text; the byte
     /// after that line, or -1 on time-out. Needs the trace log switched on (TraceOn).
     qsizetype waitForTrace(const QString& text, qsizetype from = 0, int timeoutMs = 8000);
     qint64 pid() const { return m_proc.processId(); }
 
 private:
+    /// Waits until done holds, looking again whenever a window under the root is
+    /// mapped, unmapped or changes a property; false on time-out or once the program ended.
+    bool waitForX(const std::function<bool(_XDisplay*)>& done, int timeoutMs);
+
     QTemporaryDir m_dir;
     QProcess m_proc;
     QByteArray m_output;
@@ -118,8 +133,10 @@ inline const QByteArray WideSettings =
 #define VERIFY_TRACE(pos, app, text, from)                                                         \
     do {                                                                                           \
         pos = (app).waitForTrace(text, from);                                                      \
-        QVERIFY2(pos >= 0, qPrintable(QStringLiteral("no trace line with: ") + (text) + "\n"       \
-                                      + QString::fromUtf8((app).output().right(3000))));           \
+        /* QTest cuts a failure message at 1024 bytes: the output's end is logged whole. */        \
+        if (pos < 0)                                                                               \
+            qInfo().noquote() << QString::fromUtf8((app).output().right(6000));                    \
+        QVERIFY2(pos >= 0, qPrintable(QStringLiteral("no trace line with: ") + (text)));           \
     } while (false)
 
 /// Fails the test unless the tab bar's traced state becomes expected in time.

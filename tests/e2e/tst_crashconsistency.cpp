@@ -132,7 +132,8 @@ bool startAndEnd(AppRun& app, const QStringList& env, qsizetype* saveStart = nul
         return false;
     app.kill(SIGTERM);
     if (saveStart)
-        *saveStart = app.waitForTrace(QStringLiteral("Enter TAppManager.SaveAll"), from);
+        // The shim slows every write down, and CI machines are shared.
+        *saveStart = app.waitForTrace(QStringLiteral("Enter TAppManager.SaveAll"), from, 30000);
     return true;
 }
 
@@ -172,8 +173,8 @@ void TestCrashConsistency::referenceRun()
     QElapsedTimer clock;
     qsizetype saveStart = -1;
     QVERIFY2(startAndEnd(app, faultEnv(app, {QStringLiteral("VORLA_SHIM_LOG=") + log}), &saveStart),
-             app.output().right(3000).constData());
-    QVERIFY2(saveStart >= 0, app.output().right(3000).constData());
+             app.output().right(900).constData());
+    QVERIFY2(saveStart >= 0, app.output().right(900).constData());
     clock.start();
     QVERIFY(app.waitForExit());
     m_saveMs = clock.elapsed();
@@ -217,9 +218,9 @@ void TestCrashConsistency::killsLeaveOldOrNewVersions()
                          .arg(QString::fromUtf8(m_operations[op - 1]));
         }
         qsizetype saveStart = -1;
-        QVERIFY2(startAndEnd(app, env, &saveStart), app.output().right(3000).constData());
+        QVERIFY2(startAndEnd(app, env, &saveStart), app.output().right(900).constData());
         if (!atOperation) {
-            QVERIFY2(saveStart >= 0, app.output().right(3000).constData());
+            QVERIFY2(saveStart >= 0, app.output().right(900).constData());
             const int delay = random->bounded(int(m_saveMs) + 1);
             moment = QStringLiteral("%1 ms into the save").arg(delay);
             // Not a wait for something to happen: the delay is the random moment of the kill.
@@ -227,7 +228,7 @@ void TestCrashConsistency::killsLeaveOldOrNewVersions()
             app.kill(SIGKILL);
         }
         // Generous: the shim slows every write down, and CI machines are shared.
-        QVERIFY2(app.waitForExit(30000), app.output().right(3000).constData());
+        QVERIFY2(app.waitForExit(30000), app.output().right(900).constData());
         // A run whose save ended before the moment chosen was not killed.
         if (app.exitStatus() == QProcess::CrashExit)
             ++killed;
@@ -316,7 +317,7 @@ void TestCrashConsistency::injectedErrorsKeepOldFilesAndAreTold()
     for (const QString& name : StateFiles) {
         const QString told =
             QStringLiteral("vorlafile: 无法创建文件 \"%1\"。%2").arg(app.dataFile(name), reason);
-        QVERIFY2(output.contains(told), qPrintable(told + "\n---\n" + output.right(3000)));
+        QVERIFY2(output.contains(told), qPrintable(told + "\n---\n" + output.right(900)));
     }
 }
 

@@ -93,11 +93,21 @@ void TestHotkeysE2E::keysRunTheirCommands()
     AppRun app;
     if (!file.isEmpty())
         app.writeData("hotkeys.xml", file);
-    app.start();
+    app.start(e2e::TraceOn);
     e2e::WindowId window = app.waitForWindow();
     QVERIFY2(window, app.output().constData());
+    qsizetype pos = 0;
+    VERIFY_TRACE(pos, app, QStringLiteral("TabSet state: "), 0); // the first tab is there
+    const qsizetype from = pos;
     app.sendKeys(window, keys);
-    QTest::qWait(500);
+    if (ranAlwaysOnTop) {
+        VERIFY_TRACE(pos, app, QStringLiteral("Topmost on"), from);
+    } else {
+        // A new tab, traced, shows that the keys before it were handled: they did nothing.
+        app.sendKeys(window, QStringLiteral("alt+n"));
+        VERIFY_TRACE(pos, app, QStringLiteral("TabSet->AddTab"), from);
+        QVERIFY(!app.output().mid(from).contains("Topmost on"));
+    }
     // Going on top may give the window a new identity on the server.
     window = app.waitForWindow();
     QVERIFY(window);

@@ -5,7 +5,6 @@
 
 #include "e2eharness.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -48,15 +47,13 @@ void TestPanes::typedPathClickF1AndNewFile()
     const QRegularExpression firstListing(
         QStringLiteral("Browser([12]) listed \\[%1\\] ([0-9]+) items, view 2")
             .arg(QRegularExpression::escape(Computer)));
-    QDeadlineTimer deadline(8000);
     QSet<QString> panesListed;
-    while (panesListed.size() < 2 && !deadline.hasExpired()) {
-        for (const QRegularExpressionMatch& m :
-             firstListing.globalMatch(QString::fromUtf8(app.output())))
+    app.waitForOutput([&](const QByteArray& out) {
+        for (const QRegularExpressionMatch& m : firstListing.globalMatch(QString::fromUtf8(out)))
             if (m.captured(2).toInt() >= 2) // the home folder and at least the root volume
                 panesListed.insert(m.captured(1));
-        QTest::qWait(50);
-    }
+        return panesListed.size() == 2;
+    });
     QCOMPARE(panesListed.size(), 2);
     VERIFY_TABS(app, QStringLiteral("current 0 [我的电脑]"));
 

@@ -12,20 +12,12 @@ using e2e::AppRun;
 namespace {
 
 // Clicks at a point inside a window, as a person with a mouse does.
-void clickAt(e2e::WindowId window, int x, int y)
-{
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("--window"),
-                       QString::number(window), QString::number(x), QString::number(y),
-                       QStringLiteral("click"), QStringLiteral("1")});
-}
-
 // Opens the menu "文件(&F)" (the first entry of the menu bar, at the window's top
 // left) and chooses the entry with the mnemonic key.
 void chooseFileMenuEntry(AppRun& app, e2e::WindowId window, const QString& key)
 {
-    clickAt(window, 25, 14);
-    QTest::qWait(300);
+    app.click(window, QPoint(25, 14));
+    QVERIFY2(app.waitForMenu(), "the menu did not open");
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
 }
 
@@ -43,7 +35,7 @@ void switchDualPanesOff(AppRun& app, e2e::WindowId window, bool confirm = true)
     if (!confirm)
         return;
     app.sendKeys(dialog, QStringLiteral("Return"));
-    QTRY_VERIFY_WITH_TIMEOUT(!app.waitForWindow(QStringLiteral("设置"), 100), 5000);
+    QVERIFY2(app.waitForWindowGone(QStringLiteral("设置")), "the settings dialog stayed open");
 }
 
 bool closed(AppRun& app)

@@ -99,9 +99,16 @@ void TestTabs::tabKeys()
     VERIFY_TABS(app, state(1, 2));
     app.sendKeys(window, QStringLiteral("alt+c"));
     VERIFY_TABS(app, state(0, 1));
+    const qsizetype from = app.output().size();
     app.sendKeys(window, QStringLiteral("alt+c")); // the last tab stays
-    QTest::qWait(300);
-    VERIFY_TABS(app, state(0, 1));
+    // A new tab shows that the close was handled; the strip showed one tab until then.
+    app.sendKeys(window, QStringLiteral("alt+n"));
+    VERIFY_TABS(app, state(1, 2));
+    for (const QByteArray& line : app.output().mid(from).split('\n'))
+        if (const qsizetype at = line.indexOf("TabSet state: "); at >= 0) {
+            const QString seen = QString::fromUtf8(line.mid(at + 14)).trimmed();
+            QVERIFY2(seen == state(0, 1) || seen == state(1, 2), qPrintable(seen));
+        }
     closeAndWait(app, window);
 }
 

@@ -60,13 +60,14 @@ private slots:
 void TestViewsE2E::keysCycleViewSortAndFontAcrossRestarts()
 {
     AppRun app;
-    app.start();
+    app.start(TraceOn);
     e2e::WindowId window = app.waitForWindow();
     QVERIFY2(window, app.output().constData());
-    QTest::qWait(500);                                   // the first listing
-    app.sendKeys(window, QStringLiteral("F2"));          // list -> details
-    app.sendKeys(window, QStringLiteral("shift+Tab"));   // ascending -> descending
-    app.sendKeys(window, QStringLiteral("ctrl+KP_Add")); // 8 -> 9
+    qsizetype pos = 0;
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed ["), 0); // the first listing
+    app.sendKeys(window, QStringLiteral("F2"));                     // list -> details
+    app.sendKeys(window, QStringLiteral("shift+Tab"));              // ascending -> descending
+    app.sendKeys(window, QStringLiteral("ctrl+KP_Add"));            // 8 -> 9
     app.requestClose(window);
     QVERIFY(closed(app));
     auto state = computerState(app);
@@ -76,10 +77,11 @@ void TestViewsE2E::keysCycleViewSortAndFontAcrossRestarts()
     QCOMPARE(fontSize1(app), 9);
 
     // The next run shows the folder as it was left and goes on from there.
-    app.start();
+    const qsizetype secondRun = app.output().size();
+    app.start(TraceOn);
     window = app.waitForWindow();
     QVERIFY(window);
-    QTest::qWait(500);
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed ["), secondRun);
     for (int i = 0; i < 5; ++i) // thumbnails, tiles, filmstrip, large icons, small icons
         app.sendKeys(window, QStringLiteral("F2"));
     app.sendKeys(window, QStringLiteral("shift+Tab")); // descending -> ascending, never none
@@ -110,20 +112,18 @@ void TestViewsE2E::groupedDetailsComesBackAfterARestart()
     app.start(TraceOn);
     e2e::WindowId window = app.waitForWindow();
     QVERIFY2(window, app.output().constData());
-    QTest::qWait(500);
+    qsizetype pos = 0;
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed ["), 0); // the first listing
     app.sendKeys(window, QStringLiteral("F12"));
     app.typeText(window, folder.path());
     app.sendKeys(window, QStringLiteral("Return"));
-    qsizetype pos = 0;
-    VERIFY_TRACE(pos, app, listed.arg(2), 0);
+    VERIFY_TRACE(pos, app, listed.arg(2), pos);
     // The pane menu, on the empty space of pane 1: 按组排列, then its fourth column, 类型.
     const QRect frame = app.geometry(window);
     app.click(window, QPoint(100, frame.height() * 3 / 4), 3);
-    QTest::qWait(300);
-    for (const char* key : {"Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return"}) {
-        app.sendKeys(window, QString::fromLatin1(key));
-        QTest::qWait(100);
-    }
+    QVERIFY2(app.waitForMenu(), "the pane menu did not open");
+    // The menu takes the keys in order, opening the submenu on Right before the next.
+    app.sendKeys(window, QStringLiteral("Down Down Down Right Down Down Down Return"));
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 shows GroupedListView, 3 groups"), pos);
     // Every view F2 comes to shows the three groups (folder, PNG image, text), ending
     // in details.
@@ -148,7 +148,7 @@ void TestViewsE2E::groupedDetailsComesBackAfterARestart()
     app.start(TraceOn);
     window = app.waitForWindow();
     QVERIFY(window);
-    QTest::qWait(500);
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed ["), secondRun);
     app.sendKeys(window, QStringLiteral("F12"));
     app.typeText(window, folder.path());
     app.sendKeys(window, QStringLiteral("Return"));

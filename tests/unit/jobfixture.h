@@ -273,7 +273,7 @@ inline QByteArray outcomes(const JobResult& result, bool topLevelOnly = true)
 /// Whether the test process got its mount namespace (see JOBTEST_MAIN).
 inline bool ownMountNamespace()
 {
-    return qApp->property("vorlaOwnMounts").toBool();
+    return QCoreApplication::instance()->property("vorlaOwnMounts").toBool();
 }
 
 } // namespace jobtest

@@ -99,6 +99,17 @@ void TestFiles::dataFolderBesideExecutableOrPerUser()
     QCOMPARE(resolveDataFolder(blocked), config.path() + "/vorlafile/data/");
     QVERIFY(QFileInfo(config.path() + "/vorlafile/data").isDir());
 
+    // An installed copy keeps no state beside itself, even where it could write there.
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath("bin") && QDir(prefix.path()).mkpath("share/applications"));
+    QCOMPARE(resolveDataFolder(prefix.filePath("bin")), prefix.filePath("bin/data/"));
+    QVERIFY(QDir(prefix.filePath("bin")).rmdir("data"));
+    QFile entry(prefix.filePath("share/applications/vorlafile.desktop"));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.close();
+    QCOMPARE(resolveDataFolder(prefix.filePath("bin")), config.path() + "/vorlafile/data/");
+    QVERIFY(!QFileInfo::exists(prefix.filePath("bin/data")));
+
     const StateFilePaths p = StateFilePaths::in("/d/");
     QCOMPARE(p.settings, QStringLiteral("/d/settings.xml"));
     QCOMPARE(p.states2, QStringLiteral("/d/states2.dat"));

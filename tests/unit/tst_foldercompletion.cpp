@@ -4,11 +4,11 @@
 
 #include "shell/foldercompletion.h"
 #include "shell/fsname.h"
+#include "support/testdir.h"
 
 #include <QDir>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
 #include <sys/stat.h>
@@ -142,7 +142,7 @@ void TestFolderCompletion::readSubFolders()
     QFETCH(QList<QByteArray>, entries);
     QFETCH(QByteArray, folder);
     QFETCH(QList<QByteArray>, expected);
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     makeEntries(root, entries);
     // Root reads every folder: the locked one is read as nobody then.
@@ -178,7 +178,7 @@ void TestFolderCompletion::nameNotUtf8KeepsItsBytes()
     QCOMPARE(found.size(), 1);
     QCOMPARE(fsname::encode(found.first()), QByteArray("/x/") + name);
     // ... and a folder part holding such a name names the same folder again.
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     makeEntries(root, {"d:" + name, "d:" + name + "/inner"});
     const QString part = fsname::decode(root + '/' + name + '/');
@@ -189,7 +189,7 @@ void TestFolderCompletion::nameNotUtf8KeepsItsBytes()
 
 void TestFolderCompletion::requestDeliversTheFolder()
 {
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     makeEntries(root, {"d:alpha", "d:albatross", "f:alfile", "d:.hidden"});
     const QString part = dir.path() + QLatin1Char('/');

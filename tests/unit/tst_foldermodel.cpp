@@ -9,7 +9,9 @@
 #include "shell/fsname.h"
 #include "shell/mimebyname.h"
 #include "shell/naturalcollator.h"
+#include "support/testdir.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 #include <atomic>
 #include <fcntl.h>
@@ -17,6 +19,21 @@
 #include <unistd.h>
 
 namespace {
+
+// Watches models through a test: QAbstractItemModelTester fails the test on any break
+// of the model contract (rows announced and delivered, indexes, parents, data).
+class ModelWatch {
+public:
+    ModelWatch(std::initializer_list<QAbstractItemModel*> models)
+    {
+        for (QAbstractItemModel* model : models)
+            m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::QtTest));
+    }
+
+private:
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
+};
 
 // Made through the file's bytes, since QFile would change a name that is not UTF-8.
 bool makeFile(const QByteArray& path, const QByteArray& content = QByteArray())
@@ -103,7 +120,7 @@ void TestFolderModel::listing()
 {
     QFETCH(bool, showHidden);
     QFETCH(QList<QByteArray>, expected);
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     QVERIFY(makeFile(root + "/a.txt", "hello"));
     QVERIFY(makeFile(root + "/.dot"));
@@ -118,6 +135,7 @@ void TestFolderModel::listing()
     QVERIFY(symlink("nowhere", root + "/dangling") == 0);
 
     FolderModel model;
+    const ModelWatch watch{&model};
     model.setShowHidden(showHidden);
     QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
     QCOMPARE(namesOf(model), QSet<QByteArray>(expected.cbegin(), expected.cend()));
@@ -142,7 +160,7 @@ void TestFolderModel::listing()
 
 void TestFolderModel::detailsOfItems()
 {
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     QVERIFY(makeFile(root + "/a.txt", "hello"));
     QVERIFY(makeFile(root + "/one", "x"));
@@ -156,6 +174,7 @@ void TestFolderModel::detailsOfItems()
     file.close();
 
     FolderModel model;
+    const ModelWatch watch{&model};
     QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
     const auto value = [&](const char* name, int role, int column = 0) {
         return model.index(model.rowOfName(name), column).data(role);
@@ -208,12 +227,13 @@ void TestFolderModel::foldersThatCannotBeListed()
     QFETCH(bool, needsUnprivileged);
     if (needsUnprivileged && geteuid() == 0)
         QSKIP("permissions don't stop the superuser");
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     QVERIFY(makeFile(root + "/file"));
     QVERIFY(mkdir(root + "/locked", 0) == 0);
 
     FolderModel model;
+    const ModelWatch watch{&model};
     QSignalSpy failed(&model, &FolderModel::listingFailed);
     QSignalSpy rebuilt(&model, &FolderModel::rootRebuilt);
     const ShellFolder target = ShellFolder::fromPath(root + relative);
@@ -229,10 +249,11 @@ void TestFolderModel::foldersThatCannotBeListed()
 
 void TestFolderModel::failedBrowseKeepsTheShownFolder()
 {
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     QVERIFY(makeFile(root + "/kept"));
     FolderModel model;
+    const ModelWatch watch{&model};
     QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
     QSignalSpy failed(&model, &FolderModel::listingFailed);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
@@ -248,11 +269,12 @@ void TestFolderModel::vanishedEntriesAreSkipped()
     // The folder is small enough for one read of its entries, so the names removed by
     // the hook while the first item is offered still come from readdir, and their
     // stat fails.
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     for (int i = 0; i < 10; ++i)
         QVERIFY(makeFile(root + "/v" + QByteArray::number(i)));
     FolderModel model;
+    const ModelWatch watch{&model};
     model.setAcceptHook([root] {
         auto first = std::make_shared<std::atomic<bool>>(true);
         return AcceptItemFn([root, first](const FolderItem& item) {
@@ -271,13 +293,14 @@ void TestFolderModel::vanishedEntriesAreSkipped()
 
 void TestFolderModel::newListingCancelsTheRunningOne()
 {
-    QTemporaryDir big, small;
+    TestDir big, small;
     const QByteArray bigRoot = QFile::encodeName(big.path());
     for (int i = 0; i < 20000; ++i)
         QVERIFY(makeFile(bigRoot + "/f" + QByteArray::number(i)));
     QVERIFY(makeFile(QFile::encodeName(small.path()) + "/only"));
 
     FolderModel model;
+    const ModelWatch watch{&model};
     QSignalSpy finished(&model, &FolderModel::enumFinished);
     QSignalSpy rebuilt(&model, &FolderModel::rootRebuilt);
     model.browse(ShellFolder::fromPath(bigRoot));
@@ -298,13 +321,14 @@ void TestFolderModel::newListingCancelsTheRunningOne()
 
 void TestFolderModel::acceptHookSeesSnapshotOfEachListing()
 {
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     for (const char* name : {"keep.txt", "drop.txt", "keep.png"})
         QVERIFY(makeFile(root + '/' + name));
     QByteArray pattern = "keep";
     int snapshots = 0;
     FolderModel model;
+    const ModelWatch watch{&model};
     model.setAcceptHook([&] {
         ++snapshots;
         const QByteArray taken = pattern; // what the listing thread sees
@@ -354,7 +378,7 @@ void TestFolderModel::naturalOrder()
     QFETCH(QList<QByteArray>, files);
     QFETCH(QList<QByteArray>, folders);
     QFETCH(QStringList, expected);
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     for (const QByteArray& f : files)
         QVERIFY(makeFile(root + '/' + f));
@@ -362,6 +386,7 @@ void TestFolderModel::naturalOrder()
         QVERIFY(mkdir(root + '/' + f, 0755) == 0);
     FolderModel model;
     FolderSortModel sorted;
+    const ModelWatch watch{&model, &sorted};
     sorted.setSourceModel(&model);
     QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
     QCOMPARE(shownOrder(sorted), expected);
@@ -391,7 +416,7 @@ void TestFolderModel::otherDirectionMatchesAFullSort_data()
 void TestFolderModel::otherDirectionMatchesAFullSort()
 {
     QFETCH(int, column);
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     struct File {
         const char* name;
@@ -411,6 +436,7 @@ void TestFolderModel::otherDirectionMatchesAFullSort()
         QVERIFY(mkdir(root + '/' + folder, 0755) == 0);
     FolderModel model;
     FolderSortModel flipped, reference;
+    const ModelWatch watch{&model, &flipped, &reference};
     flipped.setSourceModel(&model);
     reference.setSourceModel(&model);
     QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
@@ -433,7 +459,7 @@ void TestFolderModel::otherDirectionMatchesAFullSort()
 
 void TestFolderModel::sortByColumns()
 {
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     QVERIFY(makeFile(root + "/big.txt", QByteArray(3000, 'x')));
     QVERIFY(makeFile(root + "/small.png", "x"));
@@ -451,6 +477,7 @@ void TestFolderModel::sortByColumns()
 
     FolderModel model;
     FolderSortModel sorted;
+    const ModelWatch watch{&model, &sorted};
     sorted.setSourceModel(&model);
     QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
     sorted.sort(FolderColumn::Size);
@@ -512,10 +539,11 @@ namespace {
 
 // A pane's worth of model, sort proxy, selection and notifier over a temporary folder.
 struct WatchedFolder {
-    QTemporaryDir dir;
+    TestDir dir;
     QByteArray root = QFile::encodeName(dir.path());
     FolderModel model;
     FolderSortModel sorted;
+    const ModelWatch watch{&model, &sorted};
     QItemSelectionModel selection{&sorted};
     ChangeNotifier notifier;
     int resets = 0;
@@ -590,13 +618,14 @@ void TestFolderModel::notifierAppliesChangesAsRowEdits()
 
 void TestFolderModel::sortedRowsMoveWithTheirChanges()
 {
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
     QVERIFY(makeFile(root + "/a", "1"));
     QVERIFY(makeFile(root + "/b", "22"));
     QVERIFY(makeFile(root + "/c", "333"));
     FolderModel model;
     FolderSortModel sorted;
+    const ModelWatch watch{&model, &sorted};
     sorted.setSourceModel(&model);
     sorted.sort(FolderColumn::Size);
     QItemSelectionModel selection(&sorted);
@@ -663,7 +692,7 @@ void TestFolderModel::notifierPollsWhereItCannotWatch()
 
 void TestFolderModel::notifierRegistry()
 {
-    QTemporaryDir a, b;
+    TestDir a, b;
     FolderModel one, two;
     QVERIFY(listFolder(one, ShellFolder::fromPath(QFile::encodeName(a.path()))));
     QVERIFY(listFolder(two, ShellFolder::fromPath(QFile::encodeName(b.path()))));
@@ -701,7 +730,7 @@ bool trashItem(const QByteArray& trash, const QByteArray& stored, const QByteArr
 
 void TestFolderModel::trashListing()
 {
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray home = QFile::encodeName(dir.path()) + "/home-trash";
     const QByteArray volume = QFile::encodeName(dir.path()) + "/vol/.Trash-1000";
     for (const QByteArray& t : {home, volume}) {
@@ -723,6 +752,7 @@ void TestFolderModel::trashListing()
                       "[Trash Info]\nPath=photos/pic.png\nDeletionDate=2023-12-31T23:59:59\n"));
 
     FolderModel model;
+    const ModelWatch watch{&model};
     model.setTrashDirsProvider([&] {
         return QList<TrashDir>{{home, QByteArray()},
                                {volume, QFile::encodeName(dir.path()) + "/vol"}};
@@ -797,7 +827,7 @@ void TestFolderModel::trashRecords()
 
 void TestFolderModel::computerFolder()
 {
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray home = QFile::encodeName(dir.path());
     const MountTable mounts({{"/", "/", "ext4", "/dev/sda1", "8:1"},
                              {"/media/usb", "/", "vfat", "/dev/sdb1", "8:17"},
@@ -805,6 +835,7 @@ void TestFolderModel::computerFolder()
     VolumeHints hints;
     hints.labelBySource.insert("/dev/sdb1", QStringLiteral("STICK"));
     FolderModel model;
+    const ModelWatch watch{&model};
     model.setComputerProvider([&] { return computerChildren(mounts, home, hints); });
     QVERIFY(listFolder(model, ShellFolder::computer()));
     QCOMPARE(model.rowCount(), 3);

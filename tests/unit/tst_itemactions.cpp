@@ -3,8 +3,8 @@
 
 #include "shell/fsname.h"
 #include "shell/itemactions.h"
+#include "support/testdir.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
 #include <sys/stat.h>
@@ -77,7 +77,7 @@ void TestItemActions::rename()
     QFETCH(QByteArray, expectedName);
     QFETCH(QString, messagePart);
 
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray folder = QFile::encodeName(dir.path());
     if (oldName != "gone")
         makeFile(folder + '/' + oldName, "content");

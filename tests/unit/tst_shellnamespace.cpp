@@ -5,6 +5,7 @@
 #include "shell/fsname.h"
 #include "shell/mounttable.h"
 #include "shell/shellfolder.h"
+#include "support/testdir.h"
 
 #include <QtTest>
 #include <sys/stat.h>
@@ -42,6 +43,7 @@ private slots:
     void attributesOfRealFolders();
     void mountTable();
     void computerVolumes();
+    void computerListsTheRootWhereTheTableDoesNot();
 };
 
 void TestShellNamespace::parsingNames_data()
@@ -213,7 +215,7 @@ void TestShellNamespace::readerReportsWhatItConsumed()
 
 void TestShellNamespace::attributesOfRealFolders()
 {
-    QTemporaryDir dir;
+    TestDir dir;
     const QByteArray base = fsname::encode(dir.path());
     QCOMPARE(::mkdir(base + "/caf\xe9", 0755), 0); // Qt would re-encode the name
     QFile file(dir.filePath("file.txt"));
@@ -255,8 +257,11 @@ void TestShellNamespace::mountTable()
     QCOMPARE(table.find("/homefoo")->mountPoint, QByteArray("/"));
     QCOMPARE(table.find("/home/u/my nas/film")->fsType, QByteArray("nfs4"));
     // Nothing on the dead server is asked: it is taken for a folder.
+    // The system's own table: in a chroot or a container it may not list "/".
     const MountTable real = MountTable::current();
-    QVERIFY(real.find("/"));
+    const bool rootListed = std::any_of(real.entries().cbegin(), real.entries().cend(),
+                                        [](const MountEntry& e) { return e.mountPoint == "/"; });
+    QCOMPARE(real.find("/") != nullptr, rootListed);
 }
 
 void TestShellNamespace::computerVolumes()
@@ -291,6 +296,22 @@ void TestShellNamespace::computerVolumes()
                                "/home/u/remote|/home/u/remote|net"}));
     // The folder a volume leads to is its mount point; its parent is the file system's.
     QCOMPARE(items.at(3).folder.parent().parsingName(), QString("/run/media/u"));
+}
+
+void TestShellNamespace::computerListsTheRootWhereTheTableDoesNot()
+{
+    // A chroot's table shows only what was mounted inside it.
+    const MountTable chroot = MountTable::parse("2 1 0:4 / /proc rw - proc proc rw\n"
+                                                "9 1 0:60 / /mnt/nas rw - nfs4 srv:/export rw\n");
+    QStringList got;
+    for (const ComputerItem& i : computerChildren(chroot, "/root", {}))
+        got << i.folder.parsingName() + "|" + i.caption;
+    QCOMPARE(got, QStringList({"/root|root", "/|/", "/mnt/nas|/mnt/nas"}));
+    // Root's home is the root folder: it is listed once.
+    got.clear();
+    for (const ComputerItem& i : computerChildren(MountTable(), "/", {}))
+        got << i.folder.parsingName();
+    QCOMPARE(got, QStringList({"/"}));
 }
 
 QTEST_GUILESS_MAIN(TestShellNamespace)

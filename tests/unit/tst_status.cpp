@@ -355,10 +355,10 @@ void TestStatus::terminalCandidates_data()
                                     << QList<QStringList>{{"kitty --single-instance"},
                                                           {"kitty", "--single-instance"},
                                                           {"x-terminal-emulator"}};
-    QTest::newRow("quoted path")
-        << "\"/opt/my term/t\" -e"
-        << QList<QStringList>{
-               {"\"/opt/my term/t\" -e"}, {"/opt/my term/t", "-e"}, {"x-terminal-emulator"}};
+    QTest::newRow("quoted path") << "\"/opt/my term/t\" -e"
+                                 << QList<QStringList>{{"\"/opt/my term/t\" -e"},
+                                                       {"/opt/my term/t", "-e"},
+                                                       {"x-terminal-emulator"}};
 }
 
 void TestStatus::terminalCandidates()

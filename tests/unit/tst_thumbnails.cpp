@@ -87,7 +87,7 @@ struct HeldMaker {
         {
             QMutexLocker lock(&mutex);
             asked.append(path);
-            onOwnerThread |= QThread::currentThread() == qApp->thread();
+            onOwnerThread |= QThread::currentThread() == QCoreApplication::instance()->thread();
         }
         const int now = ++running;
         for (int p = peak; now > p && !peak.compare_exchange_weak(p, now);) {}

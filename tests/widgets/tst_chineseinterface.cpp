@@ -6,8 +6,8 @@
 #include "folderfixture.h"
 #include "panes/browserpane.h"
 #include "shell/foldermodel.h"
-#include "shell/foldersortmodel.h"
 #include "shell/folderroles.h"
+#include "shell/foldersortmodel.h"
 #include "shell/mimebyname.h"
 
 #include <QColorDialog>

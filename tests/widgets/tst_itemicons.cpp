@@ -6,8 +6,8 @@
 #include "panes/browserpane.h"
 #include "panes/itemgridview.h"
 #include "shell/foldermodel.h"
-#include "shell/foldersortmodel.h"
 #include "shell/folderroles.h"
+#include "shell/foldersortmodel.h"
 #include "shell/itemicon.h"
 
 #include <QListView>
