@@ -32,17 +32,7 @@ double limitMs(const QByteArray& path)
 {
     QElapsedTimer clock;
     clock.start();
-    const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = fdopendir(fd);
-    long sum = 0;
-    while (const dirent* e = readdir(dir)) {
-        struct statx sx;
-        if (statx(fd, e->d_name, AT_SYMLINK_NOFOLLOW,
-                  STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME, &sx)
-            == 0)
-            sum += long(sx.stx_size);
-    }
-    closedir(dir);
+    const long sum = readEveryEntry(path);
     return clock.nsecsElapsed() / 1e6 + (sum < 0 ? 1 : 0);
 }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +61,26 @@ inline QByteArray makeFolder(const QByteArray& parent, int count, bool varied = 
         close(fd);
     }
     return path;
+}
+
+/// The machine's limit for a listing: every entry of path read and examined with
+/// statx, nothing kept. Returns a sum of sizes, so the work cannot be left out.
+inline long readEveryEntry(const QByteArray& path)
+{
+    const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fdopendir(fd);
+    if (!dir)
+        return 0;
+    long sum = 0;
+    while (const dirent* e = readdir(dir)) {
+        struct statx sx;
+        if (statx(fd, e->d_name, AT_SYMLINK_NOFOLLOW,
+                  STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME, &sx)
+            == 0)
+            sum += long(sx.stx_size);
+    }
+    closedir(dir);
+    return sum;
 }
 
 /// Measures the longest gap between ticks of a timer on the user-interface thread.

@@ -277,15 +277,15 @@ void TAppManager::ReleaseAll()
 void TAppManager::StartTimers()
 {
     trace::message(QStringLiteral("[Starting timers..]"));
-    m_form->workTimer()->start();
-    m_form->foregroundTimer()->start();
+    m_form->setWorkTimerRunning(true);
+    m_form->setForegroundTimerRunning(true);
 }
 
 void TAppManager::StopTimers()
 {
     trace::message(QStringLiteral("[Stopping timers..]"));
-    m_form->workTimer()->stop();
-    m_form->foregroundTimer()->stop();
+    m_form->setWorkTimerRunning(false);
+    m_form->setForegroundTimerRunning(false);
 }
 
 void TAppManager::SetButtonImages()

@@ -72,7 +72,6 @@ QToolButton* makeButton(const char* name, QToolBar* bar, const QString& hint)
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(buttonimages::tinyImage(buttonimages::imageOf(button->objectName())));
     button->setToolTip(hint);
     button->setAccessibleName(hint);
     button->setAutoRaise(true);
@@ -123,12 +122,43 @@ TForm1::TForm1(UserMessages* messages) : m_messages(messages)
     status->setObjectName(QStringLiteral("AppStatusBar"));
     setStatusBar(status);
 
+    // Neither timer ticks on a clock: an idle program is not woken. The work timer trims
+    // 2 s after the latest big work; the foreground timer updates once after changes.
     m_workTimer = new QTimer(this);
+    m_workTimer->setSingleShot(true);
     m_workTimer->setInterval(2000);
     connect(m_workTimer, &QTimer::timeout, this, &TForm1::WorkTimerTimer);
     m_foregroundTimer = new QTimer(this);
-    m_foregroundTimer->setInterval(100);
+    m_foregroundTimer->setSingleShot(true);
+    m_foregroundTimer->setInterval(0);
     connect(m_foregroundTimer, &QTimer::timeout, this, &TForm1::ForegroundTimerTimer);
+    // The window counts as in front for one sample period after it left: a click on
+    // the tray icon takes the focus from it before the click is handled.
+    m_foregroundLapse = new QTimer(this);
+    m_foregroundLapse->setSingleShot(true);
+    m_foregroundLapse->setInterval(100);
+    connect(m_foregroundLapse, &QTimer::timeout, this, [this] {
+        if (m_foregroundTimerRunning && m_appManager)
+            m_appManager->TrayIcon().LastForeground = isActiveWindow();
+    });
+    // What the foreground buttons show changes with these.
+    connect(m_pathBox, &PathBox::PathChange, this, &TForm1::requestForegroundUpdate);
+    for (QComboBox* box : {m_favoritesList, m_layoutsList}) {
+        connect(box, &QComboBox::editTextChanged, this, &TForm1::requestForegroundUpdate);
+        connect(box->model(), &QAbstractItemModel::rowsInserted, this,
+                &TForm1::requestForegroundUpdate);
+        connect(box->model(), &QAbstractItemModel::rowsRemoved, this,
+                &TForm1::requestForegroundUpdate);
+        connect(box->model(), &QAbstractItemModel::modelReset, this,
+                &TForm1::requestForegroundUpdate);
+        connect(box->model(), &QAbstractItemModel::dataChanged, this,
+                &TForm1::requestForegroundUpdate);
+    }
+    for (BrowserPane* pane : {m_browser1, m_browser2}) {
+        connect(pane, &BrowserPane::RootRebuild, this, &TForm1::requestForegroundUpdate);
+        connect(pane, &BrowserPane::BrowseFailed, this, &TForm1::requestForegroundUpdate);
+        connect(pane, &BrowserPane::EnumFinished, this, &TForm1::requestTrim);
+    }
     m_firstTimeTimer = new QTimer(this);
     m_firstTimeTimer->setInterval(50);
     connect(m_firstTimeTimer, &QTimer::timeout, this, &TForm1::FirstTimeTimerTimer);
@@ -145,7 +175,7 @@ TForm1::TForm1(UserMessages* messages) : m_messages(messages)
         m_finalSaveDone = true;
     });
 
-    m_workTimer->start(); // runs from the window's creation
+    setWorkTimerRunning(true); // runs from the window's creation
     FormCreate();
 }
 
@@ -488,6 +518,8 @@ void TForm1::FormCreate()
 {
     m_appManager = std::make_unique<TAppManager>(this);
     m_appManager->Start();
+    connect(&m_appManager->activePane(), &ActivePane::changed, this,
+            &TForm1::requestForegroundUpdate);
     m_appManager->TrayIcon().setMenu(m_trayMenu, m_trayMinimize, m_trayRestore);
     if (!m_appManager->VorlaSettings().GetValue(SettingKey::OneInstance)
         || m_appManager->LimitInstances()) {
@@ -629,6 +661,14 @@ Pane TForm1::InactiveIndex() const
 void TForm1::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && m_foregroundTimerRunning && m_appManager) {
+        if (isActiveWindow()) {
+            m_foregroundLapse->stop();
+            m_appManager->TrayIcon().LastForeground = true;
+        } else if (!m_foregroundLapse->isActive()) {
+            m_foregroundLapse->start();
+        }
+    }
     if (event->type() != QEvent::WindowStateChange || !m_appManager || !m_running)
         return;
     const bool wasMinimized =
@@ -707,6 +747,36 @@ void TForm1::SessionCommitData()
     m_appManager->SaveAll();
 }
 
+void TForm1::setWorkTimerRunning(bool on)
+{
+    m_workTimerRunning = on;
+    if (!on)
+        m_workTimer->stop();
+}
+
+void TForm1::requestTrim()
+{
+    if (m_workTimerRunning)
+        m_workTimer->start();
+}
+
+void TForm1::setForegroundTimerRunning(bool on)
+{
+    m_foregroundTimerRunning = on;
+    if (on) {
+        requestForegroundUpdate();
+    } else {
+        m_foregroundTimer->stop();
+        m_foregroundLapse->stop();
+    }
+}
+
+void TForm1::requestForegroundUpdate()
+{
+    if (m_foregroundTimerRunning && !m_foregroundTimer->isActive())
+        m_foregroundTimer->start();
+}
+
 void TForm1::WorkTimerTimer()
 {
     // Hands freed memory back to the system; a failure changes nothing.
@@ -715,7 +785,9 @@ void TForm1::WorkTimerTimer()
 
 void TForm1::ForegroundTimerTimer()
 {
-    m_appManager->TrayIcon().LastForeground = isActiveWindow();
+    // Within a sample period after the window left the front it still counts as in front.
+    if (!m_foregroundLapse->isActive())
+        m_appManager->TrayIcon().LastForeground = isActiveWindow();
     if (!m_foregroundButtonsFound) {
         // Looked up once: the toolbars are built with the window.
         for (int i = 0; i < ForegroundButtonCount; ++i)

@@ -71,8 +71,16 @@ public:
     ToolbarSet* toolbars() const { return m_toolbars; }
     QComboBox* favoritesList() const { return m_favoritesList; }
     QTimer* firstTimeTimer() const { return m_firstTimeTimer; }
-    QTimer* workTimer() const { return m_workTimer; }
-    QTimer* foregroundTimer() const { return m_foregroundTimer; }
+    /// The work timer: while it runs, memory is handed back to the system a while after
+    /// big work (a listing done), rather than on a clock that wakes an idle program.
+    bool workTimerRunning() const { return m_workTimerRunning; }
+    void setWorkTimerRunning(bool on);
+    /// The foreground timer: while it runs, the navigation and delete buttons follow
+    /// the history, the panes and the boxes as they change, and the tray icon knows
+    /// whether the window was in front (LastForeground). It acts on those changes,
+    /// not on a clock.
+    bool foregroundTimerRunning() const { return m_foregroundTimerRunning; }
+    void setForegroundTimerRunning(bool on);
 
     Pane InactiveIndex() const;
     /// A pane built its root anew: the change notifier watches the folder it shows.
@@ -121,6 +129,11 @@ public:
     void SessionCommitData();
     void WorkTimerTimer();
     void ForegroundTimerTimer();
+    /// Big work was done: the work timer trims memory a while later.
+    void requestTrim();
+    /// Something the foreground timer shows may have changed: it updates once the
+    /// events of the moment are handled.
+    void requestForegroundUpdate();
 
     // The customization dialogs of the menu "文件(&F)".
     void SettingsMenuItemClick();
@@ -225,8 +238,11 @@ private:
     ToolbarSet* m_toolbars = nullptr;
     TResizeTB* m_resizeDialog = nullptr;
     QTimer* m_firstTimeTimer = nullptr;
-    QTimer* m_workTimer = nullptr;
-    QTimer* m_foregroundTimer = nullptr;
+    QTimer* m_workTimer = nullptr;       // single shot: the trim after big work
+    QTimer* m_foregroundTimer = nullptr; // single shot: gathers changes into one update
+    QTimer* m_foregroundLapse = nullptr; // the window left the front this long ago
+    bool m_workTimerRunning = false;
+    bool m_foregroundTimerRunning = false;
     TActionList* m_actions = nullptr;
     QMenu* m_trayMenu = nullptr;
     QAction* m_trayMinimize = nullptr;

@@ -3,6 +3,7 @@
 #include "chrome/toolbarpositions.h"
 
 #include "base/trace.h"
+#include "shell/itemicon.h"
 
 #include <QAction>
 #include <QIcon>
@@ -128,9 +129,9 @@ void ToolbarSet::addCloseButtons()
         QToolBar* bar = m_bars[tag];
         auto* close = new QToolButton(bar);
         close->setObjectName(bar->objectName() + QStringLiteral("Close"));
-        close->setIcon(
-            QIcon::fromTheme(QStringLiteral("window-close"),
-                             bar->style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
+        close->setIcon(itemicon::themedOr(QStringLiteral("window-close"), [bar] {
+            return bar->style()->standardIcon(QStyle::SP_TitleBarCloseButton);
+        }));
         close->setToolTip(QStringLiteral("关闭"));
         close->setAccessibleName(QStringLiteral("关闭 %1").arg(bar->windowTitle()));
         close->setAutoRaise(true);

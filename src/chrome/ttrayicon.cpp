@@ -4,27 +4,83 @@
 #include "chrome/appicon.h"
 #include "chrome/windowstates.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QWidget>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <xcb/xcb.h>
 
 namespace {
 
-// How often the desktop is asked whether it has a notification area.
+// How often the desktop is asked whether it has a notification area, where the X
+// server cannot tell us when one comes or goes.
 constexpr int TrayWatchMs = 1000;
+// After the tray's selection changed: when to look again, and how often.
+constexpr int FollowUpMs = 250;
+constexpr int FollowUps = 4;
 
 } // namespace
+
+/// Asks the X server to report every change of owner of the notification area's
+/// selection (_NET_SYSTEM_TRAY_Sn): a tray starting takes it, a tray ending drops it.
+class TTrayIcon::SelectionWatch : public QAbstractNativeEventFilter {
+public:
+    explicit SelectionWatch(std::function<void()> changed) : m_changed(std::move(changed)) {}
+    ~SelectionWatch() override { qApp->removeNativeEventFilter(this); }
+
+    /// False where there is no X server to ask.
+    bool start()
+    {
+        auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        Display* d = x11 ? x11->display() : nullptr;
+        int errorBase = 0;
+        if (!d || !XFixesQueryExtension(d, &m_eventBase, &errorBase))
+            return false;
+        const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreen(d));
+        const Atom selection = XInternAtom(d, name.constData(), False);
+        XFixesSelectSelectionInput(d, DefaultRootWindow(d), selection,
+                                   XFixesSetSelectionOwnerNotifyMask
+                                       | XFixesSelectionWindowDestroyNotifyMask
+                                       | XFixesSelectionClientCloseNotifyMask);
+        XFlush(d);
+        qApp->installNativeEventFilter(this);
+        return true;
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType == "xcb_generic_event_t") {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if ((event->response_type & 0x7f) == m_eventBase + XFixesSelectionNotify)
+                m_changed();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+    int m_eventBase = 0;
+};
 
 TTrayIcon::TTrayIcon(QWidget* window, WindowStates& states) : m_window(window), m_states(states)
 {
     m_trayWatch.setInterval(TrayWatchMs);
     connect(&m_trayWatch, &QTimer::timeout, this, &TTrayIcon::checkTray);
+    m_followUp.setInterval(FollowUpMs);
+    connect(&m_followUp, &QTimer::timeout, this, [this] {
+        checkTray();
+        if (++m_followUps >= FollowUps)
+            m_followUp.stop();
+    });
 }
 
 TTrayIcon::~TTrayIcon()
 {
+    delete m_selectionWatch;
     delete m_icon;
 }
 
@@ -35,7 +91,16 @@ void TTrayIcon::Setup()
     m_icon = new QSystemTrayIcon(appIcon(), this);
     m_icon->setToolTip(QStringLiteral("vorlaFile 2"));
     connect(m_icon, &QSystemTrayIcon::activated, this, &TTrayIcon::activated);
-    m_trayWatch.start();
+    m_selectionWatch = new SelectionWatch([this] {
+        checkTray();
+        m_followUps = 0;
+        m_followUp.start();
+    });
+    if (!m_selectionWatch->start()) {
+        delete m_selectionWatch;
+        m_selectionWatch = nullptr;
+        m_trayWatch.start();
+    }
     trace::message(QStringLiteral("Tray %1").arg(
         m_modes.trayAvailable() ? QStringLiteral("available") : QStringLiteral("not available")));
 }
@@ -92,6 +157,9 @@ void TTrayIcon::HideAppButton()
 void TTrayIcon::ReleaseIcon()
 {
     m_trayWatch.stop();
+    m_followUp.stop();
+    delete m_selectionWatch;
+    m_selectionWatch = nullptr;
     m_modes.ReleaseIcon();
     if (m_icon)
         m_icon->hide();

@@ -86,5 +86,14 @@ private:
     QPointer<QAction> m_restoreItem;
     std::function<bool()> m_availabilityCheck;
     std::function<bool()> m_showTaskBarButton;
+    /// Follows the X server's notification-area selection: a tray that comes or goes
+    /// is looked for as it happens, not by asking the desktop on a clock.
+    class SelectionWatch;
+    SelectionWatch* m_selectionWatch = nullptr;
+    /// Where the desktop does not tell (no X server), the tray is asked for on a clock.
     QTimer m_trayWatch;
+    /// After the selection changed, the tray is looked for a few times, since Qt learns
+    /// of the new tray from messages that come after the change.
+    QTimer m_followUp;
+    int m_followUps = 0;
 };

@@ -4,11 +4,16 @@
 #include "shell/folderroles.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QRawFont>
 #include <QTreeView>
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -161,4 +166,79 @@ void PaneItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         return;
     }
     m_onRename(index, line->text());
+}
+
+QSize PaneItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* list = qobject_cast<const QListView*>(option.widget);
+    if (list && list->viewMode() == QListView::ListMode && !list->wordWrap()
+        && index.column() == 0) {
+        const QVariant icon = index.data(Qt::DecorationRole);
+        const bool hasIcon = icon.canConvert<QIcon>() && !icon.value<QIcon>().isNull();
+        const QSize quick = quickListSize(option, index.data(Qt::DisplayRole).toString(), hasIcon);
+        if (quick.isValid())
+            return quick;
+    }
+    return QStyledItemDelegate::sizeHint(option, index);
+}
+
+QSize PaneItemDelegate::quickListSize(const QStyleOptionViewItem& option, const QString& text,
+                                      bool hasIcon) const
+{
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    if (text.isEmpty() || option.features & QStyleOptionViewItem::WrapText)
+        return QSize();
+    if (m_quickStyle != style || m_quickIconSize != option.decorationSize
+        || m_quickFont != option.font) {
+        m_quickStyle = style;
+        m_quickIconSize = option.decorationSize;
+        m_quickFont = option.font;
+        m_advances.assign(0x10000, 0.f);
+        // An item of one character, measured as the style measures it: the rest of its
+        // width is the icon and the margins.
+        const QString probe = QStringLiteral("M");
+        const QFontMetricsF fm(option.font);
+        for (int icon = 0; icon < 2; ++icon) {
+            QStyleOptionViewItem opt = option;
+            opt.features = QStyleOptionViewItem::HasDisplay;
+            if (icon)
+                opt.features |= QStyleOptionViewItem::HasDecoration;
+            opt.text = probe;
+            opt.decorationPosition = QStyleOptionViewItem::Left;
+            const QSize size =
+                style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+            m_quickHeight[icon] = size.height();
+            m_quickExtra[icon] = size.width() - int(std::ceil(fm.horizontalAdvance(probe)));
+        }
+    }
+    float width = 0;
+    std::unique_ptr<QFontMetricsF> fm;
+    std::unique_ptr<QRawFont> primary;
+    for (const QChar c : text) {
+        float& advance = m_advances[c.unicode()];
+        if (advance == 0.f) {
+            if (!fm) {
+                fm = std::make_unique<QFontMetricsF>(m_quickFont);
+                primary = std::make_unique<QRawFont>(QRawFont::fromFont(m_quickFont));
+            }
+            // Only characters the font itself has (another font's may make the line
+            // higher), drawn left to right, each on its own: their advances add up to
+            // the width of the name.
+            const QChar::Category cat = c.category();
+            const QChar::Direction dir = c.direction();
+            const bool alone =
+                c.unicode() >= 0x20 && !c.isSurrogate() && cat != QChar::Mark_NonSpacing
+                && cat != QChar::Mark_SpacingCombining && cat != QChar::Mark_Enclosing
+                && cat != QChar::Other_Format && cat != QChar::Other_Control && dir != QChar::DirR
+                && dir != QChar::DirAL && dir != QChar::DirRLE && dir != QChar::DirRLO
+                && dir != QChar::DirRLI && primary->supportsCharacter(c);
+            advance = alone ? std::max(0.001f, float(fm->horizontalAdvance(c))) : -1.f;
+        }
+        if (advance < 0)
+            return QSize();
+        width += advance;
+    }
+    // One pixel more for the rounding of the advances a line is laid out with.
+    return QSize(m_quickExtra[hasIcon] + int(std::ceil(width)) + 1, m_quickHeight[hasIcon]);
 }

@@ -6,8 +6,10 @@
 
 #include "panes/paneview.h"
 
+#include <QFont>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <vector>
 
 class QAbstractItemView;
 class QHeaderView;
@@ -37,7 +39,28 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
+    /// In the list view, whose columns are as wide as their widest name, an item's size
+    /// is its icon and margins (measured once per font) and the advances of its
+    /// characters (each measured once), not the name shaped anew: laying out a folder of
+    /// 100,000 names costs little more than reading them. A name with a character whose
+    /// width depends on its neighbours or on another font (combining marks, right-to-left
+    /// scripts, characters the font lacks) is measured in full.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    /// The size of an item of the list view with this text, or an invalid size when the
+    /// text must be measured in full.
+    QSize quickListSize(const QStyleOptionViewItem& option, const QString& text,
+                        bool hasIcon) const;
+
     RenameHandler m_onRename;
+    // What quickListSize measured once: for this font, style and icon size, an item's
+    // height and its width besides the text (with and without an icon); and each
+    // character's advance (0 not measured yet, negative when it must not be summed).
+    mutable QFont m_quickFont;
+    mutable const QStyle* m_quickStyle = nullptr;
+    mutable QSize m_quickIconSize;
+    mutable int m_quickHeight[2] = {0, 0};
+    mutable int m_quickExtra[2] = {0, 0};
+    mutable std::vector<float> m_advances;
 };

@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -30,6 +31,8 @@ ChangeNotifier::ChangeNotifier(QObject* parent) : QObject(parent)
     connect(&m_dispatchTimer, &QTimer::timeout, this, &ChangeNotifier::dispatch);
     m_pollTimer.setInterval(PollIntervalMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &ChangeNotifier::poll);
+    m_volumeTimer.setInterval(VolumeRefreshMs);
+    connect(&m_volumeTimer, &QTimer::timeout, this, &ChangeNotifier::rereadVolumes);
     m_trashWatchPath =
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                           + QStringLiteral("/Trash/files"));
@@ -40,6 +43,9 @@ ChangeNotifier::~ChangeNotifier()
     releaseAll();
     if (m_fd >= 0)
         ::close(m_fd);
+    delete m_mountsNotifier;
+    if (m_mountsFd >= 0)
+        ::close(m_mountsFd);
 }
 
 void ChangeNotifier::registerPane(int pane, FolderModel* model)
@@ -73,6 +79,7 @@ void ChangeNotifier::releaseAll()
         unregisterPane(pane);
     m_dispatchTimer.stop();
     m_pollTimer.stop();
+    m_volumeTimer.stop();
 }
 
 void ChangeNotifier::dropWatch(Pane& pane)
@@ -88,6 +95,7 @@ void ChangeNotifier::dropWatch(Pane& pane)
     }
     pane.wd = -1;
     pane.polling = false;
+    pane.mounts = false;
     pane.watchedPath.clear();
     pane.names.clear();
     pane.rereadAll = false;
@@ -96,7 +104,7 @@ void ChangeNotifier::dropWatch(Pane& pane)
 bool ChangeNotifier::defaultPollDecision(const ShellFolder& folder) const
 {
     if (folder.kind() == ShellFolder::Kind::Computer)
-        return true; // volumes come and go without an event in any folder
+        return true; // when the mount table cannot be watched
     if (folder.kind() != ShellFolder::Kind::FileSystem)
         return false;
     const MountTable mounts = MountTable::current();
@@ -116,6 +124,14 @@ void ChangeNotifier::watchFolder(int pane, const ShellFolder& folder)
     p.folder = folder;
     if (!folder.isValid())
         return;
+    // Volumes come and go without an event in any folder, but the kernel tells of
+    // every change of the mount table.
+    if (folder.kind() == ShellFolder::Kind::Computer && !m_pollDecider && watchMounts()) {
+        p.mounts = true;
+        if (!m_volumeTimer.isActive())
+            m_volumeTimer.start();
+        return;
+    }
     const bool poll = m_pollDecider ? m_pollDecider(folder) : defaultPollDecision(folder);
     QByteArray path = folder.kind() == ShellFolder::Kind::Trash ? m_trashWatchPath : folder.path();
     if (!poll && !path.isEmpty() && m_fd >= 0) {
@@ -130,6 +146,35 @@ void ChangeNotifier::watchFolder(int pane, const ShellFolder& folder)
     p.polling = true;
     if (!m_pollTimer.isActive())
         m_pollTimer.start();
+}
+
+bool ChangeNotifier::watchMounts()
+{
+    if (m_mountsNotifier)
+        return true;
+    // The mount table of this process signals a change as an exceptional condition.
+    m_mountsFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (m_mountsFd < 0)
+        return false;
+    m_mountsNotifier = new QSocketNotifier(m_mountsFd, QSocketNotifier::Exception, this);
+    connect(m_mountsNotifier, &QSocketNotifier::activated, this, &ChangeNotifier::rereadVolumes);
+    return true;
+}
+
+void ChangeNotifier::rereadVolumes()
+{
+    bool any = false;
+    for (Pane& p : m_panes)
+        if (p.mounts) {
+            p.rereadAll = true;
+            any = true;
+        }
+    if (!any) {
+        m_volumeTimer.stop();
+        return;
+    }
+    if (!m_dispatchTimer.isActive())
+        m_dispatchTimer.start();
 }
 
 ShellFolder ChangeNotifier::watchedFolder(int pane) const

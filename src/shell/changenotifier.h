@@ -25,6 +25,9 @@ public:
     static constexpr int DispatchDelayMs = 250;
     /// How often a polled folder is read again.
     static constexpr int PollIntervalMs = 2000;
+    /// The Computer folder is read again when the mount table changes (the kernel tells),
+    /// and this often for the free space of its volumes.
+    static constexpr int VolumeRefreshMs = 30000;
 
     explicit ChangeNotifier(QObject* parent = nullptr);
     ~ChangeNotifier() override;
@@ -62,12 +65,18 @@ private:
         QByteArray watchedPath;
         int wd = -1;
         bool polling = false;
+        bool mounts = false; ///< the Computer folder, read again as mounts change
         bool rereadAll = false;
         QSet<QByteArray> names;
     };
     void readEvents();
     void dispatch();
     void poll();
+    /// Opens the mount table to hear of its changes; false where it cannot be.
+    bool watchMounts();
+    /// The mount table changed, or the volumes' free space is due: the Computer folder
+    /// is read again.
+    void rereadVolumes();
     void dropWatch(Pane& pane);
     bool defaultPollDecision(const ShellFolder& folder) const;
 
@@ -76,6 +85,9 @@ private:
     QHash<int, Pane> m_panes;
     QTimer m_dispatchTimer;
     QTimer m_pollTimer;
+    int m_mountsFd = -1;
+    QSocketNotifier* m_mountsNotifier = nullptr;
+    QTimer m_volumeTimer;
     std::function<bool(const ShellFolder&)> m_pollDecider;
     QByteArray m_trashWatchPath;
 };

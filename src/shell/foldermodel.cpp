@@ -505,14 +505,7 @@ QString FolderModel::displayText(const FolderItem& item, FolderColumnSpec::Field
 
 QIcon FolderModel::iconOf(const FolderItem& item) const
 {
-    static const bool themed = [] {
-        // A bare X server names no icon theme: fall back to one that is installed with us.
-        if (QIcon::fallbackThemeName().isEmpty()
-            || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
-            QIcon::setFallbackThemeName(QStringLiteral("breeze"));
-        return true;
-    }();
-    Q_UNUSED(themed);
+    itemicon::ensureThemeFallback();
     if (item.details && !item.details->iconName.isEmpty()) {
         const QString& name = item.details->iconName;
         auto it = m_namedIcons.find(name);

@@ -80,6 +80,8 @@ public:
 
     const FolderItem& item(int row) const { return m_items.at(row); }
     int itemCount() const { return int(m_items.size()); }
+    /// Every item, in source row order (a shared copy is cheap).
+    const QList<FolderItem>& items() const { return m_items; }
     /// The row of the item with this name (bytes), or -1.
     int rowOfName(QByteArrayView name) const;
     /// The item's parsing name: full path, or where a virtual folder's item leads.

@@ -6,6 +6,7 @@
 #include "shell/naturalcollator.h"
 
 #include <QDateTime>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <numeric>
 
@@ -21,7 +22,22 @@ template <typename T> int cmp(const T& a, const T& b)
 
 } // namespace
 
-FolderSortModel::FolderSortModel(QObject* parent) : QAbstractProxyModel(parent) {}
+FolderSortModel::FolderSortModel(QObject* parent) : QAbstractProxyModel(parent)
+{
+    connect(&m_sortWatcher, &QFutureWatcher<WorkerResult>::finished, this, [this] {
+        const WorkerResult result = m_sortWatcher.result();
+        // A later request, or a change of the rows, made this one void.
+        if (!m_sortPending || result.generation != m_sortGeneration
+            || result.rows.size() != m_toSource.size())
+            return;
+        m_sortPending = false;
+        m_column = m_pendingColumn;
+        m_order = m_pendingOrder;
+        m_typeRank = result.typeRank;
+        reorder([this, &result] { m_toSource = result.rows; });
+        emit sorted();
+    });
+}
 
 void FolderSortModel::setSourceModel(QAbstractItemModel* source)
 {
@@ -62,14 +78,20 @@ void FolderSortModel::prepareSort()
     if (!m_folderModel || m_column < 0 || m_column >= m_folderModel->columns().size()
         || m_folderModel->columns()[m_column].field != FolderColumnSpec::Type)
         return;
+    m_typeRank = typeRanks(m_folderModel->items());
+}
+
+QList<int> FolderSortModel::typeRanks(const QList<FolderItem>& items)
+{
     // Types sort by their descriptions; there are few types, so rank them once.
+    QList<int> ranks;
     QList<quint16> types;
-    for (int row = 0; row < m_folderModel->itemCount(); ++row) {
-        const quint16 t = m_folderModel->item(row).type;
-        if (t >= m_typeRank.size())
-            m_typeRank.resize(t + 1, -1);
-        if (m_typeRank[t] < 0) {
-            m_typeRank[t] = 0;
+    for (const FolderItem& item : items) {
+        const quint16 t = item.type;
+        if (t >= ranks.size())
+            ranks.resize(t + 1, -1);
+        if (ranks[t] < 0) {
+            ranks[t] = 0;
             types.append(t);
         }
     }
@@ -82,61 +104,80 @@ void FolderSortModel::prepareSort()
         return naturalcollator::compare(descriptions[a], descriptions[b]) < 0;
     });
     for (int rank = 0; rank < order.size(); ++rank)
-        m_typeRank[types[order[rank]]] = rank;
+        ranks[types[order[rank]]] = rank;
+    return ranks;
+}
+
+int FolderSortModel::ItemOrder::compare(const FolderItem& x, const FolderItem& y) const
+{
+    static const QList<int> none;
+    const QList<int>& ranks = typeRank ? *typeRank : none;
+    int r = 0;
+    switch (field) {
+    case FolderColumnSpec::Name:
+        break;
+    case FolderColumnSpec::Size:
+        r = cmp(x.size, y.size);
+        break;
+    case FolderColumnSpec::Modified:
+        r = cmp(x.modified, y.modified);
+        break;
+    case FolderColumnSpec::Attributes:
+        r = cmp(x.mode, y.mode);
+        break;
+    case FolderColumnSpec::Type: {
+        // A type seen only after the ranks were made sorts after the known ones.
+        const int rx =
+            x.type < ranks.size() && ranks[x.type] >= 0 ? ranks[x.type] : 0x10000 + x.type;
+        const int ry =
+            y.type < ranks.size() && ranks[y.type] >= 0 ? ranks[y.type] : 0x10000 + y.type;
+        r = cmp(rx, ry);
+        break;
+    }
+    case FolderColumnSpec::Extra0:
+    case FolderColumnSpec::Extra1:
+    case FolderColumnSpec::Extra2: {
+        const int i = field - FolderColumnSpec::Extra0;
+        const QVariant vx =
+            x.details && i < x.details->extra.size() ? x.details->extra[i] : QVariant();
+        const QVariant vy =
+            y.details && i < y.details->extra.size() ? y.details->extra[i] : QVariant();
+        if (vx.typeId() == QMetaType::LongLong || vy.typeId() == QMetaType::LongLong)
+            r = cmp(vx.toLongLong(), vy.toLongLong());
+        else if (vx.typeId() == QMetaType::QDateTime || vy.typeId() == QMetaType::QDateTime)
+            r = cmp(vx.toDateTime().toMSecsSinceEpoch(), vy.toDateTime().toMSecsSinceEpoch());
+        else
+            r = naturalcollator::compare(vx.toString(), vy.toString());
+        break;
+    }
+    }
+    if (r == 0)
+        r = naturalcollator::compareKeys(x.sortKey(), y.sortKey());
+    if (r == 0)
+        r = naturalcollator::compareKeys(x.nameView(), y.nameView());
+    return r;
+}
+
+bool FolderSortModel::ItemOrder::less(const QList<FolderItem>& items, int a, int b) const
+{
+    const FolderItem& x = items[a];
+    const FolderItem& y = items[b];
+    // Folders come first in either direction.
+    if (x.isFolder() != y.isFolder())
+        return x.isFolder();
+    const int r = compare(x, y);
+    if (r == 0)
+        return a < b;
+    return order == Qt::AscendingOrder ? r < 0 : r > 0;
 }
 
 int FolderSortModel::compare(int a, int b) const
 {
     if (m_folderModel) {
-        const FolderItem& x = m_folderModel->item(a);
-        const FolderItem& y = m_folderModel->item(b);
-        const FolderColumnSpec::Field field = m_folderModel->columns()[m_column].field;
-        int r = 0;
-        switch (field) {
-        case FolderColumnSpec::Name:
-            break;
-        case FolderColumnSpec::Size:
-            r = cmp(x.size, y.size);
-            break;
-        case FolderColumnSpec::Modified:
-            r = cmp(x.modified, y.modified);
-            break;
-        case FolderColumnSpec::Attributes:
-            r = cmp(x.mode, y.mode);
-            break;
-        case FolderColumnSpec::Type: {
-            // A type seen only after the ranks were made sorts after the known ones.
-            const int rx = x.type < m_typeRank.size() && m_typeRank[x.type] >= 0
-                               ? m_typeRank[x.type]
-                               : 0x10000 + x.type;
-            const int ry = y.type < m_typeRank.size() && m_typeRank[y.type] >= 0
-                               ? m_typeRank[y.type]
-                               : 0x10000 + y.type;
-            r = cmp(rx, ry);
-            break;
-        }
-        case FolderColumnSpec::Extra0:
-        case FolderColumnSpec::Extra1:
-        case FolderColumnSpec::Extra2: {
-            const int i = field - FolderColumnSpec::Extra0;
-            const QVariant vx =
-                x.details && i < x.details->extra.size() ? x.details->extra[i] : QVariant();
-            const QVariant vy =
-                y.details && i < y.details->extra.size() ? y.details->extra[i] : QVariant();
-            if (vx.typeId() == QMetaType::LongLong || vy.typeId() == QMetaType::LongLong)
-                r = cmp(vx.toLongLong(), vy.toLongLong());
-            else if (vx.typeId() == QMetaType::QDateTime || vy.typeId() == QMetaType::QDateTime)
-                r = cmp(vx.toDateTime().toMSecsSinceEpoch(), vy.toDateTime().toMSecsSinceEpoch());
-            else
-                r = naturalcollator::compare(vx.toString(), vy.toString());
-            break;
-        }
-        }
-        if (r == 0)
-            r = naturalcollator::compareKeys(x.sortKey(), y.sortKey());
-        if (r == 0)
-            r = naturalcollator::compareKeys(x.nameView(), y.nameView());
-        return r;
+        ItemOrder by;
+        by.field = m_folderModel->columns()[m_column].field;
+        by.typeRank = &m_typeRank;
+        return by.compare(m_folderModel->item(a), m_folderModel->item(b));
     }
     QAbstractItemModel* s = sourceModel();
     const QVariant vx = s->index(a, m_column).data(FolderRole::Sort);
@@ -176,15 +217,62 @@ void FolderSortModel::sort(int column, Qt::SortOrder order)
     // The rows are kept in order as they change: the order asked for again needs
     // nothing (views ask for it when they are shown), and the other direction of the
     // same column is the order reversed, a pass over the rows rather than a sort.
+    if (newColumn == sortColumn() && (order == sortOrder() || newColumn < 0))
+        return;
+    if (m_sortPending) {
+        // Another order asked for before the last one came: that one is void.
+        m_sortPending = false;
+        ++m_sortGeneration;
+    }
     if (newColumn == m_column && (order == m_order || newColumn < 0))
         return;
     const bool flip = newColumn >= 0 && newColumn == m_column;
+    if (!flip && newColumn >= 0 && m_folderModel && m_toSource.size() >= WorkerSortRows) {
+        startWorkerSort(newColumn, order);
+        return;
+    }
     m_column = newColumn;
     m_order = order;
     if (flip)
         reorder([this] { reverseOrder(); });
     else
         resort();
+}
+
+void FolderSortModel::startWorkerSort(int column, Qt::SortOrder order)
+{
+    m_sortPending = true;
+    m_pendingColumn = column;
+    m_pendingOrder = order;
+    const quint64 generation = ++m_sortGeneration;
+    ItemOrder by;
+    by.field = m_folderModel->columns()[column].field;
+    by.order = order;
+    // The worker gets its own copies: the items (shared until the model changes them)
+    // and the rows in their present order.
+    const QList<FolderItem> items = m_folderModel->items();
+    QList<int> rows = m_toSource;
+    m_sortWatcher.setFuture(QtConcurrent::run([by, items, rows, generation]() mutable {
+        QList<int> ranks;
+        if (by.field == FolderColumnSpec::Type)
+            ranks = typeRanks(items);
+        by.typeRank = &ranks;
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](int a, int b) { return by.less(items, a, b); });
+        return WorkerResult{generation, std::move(rows), std::move(ranks)};
+    }));
+}
+
+void FolderSortModel::finishPendingSort()
+{
+    if (!m_sortPending)
+        return;
+    m_sortPending = false;
+    ++m_sortGeneration;
+    m_column = m_pendingColumn;
+    m_order = m_pendingOrder;
+    resort();
+    emit sorted();
 }
 
 void FolderSortModel::resort()
@@ -252,6 +340,13 @@ void FolderSortModel::rebuildSourceToProxy()
 
 void FolderSortModel::onReset()
 {
+    // New rows: the order asked for applies to them, no sort on the worker is needed.
+    if (m_sortPending) {
+        m_sortPending = false;
+        ++m_sortGeneration;
+        m_column = m_pendingColumn;
+        m_order = m_pendingOrder;
+    }
     m_toSource.clear();
     const int n = sourceModel()->rowCount();
     m_toSource.reserve(n);
@@ -276,6 +371,7 @@ int FolderSortModel::insertPosition(int sourceRow) const
 
 void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int last)
 {
+    finishPendingSort();
     if (parent.isValid())
         return;
     const int count = last - first + 1;
@@ -349,6 +445,7 @@ void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int l
 
 void FolderSortModel::onRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
 {
+    finishPendingSort();
     if (parent.isValid())
         return;
     m_removedFirst = first;
@@ -387,6 +484,7 @@ void FolderSortModel::onRowsRemoved(const QModelIndex& parent, int first, int la
 void FolderSortModel::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                     const QList<int>& roles)
 {
+    finishPendingSort();
     if (!topLeft.isValid())
         return;
     const int first = topLeft.row(), last = bottomRight.row();
@@ -422,6 +520,7 @@ void FolderSortModel::onDataChanged(const QModelIndex& topLeft, const QModelInde
 
 void FolderSortModel::onLayoutChanged()
 {
+    finishPendingSort();
     beginResetModel();
     onReset();
 }

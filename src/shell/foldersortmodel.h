@@ -8,7 +8,11 @@
 //
 // Rows are never filtered out here: what a folder lists is decided by the listing.
 
+#include "shell/folderitem.h"
+#include "shell/foldermodel.h"
+
 #include <QAbstractProxyModel>
+#include <QFutureWatcher>
 #include <QList>
 #include <functional>
 
@@ -21,10 +25,18 @@ public:
 
     void setSourceModel(QAbstractItemModel* source) override;
 
-    /// Sorts by column; a column of -1 shows the source order.
+    /// Sorts by column; a column of -1 shows the source order. A folder of
+    /// WorkerSortRows items or more is sorted by another column on a worker thread: the
+    /// rows keep their order until the new one is ready and then take it in one layout
+    /// change, so the views go on answering meanwhile. A change of the rows before
+    /// then (a listing goes on) finishes the sort at once.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    int sortColumn() const { return m_column; }
-    Qt::SortOrder sortOrder() const { return m_order; }
+    static constexpr int WorkerSortRows = 10000;
+    /// The order asked for, which a sort on the worker may not show yet.
+    int sortColumn() const { return m_sortPending ? m_pendingColumn : m_column; }
+    Qt::SortOrder sortOrder() const { return m_sortPending ? m_pendingOrder : m_order; }
+    /// Whether a sort is running on the worker.
+    bool isSorting() const { return m_sortPending; }
 
     QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
     QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
@@ -38,7 +50,24 @@ public:
     /// Whether source row a comes before source row b in the current order.
     bool lessThan(int a, int b) const;
 
+signals:
+    /// A sort that ran on the worker has been applied.
+    void sorted();
+
 private:
+    // How a FolderModel's items compare under a column, on any thread.
+    struct ItemOrder {
+        FolderColumnSpec::Field field = FolderColumnSpec::Name;
+        Qt::SortOrder order = Qt::AscendingOrder;
+        const QList<int>* typeRank = nullptr; ///< for the Type column
+        int compare(const FolderItem& x, const FolderItem& y) const;
+        bool less(const QList<FolderItem>& items, int a, int b) const;
+    };
+    static QList<int> typeRanks(const QList<FolderItem>& items);
+    void startWorkerSort(int column, Qt::SortOrder order);
+    /// The rows are about to change: a sort on the worker is given up and done now.
+    void finishPendingSort();
+
     void onReset();
     void onRowsInserted(const QModelIndex& parent, int first, int last);
     void onRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
@@ -63,4 +92,15 @@ private:
     QList<int> m_typeRank; // for the Type column: rank of each MIME type number by description
     int m_removedFirst = -1;
     int m_removedLast = -1;
+    // The sort on the worker: what it sorts by, and which request it answers.
+    bool m_sortPending = false;
+    int m_pendingColumn = 0;
+    Qt::SortOrder m_pendingOrder = Qt::AscendingOrder;
+    quint64 m_sortGeneration = 0;
+    struct WorkerResult {
+        quint64 generation = 0;
+        QList<int> rows;
+        QList<int> typeRank;
+    };
+    QFutureWatcher<WorkerResult> m_sortWatcher;
 };

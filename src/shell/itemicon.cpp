@@ -103,4 +103,23 @@ QIcon itemIcon(const QIcon& themed, bool link)
     return QIcon(new ItemIconEngine(themed, link));
 }
 
+void ensureThemeFallback()
+{
+    static const bool done = [] {
+        if (QIcon::fallbackThemeName().isEmpty()
+            || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+            QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QIcon themedOr(const QString& name, const std::function<QIcon()>& fallback)
+{
+    QIcon icon = QIcon::fromTheme(name);
+    if (icon.isNull() || icon.availableSizes().isEmpty())
+        icon = fallback();
+    return icon;
+}
+
 } // namespace itemicon

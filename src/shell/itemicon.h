@@ -7,6 +7,7 @@
 // item icon always draws the theme's colour artwork, scaled to the size asked for.
 
 #include <QIcon>
+#include <functional>
 
 namespace itemicon {
 
@@ -21,5 +22,14 @@ QIcon itemIcon(const QIcon& themed, bool link = false);
 /// smallest size the theme has of at least edge and at least ColourEdge; edge itself
 /// when the theme has none that large, or tells no sizes (a scalable icon).
 int sourceEdge(const QIcon& themed, int edge);
+
+/// Makes sure icons can be looked up in a theme: a bare X server names no icon
+/// theme, so the one installed with us (Breeze) becomes the fallback. Once per process.
+void ensureThemeFallback();
+
+/// The theme's icon of this name, or the style's picture when the theme has none. The
+/// style's picture is only made then: Qt's own pictures are read from several image
+/// files each, which start-up need not pay for.
+QIcon themedOr(const QString& name, const std::function<QIcon()>& fallback);
 
 } // namespace itemicon

@@ -88,6 +88,7 @@ private slots:
     void naturalOrder_data();
     void naturalOrder();
     void sortByColumns();
+    void largeFolderSortsOnAWorker();
     void otherDirectionMatchesAFullSort_data();
     void otherDirectionMatchesAFullSort();
     void mimeTypesByName_data();
@@ -497,6 +498,79 @@ void TestFolderModel::sortByColumns()
     QCOMPARE(shownOrder(sorted), byType);
 }
 
+void TestFolderModel::largeFolderSortsOnAWorker()
+{
+    // A folder large enough to be sorted on the worker, with sizes and types in an
+    // order of their own, and some folders.
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    const int files = FolderSortModel::WorkerSortRows + 500;
+    const char* const suffixes[] = {".txt", ".png", ".pdf", ""};
+    for (int i = 0; i < files; ++i)
+        QVERIFY(makeFile(root + "/f" + QByteArray::number(i) + suffixes[i % 4],
+                         QByteArray(i * 7919 % 613, 'x')));
+    for (const char* folder : {"b-dir", "a-dir"})
+        QVERIFY(mkdir(root + '/' + folder, 0755) == 0);
+    FolderModel model;
+    FolderSortModel sorted;
+    sorted.setSourceModel(&model);
+    QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
+    // Every row in its place under the order now in force (the order is total: equal
+    // keys go by name, then by source row).
+    const auto inOrder = [&] {
+        for (int p = 1; p < sorted.rowCount(); ++p)
+            if (sorted.lessThan(sorted.mapToSource(sorted.index(p, 0)).row(),
+                                sorted.mapToSource(sorted.index(p - 1, 0)).row()))
+                return false;
+        return sorted.rowCount() == model.rowCount();
+    };
+
+    const struct {
+        int column;
+        Qt::SortOrder order;
+    } steps[] = {{FolderColumn::Size, Qt::DescendingOrder},
+                 {FolderColumn::Type, Qt::AscendingOrder},
+                 {FolderColumn::Name, Qt::AscendingOrder}};
+    for (const auto& step : steps) {
+        const QStringList before = shownOrder(sorted);
+        const QPersistentModelIndex kept = sorted.index(before.size() / 2, 0);
+        const QString keptName = kept.data().toString();
+        QSignalSpy done(&sorted, &FolderSortModel::sorted);
+        sorted.sort(step.column, step.order);
+        // The rows keep their order until the worker is done; the order asked for
+        // is the one reported at once.
+        QVERIFY(sorted.isSorting());
+        QCOMPARE(sorted.sortColumn(), step.column);
+        QCOMPARE(sorted.sortOrder(), step.order);
+        QCOMPARE(shownOrder(sorted), before);
+        QVERIFY(done.wait(20000));
+        QVERIFY(!sorted.isSorting());
+        QVERIFY(inOrder());
+        const QStringList first = shownOrder(sorted).mid(0, 2); // folders first
+        QCOMPARE(QSet<QString>(first.cbegin(), first.cend()), (QSet<QString>{"a-dir", "b-dir"}));
+        QCOMPARE(kept.data().toString(), keptName);
+    }
+
+    // Asked for again before it is done, the later order wins.
+    sorted.sort(FolderColumn::Size);
+    sorted.sort(FolderColumn::Modified, Qt::DescendingOrder);
+    QSignalSpy done(&sorted, &FolderSortModel::sorted);
+    QVERIFY(done.wait(20000));
+    QCOMPARE(sorted.sortColumn(), int(FolderColumn::Modified));
+    QCOMPARE(sorted.sortOrder(), Qt::DescendingOrder);
+    QVERIFY(inOrder());
+
+    // Rows that change before the worker is done: the sort is finished then and there,
+    // or the worker's order comes first; either way the rows end in order.
+    sorted.sort(FolderColumn::Size);
+    QVERIFY(unlink(root + "/f1.png") == 0);
+    model.applyChanges({QByteArray("f1.png")});
+    QTRY_COMPARE(model.rowCount(), files + 1);
+    QTRY_VERIFY(!sorted.isSorting());
+    QCOMPARE(sorted.sortColumn(), int(FolderColumn::Size));
+    QVERIFY(inOrder());
+}
+
 void TestFolderModel::mimeTypesByName_data()
 {
     QTest::addColumn<QString>("name");
@@ -709,9 +783,17 @@ void TestFolderModel::notifierRegistry()
     QCOMPARE(notified.count(), 1);
     QCOMPARE(notified[0][0].toInt(), 2);
 
+    // The Computer folder is not read on a clock: the mount table tells of new volumes.
+    FolderModel computer;
+    QVERIFY(listFolder(computer, ShellFolder::computer()));
+    notifier.registerPane(3, &computer);
+    notifier.watchFolder(3, ShellFolder::computer());
+    QVERIFY(!notifier.isPolling(3));
+    QCOMPARE(notifier.watchedFolder(3), ShellFolder::computer());
+
     // After releaseAll nothing is watched any more.
     notifier.releaseAll();
-    QVERIFY(!notifier.isRegistered(1) && !notifier.isRegistered(2));
+    QVERIFY(!notifier.isRegistered(1) && !notifier.isRegistered(2) && !notifier.isRegistered(3));
     QVERIFY(makeFile(QFile::encodeName(a.path()) + "/y"));
     QTest::qWait(ChangeNotifier::DispatchDelayMs * 2);
     QCOMPARE(one.rowCount(), 0);

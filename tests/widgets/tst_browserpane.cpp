@@ -80,6 +80,7 @@ private slots:
     void selectWhenListed();
     void coloursReachTheViews();
     void pressReportsBeforeHandling();
+    void listItemsAsWideAsTheirNames();
 };
 
 void TestBrowserPane::startsInListView()
@@ -471,6 +472,60 @@ void TestBrowserPane::pressReportsBeforeHandling()
     QCOMPARE(pane.selectedItems().size(), 1);
     QTest::mousePress(pane.currentView()->horizontalScrollBar(), Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(pressed.count(), 2);
+}
+
+void TestBrowserPane::listItemsAsWideAsTheirNames()
+{
+    // The list view's items are measured without shaping every name; each must still
+    // be as high as the style makes it and wide enough for its whole name, whatever the
+    // name's script. Kerning and ligatures only narrow a name, so the measure may be a
+    // little wider than the name drawn, never narrower.
+    const char* const names[] = {
+        "a",
+        "report.txt",
+        "AVAVAV To Te Yo fiffl WAW.pdf",
+        "a long name of a file that goes on and on and on for quite a while.tar.gz",
+        "Überweisung – Grüße, façade, naïve.odt",
+        "中文文件名.txt",
+        "مرحبا بالعالم.txt",
+        "e\xcc\x81"
+        "e\xcc\x81"
+        " combining.txt",
+        "emoji \xf0\x9f\x98\x80.png",
+        "tab\tand newline\n.txt",
+        "   spaces   ",
+    };
+    FolderFixture dir;
+    for (const char* name : names)
+        dir.addFile(name);
+    BrowserPane pane(Pane::One);
+    pane.resize(600, 300);
+    pane.show();
+    QVERIFY(browseAndWait(pane, dir));
+    auto* list = qobject_cast<QListView*>(pane.currentView());
+    QVERIFY(list);
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.decorationSize = list->iconSize();
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = list->textElideMode();
+    option.widget = list;
+    QStyledItemDelegate plain;
+    QCOMPARE(pane.proxyModel()->rowCount(), int(std::size(names)));
+    for (int row = 0; row < pane.proxyModel()->rowCount(); ++row) {
+        const QModelIndex index = pane.proxyModel()->index(row, 0);
+        const QSize full = plain.sizeHint(option, index);
+        const QSize quick = list->itemDelegate()->sizeHint(option, index);
+        const QByteArray what = index.data().toString().toUtf8();
+        QVERIFY2(quick.height() == full.height(), what.constData());
+        QVERIFY2(quick.width() >= full.width()
+                     && quick.width() <= full.width() + full.width() / 10 + 3,
+                 (what + ": " + QByteArray::number(quick.width()) + " against "
+                  + QByteArray::number(full.width()))
+                     .constData());
+    }
 }
 
 QTEST_MAIN(TestBrowserPane)

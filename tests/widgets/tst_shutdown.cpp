@@ -67,6 +67,8 @@ private slots:
     void secondSaveWritesSameBytes();
     void timersAndTheirTrace();
     void foregroundTimerSetsButtons();
+    void buttonsFollowChangesWithoutTicking();
+    void quietAtRest();
     void fileMenuLeavesAltKeysToCommands();
     void toolbarPositionsComeBack();
     void dialogsStayOnTopWithAlwaysOnTop_data();
@@ -231,13 +233,13 @@ void TestShutdown::timersAndTheirTrace()
     traceLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectTrace);
     // The work timer runs from the window's creation; the first-time timer starts the rest.
-    QVERIFY(m_form->workTimer()->isActive());
-    QTRY_VERIFY(m_form->foregroundTimer()->isActive());
+    QVERIFY(m_form->workTimerRunning());
+    QTRY_VERIFY(m_form->foregroundTimerRunning());
     manager()->StopTimers();
-    QVERIFY(!m_form->workTimer()->isActive());
-    QVERIFY(!m_form->foregroundTimer()->isActive());
+    QVERIFY(!m_form->workTimerRunning());
+    QVERIFY(!m_form->foregroundTimerRunning());
     manager()->StartTimers();
-    QVERIFY(m_form->workTimer()->isActive() && m_form->foregroundTimer()->isActive());
+    QVERIFY(m_form->workTimerRunning() && m_form->foregroundTimerRunning());
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
     QVERIFY(traceLines.contains(QStringLiteral("[Starting timers..]")));
@@ -287,6 +289,56 @@ void TestShutdown::foregroundTimerSetsButtons()
     active->BrowseTo(ShellFolder::computer());
     QTRY_VERIFY(active->rootFolder() == ShellFolder::computer());
     QVERIFY(enabled("upDirBitBtn"));
+}
+
+void TestShutdown::buttonsFollowChangesWithoutTicking()
+{
+    QTRY_VERIFY(m_form->foregroundTimerRunning());
+    auto* deleteFavorite = m_form->findChild<QToolButton*>(QStringLiteral("DeleteFavoriteBitBtn"));
+    auto* upDir = m_form->findChild<QToolButton*>(QStringLiteral("upDirBitBtn"));
+    QVERIFY(deleteFavorite && upDir);
+    auto* favorites = m_form->favoritesList();
+    favorites->addItem(QStringLiteral("收藏"));
+    favorites->setEditText(QStringLiteral("收藏"));
+    QTRY_VERIFY(deleteFavorite->isEnabled());
+    favorites->setEditText(QStringLiteral("收"));
+    QTRY_VERIFY(!deleteFavorite->isEnabled());
+    favorites->setEditText(QStringLiteral("收藏"));
+    QTRY_VERIFY(deleteFavorite->isEnabled());
+    favorites->clear();
+    QTRY_VERIFY(!deleteFavorite->isEnabled());
+
+    BrowserPane* active = m_form->browser(manager()->activePane().ActiveIndex());
+    active->BrowseTo(ShellFolder::root());
+    QTRY_VERIFY(!upDir->isEnabled());
+    active->BrowseTo(ShellFolder::fromPath(QFile::encodeName(QDir::tempPath())));
+    QTRY_VERIFY(upDir->isEnabled());
+
+    // Stopped, the timer leaves the buttons as they are.
+    manager()->StopTimers();
+    active->BrowseTo(ShellFolder::root());
+    QTRY_VERIFY(active->rootFolder().isRoot());
+    QCoreApplication::processEvents();
+    QVERIFY(upDir->isEnabled());
+    manager()->StartTimers();
+    QTRY_VERIFY(!upDir->isEnabled());
+}
+
+void TestShutdown::quietAtRest()
+{
+    // Once start-up's work is done, nothing of the window waits on a clock: an idle
+    // program is not woken.
+    QTRY_VERIFY(m_form->foregroundTimerRunning());
+    const auto ticking = [this] {
+        QStringList names;
+        for (const QTimer* timer : m_form->findChildren<QTimer*>())
+            if (timer->isActive())
+                names << timer->objectName() + QLatin1Char('/')
+                             + QString::number(timer->interval());
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(ticking(), QStringList(), 10000);
+    QVERIFY(m_form->workTimerRunning() && m_form->foregroundTimerRunning());
 }
 
 void TestShutdown::fileMenuLeavesAltKeysToCommands()
@@ -416,8 +468,8 @@ void TestShutdown::closeToTrayRefusesWhereTrayExists()
     const QByteArray before = readFile(QStringLiteral("settings.xml"));
     QVERIFY(!m_form->close());
     QVERIFY(!m_form->isVisible());
-    QVERIFY(m_form->workTimer()->isActive());
-    QVERIFY(m_form->foregroundTimer()->isActive());
+    QVERIFY(m_form->workTimerRunning());
+    QVERIFY(m_form->foregroundTimerRunning());
     QCOMPARE(readFile(QStringLiteral("settings.xml")), before);
 }
 
@@ -453,7 +505,7 @@ void TestShutdown::closeCloses()
         QVERIFY(m_form->close());
     }
     QVERIFY(!m_form->isVisible());
-    QVERIFY(!m_form->workTimer()->isActive());
+    QVERIFY(!m_form->workTimerRunning());
     QVERIFY(readFile(QStringLiteral("settings.xml")).contains("<closetotray value=\"True\" />"));
     for (const QString& name : SavedFiles)
         if (name != QLatin1String("filters.dat"))
@@ -466,8 +518,8 @@ void TestShutdown::exitCommandSavesDespiteCloseToTray()
     manager()->VorlaSettings().SetValue(SettingKey::CloseToTray, true);
     manager()->VorlaSettings().SetValue(SettingKey::DualPanes, false);
     m_form->ApplicationCloseExecute();
-    QVERIFY(!m_form->workTimer()->isActive());
-    QVERIFY(!m_form->foregroundTimer()->isActive());
+    QVERIFY(!m_form->workTimerRunning());
+    QVERIFY(!m_form->foregroundTimerRunning());
     QVERIFY(readFile(QStringLiteral("settings.xml")).contains("<dualpanes value=\"False\" />"));
 }
 

@@ -78,7 +78,7 @@ void TestTrayWindow::minimizeCommandAndRestore()
     QVERIFY(tray().modes().IconAdded);
     QVERIFY(!minimize->isVisible() && restore->isVisible() && close->isVisible());
     // The timers go on while the window is in the tray.
-    QVERIFY(m_form->foregroundTimer()->isActive());
+    QVERIFY(m_form->foregroundTimerRunning());
 
     restore->trigger();
     QVERIFY(m_form->isVisible());
