@@ -3,7 +3,8 @@
 #include "app/tform1.h"
 #include "base/trace.h"
 #include "base/usermessage.h"
-#include "chrome/launcherstore.h"
+#include "chrome/buttonimages.h"
+#include "chrome/launcherbar.h"
 #include "chrome/tmaxinstance.h"
 #include "chrome/toolbarpositions.h"
 #include "chrome/toolbarset.h"
@@ -24,6 +25,7 @@
 #include "shell/shellfolder.h"
 #include "status/tstatusinfo.h"
 #include "stores/atomicfile.h"
+#include "stores/damagedfile.h"
 #include "stores/ttablayout.h"
 #include "stores/tvorlaprefs.h"
 #include "stores/tvorlasettings.h"
@@ -87,6 +89,7 @@ void TAppManager::Start()
 
     m_trayIcon->Setup();
     connect(m_trayIcon.get(), &TTrayIcon::activated, this, &TAppManager::HandleTrayMessage);
+    connect(m_trayIcon.get(), &TTrayIcon::shownFromTray, this, &TAppManager::UpdateSideToolbars);
 
     TDblClickTabControl* tabs = m_form->tabSet();
     m_tabCommandHandler =
@@ -179,6 +182,14 @@ void TAppManager::LoadAll()
     if (const auto side = tabSideFromNumber(m_prefs->GetInt(PrefKey::TabAlignment)))
         m_form->tabSet()->SetTabPosition(*side);
 
+    // Layouts and favorites that cannot be read are kept aside before anything lists
+    // or writes them: a save would otherwise refuse or start a new file over them.
+    for (const auto& [path, root] : {std::pair{Files.layouts, QStringLiteral("layouts")},
+                                     std::pair{Files.favorites, QStringLiteral("favorites")}}) {
+        std::optional<DamagedFile> damaged;
+        readStateDocument(path, root, &damaged);
+        noteDamage(damaged);
+    }
     m_form->fillNameBoxes();
     if (QFileInfo::exists(Files.hotkeys))
         noteDamage(LoadHotkeys(Files.hotkeys, *m_form->actions()));
@@ -201,8 +212,11 @@ void TAppManager::LoadAll()
         m_form->layoutsList()->setEditText(defaultLayout);
     if (!RestoreLayout(m_form->layoutsList()->currentText()))
         m_tabCommandHandler->SpawnNewTabExecute();
-    if (QFileInfo::exists(Files.launcher))
-        m_form->launcher().load(Files.launcher);
+    // A launcher.dat that cannot be read whole is kept aside, so the save at shut-down
+    // does not replace the user's buttons with the few read before the damage.
+    if (QFileInfo::exists(Files.launcher) && !QFileInfo(Files.launcher).isDir()
+        && !m_form->launcher().load(Files.launcher))
+        noteDamage(keepDamagedFile(Files.launcher));
     if (QFileInfo::exists(Files.toolbars))
         toolbarpositions::load(m_form, Files.toolbars);
     m_form->toolbars()->syncChecks();
@@ -281,9 +295,16 @@ void TAppManager::StopTimers()
     m_form->setForegroundTimerRunning(false);
 }
 
-void TAppManager::SetButtonImages() {}
+void TAppManager::SetButtonImages()
+{
+    buttonimages::SetButtonImages(m_form);
+}
 
-void TAppManager::UpdateSideToolbars() {}
+void TAppManager::UpdateSideToolbars()
+{
+    m_form->ToolbarDockChanged(ToolbarByTag[7]);
+    m_form->ToolbarDockChanged(ToolbarByTag[8]);
+}
 
 bool TAppManager::RestoreLayout(const QString& name)
 {

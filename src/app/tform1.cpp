@@ -3,6 +3,9 @@
 #include "app/tappmanager.h"
 #include "app/vorlaapplication.h"
 #include "base/trace.h"
+#include "chrome/buttonimages.h"
+#include "chrome/drivebar.h"
+#include "chrome/launcherbar.h"
 #include "chrome/taboutdialog.h"
 #include "chrome/toolbarpositions.h"
 #include "chrome/toolbarset.h"
@@ -18,6 +21,7 @@
 #include "shell/changenotifier.h"
 #include "shell/filejobqueue.h"
 #include "shell/itemicon.h"
+#include "shell/fsname.h"
 #include "status/tstatusinfo.h"
 #include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
@@ -63,16 +67,12 @@ QComboBox* makeBox(const char* name, int width, QWidget* parent)
     return box;
 }
 
-// A toolbar button: the theme's icon, or Qt's own picture where the theme has none,
-// and the hint as tooltip.
-QToolButton* makeButton(const char* name, QToolBar* bar, const char* iconName,
-                        QStyle::StandardPixmap fallback, const QString& hint)
+// A toolbar button with its hint as tooltip; its picture comes from the image list
+// (SetButtonImages).
+QToolButton* makeButton(const char* name, QToolBar* bar, const QString& hint)
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(itemicon::themedOr(QString::fromLatin1(iconName), [bar, fallback] {
-        return bar->style()->standardIcon(fallback);
-    }));
     button->setToolTip(hint);
     button->setAccessibleName(hint);
     button->setAutoRaise(true);
@@ -96,12 +96,10 @@ QToolButton* addMenuTitle(QToolBar* bar, const char* name, const QString& text, 
     return title;
 }
 
-QLabel* makeCaption(const char* name, const QString& text, QToolBar* bar)
+CaptionLabel* makeCaption(const char* name, const QString& text, QToolBar* bar)
 {
-    auto* label = new QLabel(text, bar);
+    auto* label = new CaptionLabel(text, bar);
     label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setContentsMargins(4, 0, 2, 0);
     bar->addWidget(label);
     return label;
 }
@@ -285,11 +283,10 @@ void TForm1::buildToolbars()
     m_filterBox->setProperty("Tag", 100);
     filter->addWidget(m_filterBox);
     m_applyFilterButton =
-        makeButton("ApplyFilterBitBtn", filter, "view-filter", QStyle::SP_DialogApplyButton,
-                   QStringLiteral("应用过滤编辑框中输入的过滤条件."));
+        makeButton("ApplyFilterBitBtn", filter, QStringLiteral("应用过滤编辑框中输入的过滤条件."));
 
     QToolBar* path = m_toolbars->ToolbarByTag(3);
-    QLabel* pathCaption = makeCaption("PathToolbarCaption", QStringLiteral("地址:"), path);
+    CaptionLabel* pathCaption = makeCaption("PathToolbarCaption", QStringLiteral("地址:"), path);
     pathCaption->setToolTip(path->windowTitle());
     m_pathBox = new PathBox(path);
     m_pathBox->setFixedWidth(285);
@@ -299,19 +296,11 @@ void TForm1::buildToolbars()
     path->installEventFilter(this);
 
     QToolBar* buttons = m_toolbars->ToolbarByTag(4);
-    runs(makeButton("upDirBitBtn", buttons, "go-up", QStyle::SP_ArrowUp, hint("UpDirectory")),
-         "UpDirectory");
-    runs(makeButton("goBackBitBtn", buttons, "go-previous", QStyle::SP_ArrowBack,
-                    hint("HistoryBack")),
-         "HistoryBack");
-    runs(makeButton("goForwardBitBtn", buttons, "go-next", QStyle::SP_ArrowForward,
-                    hint("HistoryForward")),
-         "HistoryForward");
-    runs(makeButton("spawnNewBitBtn", buttons, "tab-new", QStyle::SP_FileDialogNewFolder,
-                    hint("SpawnNewTab")),
-         "SpawnNewTab");
-    QToolButton* view = makeButton("ViewBitBtn", buttons, "view-list-icons",
-                                   QStyle::SP_FileDialogDetailedView, hint("CycleView"));
+    runs(makeButton("upDirBitBtn", buttons, hint("UpDirectory")), "UpDirectory");
+    runs(makeButton("goBackBitBtn", buttons, hint("HistoryBack")), "HistoryBack");
+    runs(makeButton("goForwardBitBtn", buttons, hint("HistoryForward")), "HistoryForward");
+    runs(makeButton("spawnNewBitBtn", buttons, hint("SpawnNewTab")), "SpawnNewTab");
+    QToolButton* view = makeButton("ViewBitBtn", buttons, hint("CycleView"));
     runs(view, "CycleView");
     // A right click shows the view menu with the active pane's view checked.
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -322,24 +311,16 @@ void TForm1::buildToolbars()
     });
 
     QToolBar* favorites = m_toolbars->ToolbarByTag(5);
-    runs(makeButton("SaveFavoritesBitBtn", favorites, "bookmark-new", QStyle::SP_DialogSaveButton,
-                    hint("AddToFavorites")),
-         "AddToFavorites");
+    runs(makeButton("SaveFavoritesBitBtn", favorites, hint("AddToFavorites")), "AddToFavorites");
     m_favoritesList = makeBox("FavoritesList", 100, favorites);
     favorites->addWidget(m_favoritesList);
-    runs(makeButton("DeleteFavoriteBitBtn", favorites, "edit-delete", QStyle::SP_TrashIcon,
-                    hint("DeleteFavorite")),
-         "DeleteFavorite");
+    runs(makeButton("DeleteFavoriteBitBtn", favorites, hint("DeleteFavorite")), "DeleteFavorite");
 
     QToolBar* layouts = m_toolbars->ToolbarByTag(6);
-    runs(makeButton("SaveLayoutsBitBtn", layouts, "document-save", QStyle::SP_DialogSaveButton,
-                    hint("SaveLayout")),
-         "SaveLayout");
+    runs(makeButton("SaveLayoutsBitBtn", layouts, hint("SaveLayout")), "SaveLayout");
     m_layoutsList = makeBox("LayoutsList", 100, layouts);
     layouts->addWidget(m_layoutsList);
-    runs(makeButton("DeleteLayoutBitBtn", layouts, "edit-delete", QStyle::SP_TrashIcon,
-                    hint("DeleteLayout")),
-         "DeleteLayout");
+    runs(makeButton("DeleteLayoutBitBtn", layouts, hint("DeleteLayout")), "DeleteLayout");
     for (QComboBox* box : {m_favoritesList, m_layoutsList}) {
         const bool isLayouts = box == m_layoutsList;
         connect(box, &QComboBox::activated, this,
@@ -348,7 +329,108 @@ void TForm1::buildToolbars()
         connect(box->lineEdit(), &QLineEdit::returnPressed, this,
                 [this, isLayouts] { isLayouts ? LayoutsListSelect() : FavoritesListSelect(); });
     }
+    buildSideBars();
     m_toolbars->addCloseButtons();
+}
+
+void TForm1::buildSideBars()
+{
+    QToolBar* drivesToolbar = m_toolbars->ToolbarByTag(7);
+    m_drives = new DriveBar(drivesToolbar);
+    drivesToolbar->addWidget(m_drives);
+    connect(m_drives, &DriveBar::placeChosen, this, &TForm1::browseActivePane);
+    connect(m_drives, &DriveBar::placeChosenInNewTab, this, &TForm1::openInNewTab);
+    connect(m_drives, &DriveBar::buttonsChanged, this,
+            [this, drivesToolbar] { ToolbarDockChanged(drivesToolbar); });
+
+    QToolBar* launcherToolbar = m_toolbars->ToolbarByTag(8);
+    m_launcherBar = new LauncherBar(launcherToolbar);
+    launcherToolbar->addWidget(m_launcherBar);
+    connect(m_launcherBar, &LauncherBar::folderChosen, this, &TForm1::browseActivePane);
+    connect(m_launcherBar, &LauncherBar::folderChosenInNewTab, this, &TForm1::openInNewTab);
+    connect(m_launcherBar, &LauncherBar::userMessage, this, &TForm1::showUserMessage);
+    connect(m_launcherBar, &LauncherBar::filesDroppedOnFolder, this, &TForm1::copyIntoFolder);
+    connect(m_launcherBar, &LauncherBar::LauncherCreateButtons, this, [this, launcherToolbar] {
+        if (isVisible())
+            ToolbarDockChanged(launcherToolbar);
+    });
+    connect(m_launcherBar, &LauncherBar::buttonDeleted, this, [this] {
+        if (m_appManager)
+            m_appManager->UpdateSideToolbars();
+    });
+    // A move to a dock of the other direction; moves between the two top rows or from
+    // left to right change nothing that the bars show.
+    for (QToolBar* bar : {drivesToolbar, launcherToolbar})
+        connect(bar, &QToolBar::orientationChanged, this, [this, bar] { ToolbarDockChanged(bar); });
+}
+
+void TForm1::ToolbarDockChanged(QToolBar* bar)
+{
+    if (!m_appManager || m_appManager->IsStarting() || !bar)
+        return;
+    const int tag = bar->property("Tag").toInt();
+    if (tag != 7 && tag != 8)
+        return;
+    // A toolbar stands upright on the side docks only (the window may still be moving
+    // it between its areas when it tells its new orientation).
+    const bool side = bar->orientation() == Qt::Vertical;
+    if (tag == 7)
+        m_drives->setSideLayout(side);
+    else
+        m_launcherBar->setSideLayout(side);
+    trace::message(
+        QStringLiteral("Dock changed: %1 %2")
+            .arg(bar->objectName(), side ? QStringLiteral("side") : QStringLiteral("row")));
+    // Where the first button went, once the window has laid the toolbar out.
+    if (isVisible())
+        QTimer::singleShot(
+            0, this, [this, tag] { tracePlaces({tag == 7 ? "DriveButton" : "LaunchButton"}); });
+}
+
+void TForm1::browseActivePane(const ShellFolder& folder)
+{
+    if (!m_appManager || !folder.isValid())
+        return;
+    trace::message(QStringLiteral("Browse active pane: %1").arg(folder.parsingName()));
+    browser(m_appManager->activePane().ActiveIndex())->BrowseTo(folder);
+}
+
+void TForm1::openInNewTab(const ShellFolder& folder)
+{
+    if (!folder.isValid())
+        return;
+    trace::message(QStringLiteral("New tab: %1").arg(folder.parsingName()));
+    m_tabSet->AddTab(folder);
+    m_tabSet->ActivateTab(m_tabSet->Count() - 1);
+}
+
+void TForm1::copyIntoFolder(const QList<QByteArray>& files, const QByteArray& folder, bool move)
+{
+    if (!m_launcherJobs)
+        m_launcherJobs = new FileJobQueue(FileJobSettings::system(), this);
+    FileJob* job = move ? m_launcherJobs->move(files, folder) : m_launcherJobs->copy(files, folder);
+    if (!job)
+        return;
+    // No one is asked about names that exist: those items are skipped, and told.
+    connect(job, &FileJob::finished, this, [this, job, move](const JobResult& result) {
+        QStringList problems;
+        for (const ItemResult& item : result.items)
+            if (item.outcome == ItemResult::Outcome::Failed)
+                problems << item.message;
+        const qsizetype skipped = result.count(ItemResult::Outcome::Skipped);
+        if (skipped > 0)
+            problems << QStringLiteral("%1 个项目在目标文件夹中已存在，没有%2。")
+                            .arg(skipped)
+                            .arg(move ? QStringLiteral("移动") : QStringLiteral("复制"));
+        trace::message(QStringLiteral("Launcher drop into %1: %2 done")
+                           .arg(fsname::displayBytes(job->destination()))
+                           .arg(result.count(ItemResult::Outcome::Done)));
+        // Not while the job is telling its end.
+        QTimer::singleShot(0, m_launcherJobs,
+                           [queue = m_launcherJobs] { queue->removeFinished(); });
+        if (!problems.isEmpty())
+            showUserMessage(problems.join(QLatin1Char('\n')));
+    });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -471,16 +553,8 @@ void TForm1::FirstTimeTimerTimer()
     QTimer::singleShot(0, this, &TForm1::layOutRightFrame);
     // Where the boxes and buttons of the toolbars ended up, for whoever reads the trace.
     QTimer::singleShot(0, this, [this] {
-        for (const char* name : {"LayoutsList", "SaveLayoutsBitBtn", "FavoritesList",
-                                 "SaveFavoritesBitBtn", "PathBox", "FilterBox"})
-            if (auto* widget = findChild<QWidget*>(QString::fromLatin1(name));
-                widget && widget->isVisible()) {
-                const QPoint centre = widget->mapTo(this, widget->rect().center());
-                trace::message(QStringLiteral("Place %1 %2 %3")
-                                   .arg(QString::fromLatin1(name))
-                                   .arg(centre.x())
-                                   .arg(centre.y()));
-            }
+        tracePlaces({"LayoutsList", "SaveLayoutsBitBtn", "FavoritesList", "SaveFavoritesBitBtn",
+                     "PathBox", "FilterBox"});
     });
     if (!asked.folders.isEmpty() || !asked.unusable.isEmpty())
         QTimer::singleShot(0, this, [this, asked] { openFolders(asked); });
@@ -537,6 +611,19 @@ void TForm1::openFolders(const FolderRequest& request)
         trace::message(QStringLiteral("Cannot open: %1").arg(request.unusable.join(u' ')));
         showUserMessage(QStringLiteral("无法打开以下位置：\n%1").arg(request.unusable.join(u'\n')));
     }
+}
+
+void TForm1::tracePlaces(std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (auto* widget = findChild<QWidget*>(QString::fromLatin1(name));
+            widget && widget->isVisible()) {
+            const QPoint centre = widget->mapTo(this, widget->rect().center());
+            trace::message(QStringLiteral("Place %1 %2 %3")
+                               .arg(QString::fromLatin1(name))
+                               .arg(centre.x())
+                               .arg(centre.y()));
+        }
 }
 
 void TForm1::BrowserRootRebuild(BrowserPane* sender)

@@ -4,7 +4,6 @@
 // subsystem owns its own handlers and state.
 
 #include "base/usermessage.h"
-#include "chrome/launcherstore.h"
 #include "panes/pane.h"
 #include "shell/folderrequests.h"
 #include "stores/tvorlaprefs.h"
@@ -24,6 +23,10 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class BrowserPane;
+class ShellFolder;
+class DriveBar;
+class FileJobQueue;
+class LauncherBar;
 class FilterBox;
 class TDblClickTabControl;
 class PathBox;
@@ -96,8 +99,19 @@ public:
     void BrowserShellNotify(BrowserPane* sender);
     /// A click on the status bar's path label.
     void SpTBXLabelItem2Click();
-    /// The launcher toolbar's buttons.
-    LauncherStore& launcher() { return m_launcher; }
+    /// The launcher toolbar's bar of buttons `Launcher`.
+    LauncherBar& launcher() const { return *m_launcherBar; }
+    /// The drive toolbar's bar of places `Drives`.
+    DriveBar& drives() const { return *m_drives; }
+    /// The drive or the launcher toolbar came to another dock (or the bars are laid
+    /// out again): a side dock stands their buttons in a column, the drives with full
+    /// captions; the top and bottom docks in a row, the drives with short ones.
+    /// Nothing while start-up runs, nor for other toolbars.
+    void ToolbarDockChanged(QToolBar* bar);
+    /// A place of the drive bar or a folder of the launcher: the active pane goes there.
+    void browseActivePane(const ShellFolder& folder);
+    /// The same with the middle button: a new tab for the folder, made current.
+    void openInNewTab(const ShellFolder& folder);
 
     // Shut-down and the periodic timers.
     /// A request to close the window: false refuses it (the window went to the tray).
@@ -205,7 +219,12 @@ private:
     void buildTrayMenu();
     void buildToolbars();
     void buildPanes();
+    void buildSideBars();
+    /// Files dropped on a folder's button of the launcher go into it.
+    void copyIntoFolder(const QList<QByteArray>& files, const QByteArray& folder, bool move);
     void layOutRightFrame();
+    /// Traces the centre of each named widget that shows, in window coordinates.
+    void tracePlaces(std::initializer_list<const char*> names);
     void openFolders(const FolderRequest& request);
 
     TDblClickTabControl* m_tabSet = nullptr;
@@ -234,7 +253,9 @@ private:
     QMenu* m_trayMenu = nullptr;
     QAction* m_trayMinimize = nullptr;
     QAction* m_trayRestore = nullptr;
-    LauncherStore m_launcher;
+    DriveBar* m_drives = nullptr;
+    LauncherBar* m_launcherBar = nullptr;
+    FileJobQueue* m_launcherJobs = nullptr; // made at the first drop on a folder's button
     UserMessages* m_messages;
     std::unique_ptr<TAppManager> m_appManager;
     bool m_running = false;          // the first-time timer has run: the program got going

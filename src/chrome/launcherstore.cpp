@@ -41,18 +41,19 @@ QByteArray LauncherStore::serialize() const
 bool LauncherStore::deserialize(const QByteArray& data)
 {
     Buttons.clear();
-    QList<ItemIdList> read;
     qsizetype at = 0;
     qint32 count = 0;
     // Every button takes at least four bytes, which bounds a damaged count.
     if (!readInt(data, at, count) || count < 0 || count > (data.size() - at) / 4)
         return false;
+    // A length that does not fit, or a list that does not read, ends the buttons: those
+    // before it are kept.
     for (qint32 i = 0; i < count; ++i) {
         qint32 length = 0;
         if (!readInt(data, at, length))
             return false;
         if (length <= 0) {
-            read.append(ItemIdList());
+            Buttons.append(ItemIdList());
             continue;
         }
         if (length > data.size() - at)
@@ -61,22 +62,24 @@ bool LauncherStore::deserialize(const QByteArray& data)
         const auto list = ItemIdList::fromBytes(QByteArrayView(data).sliced(at, length), &consumed);
         if (!list || consumed != length)
             return false;
-        read.append(*list);
+        Buttons.append(*list);
         at += length;
     }
-    if (at != data.size())
-        return false;
-    Buttons = read;
-    return true;
+    return at == data.size();
 }
 
 bool LauncherStore::load(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !deserialize(file.readAll())) {
-        trace::error(
-            QStringLiteral("launcher: \"%1\" cannot be read; the launcher starts empty").arg(path));
+    if (!file.open(QIODevice::ReadOnly)) {
         Buttons.clear();
+        trace::error(QStringLiteral("launcher: \"%1\" cannot be read").arg(path));
+        return false;
+    }
+    if (!deserialize(file.readAll())) {
+        trace::error(QStringLiteral("launcher: \"%1\" is damaged; %2 buttons read before it")
+                         .arg(path)
+                         .arg(Buttons.size()));
         return false;
     }
     return true;

@@ -15,11 +15,13 @@ public:
     QList<ItemIdList> Buttons;
 
     QByteArray serialize() const;
-    /// Replaces the buttons with those of data; data that is damaged leaves the
-    /// buttons empty and returns false.
+    /// Replaces the buttons with those of data. Damaged data (a count or a length that
+    /// does not fit, a list that does not read, bytes after the last button) returns
+    /// false and keeps the buttons read whole before the damage.
     bool deserialize(const QByteArray& data);
 
-    /// Reads the file; a file that cannot be read or is damaged gives no buttons.
+    /// Reads the file; false when it cannot be read (no buttons) or is damaged (the
+    /// buttons before the damage).
     bool load(const QString& path);
     /// Replaces the file atomically. Throws FileError.
     void save(const QString& path) const;

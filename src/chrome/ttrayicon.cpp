@@ -139,6 +139,7 @@ void TTrayIcon::ShowFromTray()
     checkTray();
     m_modes.ShowFromTray(m_showTaskBarButton && m_showTaskBarButton());
     apply(true);
+    emit shownFromTray();
 }
 
 void TTrayIcon::ShowAppButton()

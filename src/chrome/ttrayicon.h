@@ -67,6 +67,8 @@ public:
 signals:
     /// The icon was clicked (QSystemTrayIcon's reasons); the manager handles it.
     void activated(QSystemTrayIcon::ActivationReason reason);
+    /// The window was shown from the tray (or brought forward).
+    void shownFromTray();
 
 private:
     /// Looks whether a tray came or went and follows it.

@@ -19,6 +19,18 @@ QPoint placeOf(AppRun& app, const QString& name)
     return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
 }
 
+// The latest place the program traced for a widget.
+QPoint lastPlaceOf(AppRun& app, const QString& name)
+{
+    const QRegularExpression line(QStringLiteral("Place %1 (\\d+) (\\d+)").arg(name));
+    QPoint place;
+    for (auto it = line.globalMatch(QString::fromUtf8(app.output())); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        place = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    return place;
+}
+
 } // namespace
 
 // Opens "工具栏(&T)" with its key and, once it shows, chooses the item with this key.
@@ -40,6 +52,7 @@ class TestToolbarsE2e : public QObject {
     Q_OBJECT
 private slots:
     void mainPath();
+    void sideBarsComeBack();
 };
 
 void TestToolbarsE2e::mainPath()
@@ -101,6 +114,56 @@ void TestToolbarsE2e::mainPath()
     VERIFY_TRACE(pos, app, QStringLiteral("[DrivesToolbar \"Drives Toolbar\" shown 8]"), 0);
     app.requestClose(window);
     QVERIFY(app.waitForExit());
+}
+
+void TestToolbarsE2e::sideBarsComeBack()
+{
+    AppRun app;
+    app.writeData("settings.xml", e2e::WideSettings);
+    // Two launcher buttons: /usr and the root; the launcher on the left dock, the
+    // drive bar on the right one.
+    const QByteArray launcher("\x02\0\0\0"
+                              "\x07\0\0\0\x05\0usr\0\0"
+                              "\x02\0\0\0\0\0",
+                              21);
+    app.writeData("launcher.dat", launcher);
+    QByteArray ini;
+    for (const char* bar : {"LauncherToolbar", "DrivesToolbar"})
+        ini += QByteArray("[") + bar + "]\r\nRev=2000\r\nVisible=1\r\nDockedTo="
+               + (bar[0] == 'L' ? "SideDock" : "RightDock")
+               + "\r\nLastDock=\r\nDockRow=0\r\nDockPos=0\r\nFloatLeft=0\r\nFloatTop=0\r\n\r\n";
+    app.writeData("toolbars.ini", ini);
+    app.start(TraceOn);
+    e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    qsizetype pos = 0;
+    VERIFY_TRACE(pos, app, QStringLiteral("Launcher: usr | /"), 0);
+    VERIFY_TRACE(pos, app, QStringLiteral("Dock changed: LauncherToolbar side"), 0);
+    VERIFY_TRACE(pos, app, QStringLiteral("Dock changed: DrivesToolbar side"), 0);
+    VERIFY_TRACE(pos, app,
+                 QStringLiteral("[DrivesToolbar \"Drives Toolbar\" shown 2] "
+                                "[LauncherToolbar \"Launcher Toolbar\" shown 1]"),
+                 0);
+    VERIFY_TRACE(pos, app, QStringLiteral("Drive bar: 文件系统根目录 (/) | 主文件夹"), 0);
+
+    // A click on the launcher's first button browses the active pane to /usr; one on
+    // the drive bar's first, to the root.
+    VERIFY_TRACE(pos, app, QStringLiteral("Place DriveButton"), 0);
+    VERIFY_TRACE(pos, app, QStringLiteral("Place LaunchButton"), 0);
+    const QPoint launch = lastPlaceOf(app, QStringLiteral("LaunchButton"));
+    QVERIFY(!launch.isNull());
+    app.click(window, launch);
+    VERIFY_TRACE(pos, app, QStringLiteral("Browse active pane: /usr"), 0);
+    VERIFY_TABS(app, QStringLiteral("current 0 [usr]"));
+    app.click(window, lastPlaceOf(app, QStringLiteral("DriveButton")));
+    VERIFY_TRACE(pos, app, QStringLiteral("Browse active pane: /"), pos);
+
+    app.requestClose(window);
+    QVERIFY(app.waitForExit());
+    QCOMPARE(app.readData("launcher.dat"), launcher);
+    const QByteArray saved = app.readData("toolbars.ini");
+    QVERIFY(saved.contains("[DrivesToolbar]\r\nRev=2000\r\nVisible=1\r\nDockedTo=RightDock"));
+    QVERIFY(saved.contains("[LauncherToolbar]\r\nRev=2000\r\nVisible=1\r\nDockedTo=SideDock"));
 }
 
 QTEST_GUILESS_MAIN(TestToolbarsE2e)

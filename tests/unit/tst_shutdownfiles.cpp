@@ -104,29 +104,39 @@ void TestShutdownFiles::launcherRoundTrip()
 void TestShutdownFiles::launcherRejectsDamage_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("kept"); // the buttons read whole before the damage
     LauncherStore good;
-    good.Buttons = {ShellFolder::fromParsingName(QStringLiteral("/tmp")).idList()};
+    good.Buttons = {ShellFolder::fromParsingName(QStringLiteral("/tmp")).idList(),
+                    ShellFolder::fromParsingName(QStringLiteral("/usr")).idList()};
     const QByteArray valid = good.serialize();
-    QTest::newRow("truncated count") << QByteArray("\x01\0", 2);
-    QTest::newRow("huge count") << QByteArray("\xFF\xFF\xFF\x7F", 4);
-    QTest::newRow("negative count") << QByteArray("\xFF\xFF\xFF\xFF", 4);
-    QTest::newRow("truncated list") << valid.left(valid.size() - 1);
-    QTest::newRow("trailing bytes") << valid + QByteArray("x");
+    const qsizetype second = 4 + 4 + 7; // where the second button's length starts
+    QTest::newRow("truncated count") << QByteArray("\x01\0", 2) << 0;
+    QTest::newRow("huge count") << QByteArray("\xFF\xFF\xFF\x7F", 4) << 0;
+    QTest::newRow("negative count") << QByteArray("\xFF\xFF\xFF\xFF", 4) << 0;
+    QTest::newRow("truncated list") << valid.left(valid.size() - 1) << 1;
+    QTest::newRow("trailing bytes") << valid + QByteArray("x") << 2;
     QByteArray longer = valid;
-    longer[4] = char(valid[4] + 50); // a length past the end
-    QTest::newRow("length past end") << longer;
+    longer[second] = char(valid[second] + 50); // a length past the end
+    QTest::newRow("length past end") << longer << 1;
     QByteArray inner = valid;
     inner[8] = char(0x7F); // an item whose own length does not fit
-    QTest::newRow("damaged item") << inner;
+    QTest::newRow("damaged item") << inner << 0;
+    QByteArray count = valid;
+    count[0] = 3; // one button more than the file holds
+    QTest::newRow("count past the buttons") << count << 2;
 }
 
 void TestShutdownFiles::launcherRejectsDamage()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(int, kept);
     LauncherStore store;
     store.Buttons = {ItemIdList::root()};
     QVERIFY(!store.deserialize(bytes));
-    QVERIFY(store.Buttons.isEmpty());
+    QCOMPARE(store.Buttons.size(), kept);
+    const QStringList names{QStringLiteral("/tmp"), QStringLiteral("/usr")};
+    for (int i = 0; i < kept; ++i)
+        QCOMPARE(ShellFolder::fromIdList(store.Buttons[i]).parsingName(), names[i]);
 }
 
 void TestShutdownFiles::launcherFileKeepsOldOnFailedWrite()

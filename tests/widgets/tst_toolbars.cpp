@@ -4,10 +4,15 @@
 #include "app/tappmanager.h"
 #include "app/tform1.h"
 #include "base/usermessage.h"
+#include "chrome/buttonimages.h"
+#include "chrome/drivebar.h"
+#include "chrome/launcherbar.h"
 #include "chrome/toolbarset.h"
 #include "chrome/tresizetb.h"
 #include "customize/tactionlist.h"
 #include "filter/filterbox.h"
+#include "panes/activepane.h"
+#include "panes/browserpane.h"
 #include "panes/pathbox.h"
 #include "stores/ttablayout.h"
 #include "stores/tvorlaprefs.h"
@@ -19,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolBar>
@@ -68,6 +74,15 @@ private slots:
     void favoriteOpensANewCurrentTab();
     void widthDialog_data();
     void widthDialog();
+    void buttonPictures();
+    void driveBarFollowsItsDock();
+    void driveButtonBrowsesTheActivePane();
+    void launcherButtonsComeBack();
+    void launcherPopupDeletesThePressedButton();
+    void emptyLauncherOnEachDock();
+    void dropsOnTheLauncher();
+    void damagedFilesAreKeptAside_data();
+    void damagedFilesAreKeptAside();
 
 private:
     struct MessageCatcher : UserMessages {
@@ -141,10 +156,11 @@ void TestToolbars::designedToolbars_data()
                              << "标签群组(&T)";
     QTest::newRow("drives") << 7 << "DrivesToolbar"
                             << "Drives Toolbar" << bottom << true << false
-                            << QStringList{"DrivesToolbarClose"} << "驱动器栏(&D)";
+                            << QStringList{"Drives", "DrivesToolbarClose"} << "驱动器栏(&D)";
     QTest::newRow("launcher") << 8 << "LauncherToolbar"
                               << "Launcher Toolbar" << bottom << true << false
-                              << QStringList{"LauncherToolbarClose"} << "快速启动栏(&Q)";
+                              << QStringList{"Launcher", "LauncherToolbarClose"}
+                              << "快速启动栏(&Q)";
 }
 
 void TestToolbars::designedToolbars()
@@ -403,6 +419,242 @@ void TestToolbars::widthDialog()
     });
     m_form->ResizePathToolbarClick(tag);
     QCOMPARE(box->width(), after);
+}
+
+void TestToolbars::buttonPictures()
+{
+    // Each button has its own picture, lit up under the pointer.
+    for (const char* name : {"upDirBitBtn", "goBackBitBtn", "goForwardBitBtn", "spawnNewBitBtn",
+                             "ViewBitBtn", "SaveLayoutsBitBtn", "SaveFavoritesBitBtn",
+                             "DeleteLayoutBitBtn", "DeleteFavoriteBitBtn", "ApplyFilterBitBtn"}) {
+        auto* button = m_form->findChild<QToolButton*>(QString::fromLatin1(name));
+        QVERIFY2(button, name);
+        QVERIFY2(button->text().isEmpty(), name);
+        const QImage normal = button->icon().pixmap(16, 16, QIcon::Normal).toImage();
+        const QImage lit = button->icon().pixmap(16, 16, QIcon::Active).toImage();
+        QVERIFY2(!normal.isNull(), name);
+        QVERIFY2(normal != lit, name);
+    }
+    // The path toolbar's label item shows its picture before its text.
+    auto* caption = m_form->findChild<CaptionLabel*>(QStringLiteral("PathToolbarCaption"));
+    QVERIFY(caption);
+    QVERIFY(!caption->image().isNull());
+    QCOMPARE(caption->text(), QStringLiteral("地址:"));
+    QVERIFY(caption->contentsMargins().left() >= 16);
+    QCOMPARE(buttonimages::imageOf(QStringLiteral("upDirBitBtn")), 16);
+    QCOMPARE(buttonimages::imageOf(QStringLiteral("DosPromptBitBtn")), 21);
+}
+
+void TestToolbars::driveBarFollowsItsDock()
+{
+    QTRY_VERIFY(m_form->isVisible());
+    QToolBar* bar = set()->ToolbarByTag(7);
+    set()->toggleItem(7)->trigger();
+    DriveBar& drives = m_form->drives();
+    QVERIFY(drives.buttonCount() >= 3); // the root, the Computer folder, the Trash at least
+    QToolButton* root = drives.button(0);
+    QCOMPARE(root->text(), QStringLiteral("/"));
+    QCOMPARE(root->height(), 22);
+    // On the left dock: a column with the full names.
+    m_form->addToolBar(Qt::LeftToolBarArea, bar);
+    QTRY_VERIFY(drives.isSideLayout());
+    QCOMPARE(root->text(), QStringLiteral("文件系统根目录 (/)"));
+    QTRY_VERIFY(drives.button(1)->y() > root->y());
+    QCOMPARE(drives.button(1)->x(), root->x());
+    // Back on the bottom dock: a row with the short ones, 22 high.
+    m_form->addToolBar(Qt::BottomToolBarArea, bar);
+    QTRY_VERIFY(!drives.isSideLayout());
+    QCOMPARE(root->text(), QStringLiteral("/"));
+    QTRY_VERIFY(drives.button(1)->x() > root->x());
+    QCOMPARE(root->height(), 22);
+}
+
+void TestToolbars::driveButtonBrowsesTheActivePane()
+{
+    QTRY_VERIFY(m_form->isVisible());
+    set()->toggleItem(7)->trigger();
+    DriveBar& drives = m_form->drives();
+    int trash = -1;
+    for (int i = 0; i < drives.buttonCount(); ++i)
+        if (drives.places()[i].folder == ShellFolder::trash())
+            trash = i;
+    QVERIFY(trash >= 0);
+    QCOMPARE(drives.button(trash)->text(), QStringLiteral("回收站"));
+    drives.button(trash)->click();
+    const Pane active = manager()->activePane().ActiveIndex();
+    QTRY_COMPARE(m_form->browser(active)->rootFolder(), ShellFolder::trash());
+    drives.button(0)->click();
+    QTRY_COMPARE(m_form->browser(active)->rootFolder(), ShellFolder::root());
+    // The tab follows the pane.
+    QTRY_COMPARE(m_form->tabSet()->FullPaths().value(m_form->tabSet()->TabIndex()),
+                 QStringLiteral("/"));
+    // The middle button opens the place in a new current tab.
+    const int tabs = m_form->tabSet()->Count();
+    QTest::mouseClick(drives.button(trash), Qt::MiddleButton);
+    QCOMPARE(m_form->tabSet()->Count(), tabs + 1);
+    QCOMPARE(m_form->tabSet()->TabIndex(), tabs);
+    QCOMPARE(m_form->tabSet()->FullPaths().last(), shellnames::trashPath());
+}
+
+void TestToolbars::launcherButtonsComeBack()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("R&D <b>x"));
+    QVERIFY(QDir().mkdir(folder));
+    m_form->launcher().addPaths({QFile::encodeName(folder), QByteArray("/")});
+    QCOMPARE(m_form->launcher().buttonCount(), 2);
+    QToolButton* first = m_form->launcher().button(0);
+    // The name is the hint, as plain text.
+    QCOMPARE(first->accessibleName(), QStringLiteral("R&D <b>x"));
+    QVERIFY(first->toolTip().contains(QStringLiteral("&lt;b&gt;")));
+    restart();
+    LauncherBar& launcher = m_form->launcher();
+    QCOMPARE(launcher.buttonCount(), 2);
+    QCOMPARE(launcher.item(0).target.path(), QFile::encodeName(folder));
+    QCOMPARE(launcher.item(1).target, ShellFolder::root());
+    // A click on a folder's button browses the active pane.
+    QTRY_VERIFY(m_form->isVisible());
+    launcher.button(0)->click();
+    QTRY_COMPARE(m_form->browser(manager()->activePane().ActiveIndex())->rootFolder().path(),
+                 QFile::encodeName(folder));
+}
+
+void TestToolbars::launcherPopupDeletesThePressedButton()
+{
+    QTRY_VERIFY(m_form->isVisible());
+    set()->toggleItem(8)->trigger();
+    LauncherBar& launcher = m_form->launcher();
+    // No buttons: no menu.
+    QVERIFY(!launcher.LauncherPopupPopup(launcher.mapToGlobal(QPoint(2, 2))));
+    launcher.addPaths({QByteArray("/"), QByteArray("/usr"), QByteArray("/tmp")});
+    QTRY_VERIFY(launcher.button(2)->isVisible());
+    // Beside the buttons: no menu.
+    const QRect last = launcher.button(2)->geometry();
+    QVERIFY(!launcher.LauncherPopupPopup(launcher.mapToGlobal(last.topRight() + QPoint(5, 0))));
+    // On the middle button: "删除" removes exactly that one.
+    QVERIFY(
+        launcher.LauncherPopupPopup(launcher.mapToGlobal(launcher.button(1)->geometry().center())));
+    QAction* remove = launcher.popupMenu()->findChild<QAction*>(QStringLiteral("DeleteLaunchItem"));
+    QVERIFY(remove);
+    QCOMPARE(remove->text(), QStringLiteral("删除"));
+    remove->trigger();
+    QCOMPARE(launcher.buttonCount(), 2);
+    QCOMPARE(launcher.item(0).target.path(), QByteArray("/"));
+    QCOMPARE(launcher.item(1).target.path(), QByteArray("/tmp"));
+}
+
+void TestToolbars::emptyLauncherOnEachDock()
+{
+    QTRY_VERIFY(m_form->isVisible());
+    QToolBar* bar = set()->ToolbarByTag(8);
+    set()->toggleItem(8)->trigger();
+    LauncherBar& launcher = m_form->launcher();
+    QCOMPARE(launcher.buttonCount(), 0);
+    for (Qt::ToolBarArea area : {Qt::RightToolBarArea, Qt::TopToolBarArea}) {
+        m_form->addToolBar(area, bar);
+        QTRY_COMPARE(launcher.isSideLayout(), area == Qt::RightToolBarArea);
+        QTRY_COMPARE(launcher.size(), QSize(23, 22));
+    }
+    // Buttons stand in a column on a side dock, 23 wide.
+    launcher.addPaths({QByteArray("/"), QByteArray("/usr")});
+    m_form->addToolBar(Qt::LeftToolBarArea, bar);
+    QTRY_VERIFY(launcher.button(1)->y() > launcher.button(0)->y());
+    QCOMPARE(launcher.button(0)->width(), 23);
+}
+
+void TestToolbars::dropsOnTheLauncher()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("inbox"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString file = dir.filePath(QStringLiteral("report.txt"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("report\n");
+    }
+    QTRY_VERIFY(m_form->isVisible());
+    set()->toggleItem(8)->trigger();
+    LauncherBar& launcher = m_form->launcher();
+    auto drop = [&](const QString& path, QPoint at) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&launcher, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&launcher, &move);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(&launcher, &dropped);
+        return dropped.isAccepted();
+    };
+    // Dropped on the empty bar: a button.
+    QVERIFY(drop(folder, QPoint(5, 5)));
+    QCOMPARE(launcher.buttonCount(), 1);
+    QTRY_VERIFY(launcher.button(0)->isVisible());
+    // A file dropped on the folder's button is copied into the folder.
+    QVERIFY(drop(file, launcher.button(0)->geometry().center()));
+    QCOMPARE(launcher.buttonCount(), 1);
+    QTRY_VERIFY(QFileInfo::exists(folder + QStringLiteral("/report.txt")));
+    QVERIFY(QFileInfo::exists(file));
+    // Dropped again: nothing is replaced, and the user hears why.
+    m_catcher.messages.clear();
+    QVERIFY(drop(file, launcher.button(0)->geometry().center()));
+    QTRY_COMPARE(m_catcher.messages,
+                 QStringList{QStringLiteral("1 个项目在目标文件夹中已存在，没有复制。")});
+}
+
+void TestToolbars::damagedFilesAreKeptAside_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("buttons");
+    // Two buttons: the root, then a list whose length runs past the end of the file.
+    QTest::newRow("launcher.dat") << "launcher.dat"
+                                  << QByteArray("\x02\0\0\0\x02\0\0\0\0\0\x7F\0\0\0junk", 18) << 1;
+    QTest::newRow("layouts.xml") << "layouts.xml" << QByteArray("layouts: Work, Home\n") << 0;
+    QTest::newRow("favorites.xml") << "favorites.xml" << QByteArray("\xff\xfe garbage") << 0;
+    QTest::newRow("another file's root") << "layouts.xml" << QByteArray("<favorites/>") << 0;
+}
+
+void TestToolbars::damagedFilesAreKeptAside()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(int, buttons);
+    m_form.reset();
+    QDir().mkpath(dataFolder());
+    QFile damaged(dataFolder() + name);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(content);
+    damaged.close();
+    m_catcher.messages.clear();
+    m_form = std::make_unique<TForm1>(&m_catcher);
+    const QString keptAs = dataFolder() + name + QStringLiteral(".damaged-")
+                           + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    QVERIFY(QFileInfo::exists(keptAs));
+    QFile kept(keptAs);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
+    // Told once, naming both files.
+    QCOMPARE(m_catcher.messages.size(), 1);
+    QVERIFY(m_catcher.messages[0].contains(keptAs));
+    // The program goes on: a layout or favorite can be saved, the launcher has the
+    // buttons before the damage.
+    m_form->layoutsList()->setEditText(QStringLiteral("Work"));
+    m_form->SaveLayoutExecute();
+    m_form->favoritesList()->setEditText(QStringLiteral("Here"));
+    m_form->AddToFavoritesExecute();
+    QCOMPARE(manager()->TabLayout().ListLayouts(manager()->Files.layouts), QStringList{"Work"});
+    QCOMPARE(manager()->TabFavorites().ListFavorites(manager()->Files.favorites),
+             QStringList{"Here"});
+    QCOMPARE(m_form->launcher().buttonCount(), buttons);
+    restart();
+    QCOMPARE(m_form->launcher().buttonCount(), buttons);
+    QCOMPARE(m_catcher.messages.size(), 1);
+    QVERIFY(QFileInfo::exists(keptAs));
 }
 
 QTEST_MAIN(TestToolbars)
