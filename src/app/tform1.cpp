@@ -18,10 +18,11 @@
 #include "panes/panecommandhandler.h"
 #include "panes/pathbox.h"
 #include "panes/viewmenus.h"
+#include "shell/applications.h"
 #include "shell/changenotifier.h"
 #include "shell/filejobqueue.h"
-#include "shell/itemicon.h"
 #include "shell/fsname.h"
+#include "shell/itemicon.h"
 #include "status/tstatusinfo.h"
 #include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
@@ -51,6 +52,9 @@
 #include <utility>
 
 namespace {
+
+// The desktop entry this program installs (desktop/vorlafile.desktop).
+constexpr char OwnDesktopEntry[] = "vorlafile.desktop";
 
 // A box of names (layouts, favorites): editable, its items kept sorted by the window,
 // no completion, never reached with Tab, and Enter adds nothing to its items.
@@ -338,7 +342,7 @@ void TForm1::buildSideBars()
     QToolBar* drivesToolbar = m_toolbars->ToolbarByTag(7);
     m_drives = new DriveBar(drivesToolbar);
     drivesToolbar->addWidget(m_drives);
-    connect(m_drives, &DriveBar::placeChosen, this, &TForm1::browseActivePane);
+    connect(m_drives, &DriveBar::placeChosen, this, &TForm1::openPlace);
     connect(m_drives, &DriveBar::placeChosenInNewTab, this, &TForm1::openInNewTab);
     connect(m_drives, &DriveBar::buttonsChanged, this,
             [this, drivesToolbar] { ToolbarDockChanged(drivesToolbar); });
@@ -346,7 +350,7 @@ void TForm1::buildSideBars()
     QToolBar* launcherToolbar = m_toolbars->ToolbarByTag(8);
     m_launcherBar = new LauncherBar(launcherToolbar);
     launcherToolbar->addWidget(m_launcherBar);
-    connect(m_launcherBar, &LauncherBar::folderChosen, this, &TForm1::browseActivePane);
+    connect(m_launcherBar, &LauncherBar::folderChosen, this, &TForm1::openPlace);
     connect(m_launcherBar, &LauncherBar::folderChosenInNewTab, this, &TForm1::openInNewTab);
     connect(m_launcherBar, &LauncherBar::userMessage, this, &TForm1::showUserMessage);
     connect(m_launcherBar, &LauncherBar::filesDroppedOnFolder, this, &TForm1::copyIntoFolder);
@@ -387,12 +391,24 @@ void TForm1::ToolbarDockChanged(QToolBar* bar)
             0, this, [this, tag] { tracePlaces({tag == 7 ? "DriveButton" : "LaunchButton"}); });
 }
 
-void TForm1::browseActivePane(const ShellFolder& folder)
+void TForm1::openPlace(const ShellFolder& folder)
 {
-    if (!m_appManager || !folder.isValid())
+    if (!folder.isValid())
         return;
-    trace::message(QStringLiteral("Browse active pane: %1").arg(folder.parsingName()));
-    browser(m_appManager->activePane().ActiveIndex())->BrowseTo(folder);
+    if (folder.kind() == ShellFolder::Kind::FileSystem) {
+        const DesktopApplication handler =
+            applications::defaultFor(QStringLiteral("inode/directory"));
+        if (!handler.id.isEmpty() && handler.id != QLatin1String(OwnDesktopEntry)) {
+            trace::message(
+                QStringLiteral("Open with %1: %2").arg(handler.id, folder.parsingName()));
+            const QString error = applications::open(handler.id, {folder.path()});
+            if (error.isEmpty())
+                return;
+            // The place is still opened, here.
+            trace::error(error);
+        }
+    }
+    openInNewTab(folder);
 }
 
 void TForm1::openInNewTab(const ShellFolder& folder)

@@ -108,8 +108,11 @@ public:
     /// captions; the top and bottom docks in a row, the drives with short ones.
     /// Nothing while start-up runs, nor for other toolbars.
     void ToolbarDockChanged(QToolBar* bar);
-    /// A place of the drive bar or a folder of the launcher: the active pane goes there.
-    void browseActivePane(const ShellFolder& folder);
+    /// A place of the drive bar or a folder of the launcher opens as a folder opens on
+    /// the desktop: with the desktop's default program for folders, or in a new current
+    /// tab when that program is this one, there is none, or the place is no folder of
+    /// the file system (the Computer folder, the Trash).
+    void openPlace(const ShellFolder& folder);
     /// The same with the middle button: a new tab for the folder, made current.
     void openInNewTab(const ShellFolder& folder);
 

@@ -4,12 +4,44 @@
 
 #include "e2eharness.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 using e2e::AppRun;
 using e2e::TraceOn;
 
 namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Makes entry the desktop's program for folders in the run's own data and settings
+// folders (the data folder is returned, for XDG_DATA_HOME): a script that adds the
+// folders it is given to the file opened, one a line.
+QString useFolderOpener(const AppRun& app, const QString& opened, const QString& entry)
+{
+    const QString share = app.dir() + QStringLiteral("/share");
+    QDir().mkpath(share + QStringLiteral("/applications"));
+    QDir().mkpath(app.dir() + QStringLiteral("/config"));
+    const QString script = app.dir() + QStringLiteral("/folderopener.sh");
+    QFile s(script);
+    if (s.open(QIODevice::WriteOnly))
+        s.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + opened.toUtf8() + "\"\n");
+    s.close();
+    s.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile d(share + QStringLiteral("/applications/") + entry);
+    if (d.open(QIODevice::WriteOnly))
+        d.write("[Desktop Entry]\nType=Application\nName=Folder opener\nExec=" + script.toUtf8()
+                + " %f\nMimeType=inode/directory;\n");
+    QFile m(app.dir() + QStringLiteral("/config/mimeapps.list"));
+    if (m.open(QIODevice::WriteOnly))
+        m.write("[Default Applications]\ninode/directory=" + entry.toUtf8() + "\n");
+    return share;
+}
 
 // The window point of a box or button as the program traced it after showing.
 QPoint placeOf(AppRun& app, const QString& name)
@@ -133,7 +165,9 @@ void TestToolbarsE2e::sideBarsComeBack()
                + (bar[0] == 'L' ? "SideDock" : "RightDock")
                + "\r\nLastDock=\r\nDockRow=0\r\nDockPos=0\r\nFloatLeft=0\r\nFloatTop=0\r\n\r\n";
     app.writeData("toolbars.ini", ini);
-    app.start(TraceOn);
+    const QString opened = app.dir() + QStringLiteral("/opened");
+    const QString share = useFolderOpener(app, opened, QStringLiteral("folderopener.desktop"));
+    app.start(TraceOn + QStringList{QStringLiteral("XDG_DATA_HOME=") + share});
     e2e::WindowId window = app.waitForWindow();
     QVERIFY2(window, app.output().constData());
     qsizetype pos = 0;
@@ -146,17 +180,20 @@ void TestToolbarsE2e::sideBarsComeBack()
                  0);
     VERIFY_TRACE(pos, app, QStringLiteral("Drive bar: 文件系统根目录 (/) | 主文件夹"), 0);
 
-    // A click on the launcher's first button browses the active pane to /usr; one on
-    // the drive bar's first, to the root.
+    // The desktop's program for folders is another one (a script of the test's own):
+    // a click on the launcher's first button hands it /usr, one on the drive bar's
+    // first, the root. The window's tabs stay as they were.
     VERIFY_TRACE(pos, app, QStringLiteral("Place DriveButton"), 0);
     VERIFY_TRACE(pos, app, QStringLiteral("Place LaunchButton"), 0);
     const QPoint launch = lastPlaceOf(app, QStringLiteral("LaunchButton"));
     QVERIFY(!launch.isNull());
     app.click(window, launch);
-    VERIFY_TRACE(pos, app, QStringLiteral("Browse active pane: /usr"), 0);
-    VERIFY_TABS(app, QStringLiteral("current 0 [usr]"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Open with folderopener.desktop: /usr"), 0);
+    QTRY_COMPARE(readFile(opened), QByteArray("/usr\n"));
     app.click(window, lastPlaceOf(app, QStringLiteral("DriveButton")));
-    VERIFY_TRACE(pos, app, QStringLiteral("Browse active pane: /"), pos);
+    VERIFY_TRACE(pos, app, QStringLiteral("Open with folderopener.desktop: /"), pos);
+    QTRY_COMPARE(readFile(opened), QByteArray("/usr\n/\n"));
+    VERIFY_TABS(app, QStringLiteral("current 0 [我的电脑]"));
 
     app.requestClose(window);
     QVERIFY(app.waitForExit());
@@ -164,6 +201,20 @@ void TestToolbarsE2e::sideBarsComeBack()
     const QByteArray saved = app.readData("toolbars.ini");
     QVERIFY(saved.contains("[DrivesToolbar]\r\nRev=2000\r\nVisible=1\r\nDockedTo=RightDock"));
     QVERIFY(saved.contains("[LauncherToolbar]\r\nRev=2000\r\nVisible=1\r\nDockedTo=SideDock"));
+
+    // This program is the desktop's program for folders: the place opens in a new tab.
+    useFolderOpener(app, opened, QStringLiteral("vorlafile.desktop"));
+    const qsizetype from = app.output().size();
+    app.start(TraceOn + QStringList{QStringLiteral("XDG_DATA_HOME=") + share});
+    window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    VERIFY_TRACE(pos, app, QStringLiteral("Place LaunchButton"), from);
+    app.click(window, lastPlaceOf(app, QStringLiteral("LaunchButton")));
+    VERIFY_TRACE(pos, app, QStringLiteral("New tab: /usr"), pos);
+    VERIFY_TABS(app, QStringLiteral("current 1 [我的电脑] [usr]"));
+    QCOMPARE(readFile(opened), QByteArray("/usr\n/\n"));
+    app.requestClose(window);
+    QVERIFY(app.waitForExit());
 }
 
 QTEST_GUILESS_MAIN(TestToolbarsE2e)
