@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <X11/Xatom.h>
@@ -448,6 +449,24 @@ QByteArray AppRun::output()
     if (m_proc.isOpen())
         m_output += m_proc.readAll();
     return m_output;
+}
+
+QPoint AppRun::itemsOrigin(int pane, qsizetype from)
+{
+    const QRegularExpression at(QStringLiteral("Browser%1 items at (-?\\d+),(-?\\d+)").arg(pane));
+    QRegularExpressionMatch last;
+    for (const QRegularExpressionMatch& m : at.globalMatch(QString::fromUtf8(output().mid(from))))
+        last = m;
+    return last.hasMatch() ? QPoint(last.captured(1).toInt(), last.captured(2).toInt())
+                           : QPoint(-1, -1);
+}
+
+void AppRun::browseTyped(WindowId window, const QString& path)
+{
+    sendKeys(window, QStringLiteral("F12"));
+    sendKeys(window, QStringLiteral("ctrl+a"));
+    typeText(window, path);
+    sendKeys(window, QStringLiteral("Return"));
 }
 
 QString AppRun::lastTabState()

@@ -72,6 +72,11 @@ public:
     /// The tab bar's last traced state ("current 0 [我的电脑]"); empty before the first.
     /// Needs the trace log switched on for the run.
     QString lastTabState();
+    /// Where pane (1 or 2) last traced its first item ("BrowserN items at x,y") after
+    /// the output position from; (-1, -1) when it has not.
+    QPoint itemsOrigin(int pane, qsizetype from);
+    /// Types path into the path box (F12) and presses Return: the active pane goes there.
+    void browseTyped(WindowId window, const QString& path);
     /// Waits until the tab bar's traced state is expected; false, with the last state
     /// seen in *seen, on time-out.
     bool waitForTabs(const QString& expected, QString* seen, int timeoutMs = 8000);

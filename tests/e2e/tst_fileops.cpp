@@ -23,25 +23,6 @@ namespace {
 
 const QString Trash = QStringLiteral("::{645FF040-5081-101B-9F08-00AA002F954E}");
 
-QPoint itemsOrigin(AppRun& app, int pane, qsizetype from)
-{
-    const QRegularExpression at(QStringLiteral("Browser%1 items at (-?\\d+),(-?\\d+)").arg(pane));
-    QRegularExpressionMatch last;
-    for (const QRegularExpressionMatch& m :
-         at.globalMatch(QString::fromUtf8(app.output().mid(from))))
-        last = m;
-    return last.hasMatch() ? QPoint(last.captured(1).toInt(), last.captured(2).toInt())
-                           : QPoint(-1, -1);
-}
-
-void browseTyped(AppRun& app, e2e::WindowId window, const QString& path)
-{
-    app.sendKeys(window, QStringLiteral("F12"));
-    app.sendKeys(window, QStringLiteral("ctrl+a"));
-    app.typeText(window, path);
-    app.sendKeys(window, QStringLiteral("Return"));
-}
-
 void writeFile(const QString& path, const QByteArray& bytes, qint64 mtime)
 {
     QFile f(path);
@@ -107,17 +88,17 @@ void TestFileOps::copyPasteTrashRestoreUndoDrag()
     // Pane 2 shows b, pane 1 shows a.
     app.click(window, QPoint(frame.width() - 60, frame.height() / 2));
     VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
-    browseTyped(app, window, b);
+    app.browseTyped(window, b);
     VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1] 0 items").arg(b), pos);
     VERIFY_TRACE(pos, app, QStringLiteral("Browser2 items at"), pos);
-    const QPoint origin2 = itemsOrigin(app, 2, 0);
+    const QPoint origin2 = app.itemsOrigin(2, 0);
     app.sendKeys(window, QStringLiteral("F1"));
     VERIFY_TRACE(pos, app, QStringLiteral("Active pane 1"), pos);
     qsizetype listed = pos;
-    browseTyped(app, window, a);
+    app.browseTyped(window, a);
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1] 2 items").arg(a), pos);
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 items at"), pos);
-    const QPoint origin1 = itemsOrigin(app, 1, listed);
+    const QPoint origin1 = app.itemsOrigin(1, listed);
     QVERIFY(origin1.x() >= 0 && origin2.x() >= 0);
     const QPoint firstItem1 = origin1 + QPoint(40, 8);
     const QPoint emptyIn2 = origin2 + QPoint(120, 200);
@@ -162,7 +143,7 @@ void TestFileOps::copyPasteTrashRestoreUndoDrag()
     QCOMPARE(names(data + QStringLiteral("/Trash/files")).size(), 4);
     const QByteArray info = contents(data + QStringLiteral("/Trash/info/one.txt.trashinfo"));
     QVERIFY2(info.contains("Path=" + QFile::encodeName(b) + "/one.txt"), info.constData());
-    browseTyped(app, window, Trash);
+    app.browseTyped(window, Trash);
     VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1] 4 items").arg(Trash), pos);
 
     // Restore from the item menu puts them back.
@@ -178,7 +159,7 @@ void TestFileOps::copyPasteTrashRestoreUndoDrag()
 
     // Ctrl+X in pane 1, Ctrl+V in pane 2 (now c) moves; Ctrl+Z moves them back.
     listed = pos;
-    browseTyped(app, window, c);
+    app.browseTyped(window, c);
     VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1] 0 items").arg(c), pos);
     app.click(window, emptyIn1);
     app.sendKeys(window, QStringLiteral("ctrl+a"));
@@ -209,7 +190,7 @@ void TestFileOps::copyPasteTrashRestoreUndoDrag()
     if (other.isValid()) {
         app.click(window, emptyIn2); // the drag made pane 1 the active one
         VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
-        browseTyped(app, window, other.path());
+        app.browseTyped(window, other.path());
         VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1] 0 items").arg(other.path()),
                      pos);
         app.click(window, emptyIn1); // nothing selected: the press selects the dragged item

@@ -69,25 +69,6 @@ void removeTree(const QByteArray& path)
                       {QStringLiteral("-rf"), QStringLiteral("--"), QFile::decodeName(path)});
 }
 
-QPoint itemsOrigin(AppRun& app, qsizetype from)
-{
-    static const QRegularExpression at(QStringLiteral("Browser1 items at (-?\\d+),(-?\\d+)"));
-    QRegularExpressionMatch last;
-    for (const QRegularExpressionMatch& m :
-         at.globalMatch(QString::fromUtf8(app.output().mid(from))))
-        last = m;
-    return last.hasMatch() ? QPoint(last.captured(1).toInt(), last.captured(2).toInt())
-                           : QPoint(-1, -1);
-}
-
-void browseTyped(AppRun& app, e2e::WindowId window, const QString& path)
-{
-    app.sendKeys(window, QStringLiteral("F12"));
-    app.sendKeys(window, QStringLiteral("ctrl+a"));
-    app.typeText(window, path);
-    app.sendKeys(window, QStringLiteral("Return"));
-}
-
 } // namespace
 
 class TestHostileE2E : public QObject {
@@ -147,7 +128,7 @@ void TestHostileE2E::hostileNamesBrowsedAndRenamed()
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed ["), pos);
 
     // Every view of the folder, each drawing every name.
-    browseTyped(app, window, QFile::decodeName(hostile));
+    app.browseTyped(window, QFile::decodeName(hostile));
     VERIFY_TRACE(pos, app,
                  QStringLiteral("Browser1 listed [%1] %2 items, view 2")
                      .arg(QFile::decodeName(hostile))
@@ -163,11 +144,11 @@ void TestHostileE2E::hostileNamesBrowsedAndRenamed()
     // A file renamed in place: a click selects it, a second click on the selected item
     // opens the editor (not so soon that the two make a double click, which opens it).
     const QString renamePath = QFile::decodeName(renameDir);
-    browseTyped(app, window, renamePath);
+    app.browseTyped(window, renamePath);
     const qsizetype listed = pos;
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1] 1 items").arg(renamePath), pos);
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 items at"), pos);
-    const QPoint origin = itemsOrigin(app, listed);
+    const QPoint origin = app.itemsOrigin(1, listed);
     QVERIFY(origin.x() >= 0);
     const QPoint onName = origin + QPoint(40, 8);
     app.click(window, onName);
@@ -217,13 +198,13 @@ void TestHostileE2E::deadMountBrowsedLeftAndClosed()
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed ["), pos);
 
     // The mount: nothing answers, so the pane says it is reading it and stays usable.
-    browseTyped(app, window, dead);
+    app.browseTyped(window, dead);
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 still reading [%1]").arg(dead), pos);
     // Its parent holds it: the listing waits at the mount and says so too.
-    browseTyped(app, window, base.path());
+    app.browseTyped(window, base.path());
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 still reading [%1]").arg(base.path()), pos);
     // Left for a folder that answers, which lists at once.
-    browseTyped(app, window, alive);
+    app.browseTyped(window, alive);
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1] 1 items").arg(alive), pos);
     app.sendKeys(window, QStringLiteral("F2"));
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 shows DetailsView"), pos);
