@@ -45,3 +45,5 @@ void PaneCommandHandler::HistoryBackExecute()
         m_pathBox->HistoryBack();
 }
 void PaneCommandHandler::EmptyRecycleExecute() {}
+
+void PaneCommandHandler::ShowNewItemMenu(const QPoint&) {}

@@ -59,6 +59,8 @@ public:
     void HistoryForwardExecute();
     void HistoryBackExecute();
     void EmptyRecycleExecute();
+    /// Opens the new-item menu of the active pane's folder at a point on the screen.
+    void ShowNewItemMenu(const QPoint& globalPos);
 
 signals:
     /// A command asks for pane to become the active one (FocusBrowser with neither
