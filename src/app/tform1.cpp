@@ -490,10 +490,29 @@ void TForm1::buildPanes()
     m_rightFrame->layout()->addWidget(m_browser2);
     for (BrowserPane* pane : {m_browser1, m_browser2}) {
         // A press makes the pane active before the pane itself handles it.
-        connect(pane, &BrowserPane::MouseDown, this, [this, pane] {
-            if (m_appManager)
-                m_appManager->FocusBrowser(pane->tag(), false, false);
-        });
+        connect(pane, &BrowserPane::MouseDown, this,
+                [this, pane](Qt::MouseButton button, const QPoint& at) {
+                    BrowserMouseDown(pane, button, at);
+                });
+        connect(pane, &BrowserPane::ItemMouseDown, this,
+                [this, pane](const QModelIndex& item, Qt::MouseButton button) {
+                    BrowserItemMouseDown(pane, item, button);
+                });
+        connect(pane, &BrowserPane::MouseUp, this,
+                [this, pane](Qt::MouseButton button, const QPoint& at) {
+                    BrowserMouseUp(pane, button, at);
+                });
+        connect(pane, &BrowserPane::DblClick, this,
+                [this, pane](Qt::MouseButton button, bool* handled) {
+                    BrowserDblClick(pane, button, handled);
+                });
+        connect(pane, &BrowserPane::KeyAction, this,
+                [this, pane](int key, Qt::KeyboardModifiers modifiers, bool* handled) {
+                    BrowserKeyAction(pane, key, modifiers, handled);
+                });
+        connect(pane, &BrowserPane::OLEDragEnter, this,
+                [this, pane] { Browser1OLEDragEnter(pane); });
+        connect(pane, &BrowserPane::OLEDragEnd, this, [this, pane] { Browser1OLEDragEnd(pane); });
         connect(pane, &BrowserPane::RootRebuild, this, [this, pane] { BrowserRootRebuild(pane); });
         connect(pane, &BrowserPane::EnumFinished, this,
                 [this, pane] { BrowserEnumFinished(pane); });

@@ -19,6 +19,7 @@
 class QAbstractButton;
 class QComboBox;
 class QMenu;
+class QModelIndex;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -97,6 +98,24 @@ public:
     void BrowserItemSelectionsChanged(BrowserPane* sender);
     /// A pane's folder changed on disk.
     void BrowserShellNotify(BrowserPane* sender);
+    // Pointer, keyboard and drag handling of both panes.
+    /// A press in a pane: the press point is recorded in the pane's content
+    /// coordinates, then the pane becomes the active one, before it handles the press.
+    void BrowserMouseDown(BrowserPane* sender, Qt::MouseButton button, const QPoint& clientPos);
+    /// A press on an item: the right button keeps a selection the item is in and
+    /// otherwise selects the item alone; the middle button on a folder adds a tab for it.
+    void BrowserItemMouseDown(BrowserPane* sender, const QModelIndex& item, Qt::MouseButton button);
+    /// A release: the tab a middle press added comes up; a middle click on empty space
+    /// of a folder that can hold files offers the new-item menu.
+    void BrowserMouseUp(BrowserPane* sender, Qt::MouseButton button, const QPoint& globalPos);
+    /// A left double click with nothing selected goes up a level.
+    void BrowserDblClick(BrowserPane* sender, Qt::MouseButton button, bool* handled);
+    /// Space selects the focused item, Ctrl+Space deselects it.
+    void BrowserKeyAction(BrowserPane* sender, int key, Qt::KeyboardModifiers modifiers,
+                          bool* handled);
+    /// The drag cursor while a drag is over a pane.
+    void Browser1OLEDragEnter(BrowserPane* sender);
+    void Browser1OLEDragEnd(BrowserPane* sender);
     /// A click on the status bar's path label.
     void SpTBXLabelItem2Click();
     /// The launcher toolbar's bar of buttons `Launcher`.

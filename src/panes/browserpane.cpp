@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
@@ -26,8 +27,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
+BrowserPane::BrowserPane(Pane tag, QWidget* parent)
+    : QFrame(parent), m_tag(tag), m_typeAhead(tag == Pane::One ? TypeAheadResetMs : 0)
 {
+    m_typeAheadClock.start();
     setObjectName(QStringLiteral("Browser%1").arg(paneNumber(tag)));
     setProperty("Tag", paneNumber(tag));
     setFrameShape(QFrame::StyledPanel);
@@ -45,6 +48,11 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent) : QFrame(parent), m_tag(tag)
     connect(m_selection, &QItemSelectionModel::selectionChanged, this,
             &BrowserPane::ItemSelectionsChanged);
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &BrowserPane::selectPendingItem);
+    // The typed text starts afresh once the focused item moves by other means.
+    connect(m_selection, &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_searching)
+            m_typeAhead.reset();
+    });
     connect(m_model, &FolderModel::rootRebuilt, this, &BrowserPane::rootRebuilt);
     connect(m_model, &FolderModel::enumFinished, this, &BrowserPane::listingFinished);
     connect(m_model, &FolderModel::changesApplied, this, [this] {
@@ -177,6 +185,7 @@ void BrowserPane::rootRebuilt()
         leaveFolderViewState();
     m_root = m_model->folder();
     m_rootShown = true;
+    m_typeAhead.reset();
     // A folder that opened but is still being read goes on saying so.
     if (!(m_loadingShown && m_model->isListing() && m_loadingFolder == m_root))
         showMessage(QString());
@@ -408,7 +417,6 @@ void BrowserPane::configureView(QAbstractItemView* view)
     view->setDragEnabled(true);
     view->setFrameShape(QFrame::NoFrame);
     // A press anywhere in the pane counts, its scroll bars included.
-    view->viewport()->installEventFilter(this);
     view->horizontalScrollBar()->installEventFilter(this);
     view->verticalScrollBar()->installEventFilter(this);
     connect(view, &QAbstractItemView::activated, this, &BrowserPane::openItem);
@@ -419,17 +427,167 @@ void BrowserPane::configureView(QAbstractItemView* view)
         view->installEventFilter(filter);
         view->viewport()->installEventFilter(filter);
     }
+    // The pane sees the events first (installed last): presses, keys and drags.
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
     applyGroupingTo(view);
     followSortHeader(view);
 }
 
 bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    const QEvent::Type type = event->type();
+    QAbstractItemView* view = currentView();
+    if (type == QEvent::MouseButtonPress && view) {
         auto* press = static_cast<QMouseEvent*>(event);
-        emit MouseDown(press->button(), mapFromGlobal(press->globalPosition().toPoint()));
+        const QPoint global = press->globalPosition().toPoint();
+        emit MouseDown(press->button(), view->mapFromGlobal(global));
+        if (watched != view->viewport())
+            return QFrame::eventFilter(watched, event);
+        // The press may have switched panes or views; the item is looked up afresh.
+        const QModelIndex item = itemAt(press->position().toPoint());
+        if (item.isValid())
+            emit ItemMouseDown(item, press->button());
+        // The middle button neither selects nor drags: it opens (see ItemMouseDown).
+        return press->button() == Qt::MiddleButton;
+    }
+    if (!view || (watched != view && watched != view->viewport()))
+        return QFrame::eventFilter(watched, event);
+    switch (type) {
+    case QEvent::MouseButtonRelease: {
+        if (watched != view->viewport())
+            break;
+        auto* release = static_cast<QMouseEvent*>(event);
+        emit MouseUp(release->button(), release->globalPosition().toPoint());
+        return release->button() == Qt::MiddleButton;
+    }
+    case QEvent::MouseButtonDblClick: {
+        if (watched != view->viewport())
+            break;
+        auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::MiddleButton)
+            return true;
+        // A double click on a group's header is the header's own.
+        auto* grid = qobject_cast<ItemGridView*>(view);
+        if (grid && grid->groupHeaderAt(click->position().toPoint()) >= 0)
+            break;
+        bool handled = false;
+        emit DblClick(click->button(), &handled);
+        return handled;
+    }
+    case QEvent::KeyPress: {
+        if (watched != view || view->state() == QAbstractItemView::EditingState)
+            break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool handled = false;
+        emit KeyAction(key->key(), key->modifiers(), &handled);
+        if (handled)
+            return true;
+        // Printable keys without Ctrl, Alt or Meta search the names; Space is the key
+        // that selects.
+        const QString text = key->text();
+        if (text.isEmpty() || key->key() == Qt::Key_Space
+            || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)
+            || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }))
+            break;
+        IncrementalSearch(text);
+        return true;
+    }
+    case QEvent::DragEnter:
+        if (watched == view->viewport())
+            emit OLEDragEnter();
+        break;
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        if (watched == view->viewport())
+            emit OLEDragEnd();
+        break;
+    default:
+        break;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+// ---- input -------------------------------------------------------------------
+
+namespace {
+
+// The scroll offsets of a view are its own business (protected); this reads them.
+struct OffsetReader : QAbstractItemView {
+    static QPoint offsets(const QAbstractItemView* view)
+    {
+        return QPoint((view->*(&OffsetReader::horizontalOffset))(),
+                      (view->*(&OffsetReader::verticalOffset))());
+    }
+};
+
+} // namespace
+
+QPoint BrowserPane::scrollOffsets() const
+{
+    const QAbstractItemView* view = currentView();
+    return view ? OffsetReader::offsets(view) : QPoint();
+}
+
+int BrowserPane::headerHeight() const
+{
+    const QHeaderView* header = columnHeader(currentView());
+    return header && header->isVisible() ? header->height() : 0;
+}
+
+QModelIndex BrowserPane::itemAt(const QPoint& viewportPos) const
+{
+    const QAbstractItemView* view = currentView();
+    if (!view)
+        return {};
+    const QModelIndex at = view->indexAt(viewportPos);
+    // In details view only the name cell is the item; the other cells are its row.
+    if (!at.isValid() || (columnHeader(view) && at.column() != FolderColumn::Name))
+        return {};
+    return at.siblingAtColumn(FolderColumn::Name);
+}
+
+void BrowserPane::IncrementalSearch(const QString& key)
+{
+    QAbstractItemView* view = currentView();
+    if (!view || key.isEmpty())
+        return;
+    if (m_typeAhead.type(key, m_typeAheadClock.elapsed())) {
+        const QModelIndexList selected = selectedItems();
+        m_typeAheadPassedOver = selected.isEmpty()
+                                    ? QString()
+                                    : selected.first().data(FolderRole::ParsingName).toString();
+    }
+    const QString typed = m_typeAhead.text();
+    // The items in the order the view shows them, from the focused one on.
+    auto* grid = qobject_cast<ItemGridView*>(view);
+    const int rows = m_proxy->rowCount();
+    const auto next = [&](const QModelIndex& from) {
+        if (grid)
+            return grid->shownAfter(from);
+        return m_proxy->index(from.isValid() ? (from.row() + 1) % rows : 0, 0);
+    };
+    const QModelIndex current = m_selection->currentIndex();
+    QModelIndex at = current.isValid() ? current.siblingAtColumn(0) : next(QModelIndex());
+    if (grid && at.isValid() && grid->shownEntryOf(-1, at.row()) < 0)
+        at = next(QModelIndex()); // the focused item is in a collapsed group
+    for (int n = 0; n < rows && at.isValid(); ++n, at = next(at)) {
+        const QString name = at.data(FolderRole::ParsingName).toString();
+        const bool passedOver = !m_typeAheadPassedOver.isEmpty() && name == m_typeAheadPassedOver;
+        if (BrowserIncrementalSearch(at.data(Qt::DisplayRole).toString(), typed, passedOver) != 0)
+            continue;
+        m_searching = true;
+        selectItem(at, true);
+        m_searching = false;
+        view->scrollTo(at);
+        trace::message(QStringLiteral("Browser%1 type-ahead [%2] finds [%3]")
+                           .arg(paneNumber(m_tag))
+                           .arg(typed, at.data(Qt::DisplayRole).toString()));
+        return;
+    }
+    trace::message(QStringLiteral("Browser%1 type-ahead [%2] finds nothing")
+                       .arg(paneNumber(m_tag))
+                       .arg(typed));
 }
 
 // ---- items -----------------------------------------------------------------
@@ -553,6 +711,9 @@ void BrowserPane::addViewEventFilter(QObject* filter)
     for (QAbstractItemView* view : std::as_const(m_allViews)) {
         view->installEventFilter(filter);
         view->viewport()->installEventFilter(filter);
+        // The pane's own filter stays the first to see the events.
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
     }
 }
 

@@ -10,10 +10,12 @@
 #include "panes/folderviewstate.h"
 #include "panes/pane.h"
 #include "panes/paneview.h"
+#include "panes/typeahead.h"
 #include "panes/viewstatestore.h"
 #include "shell/shellfolder.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QModelIndex>
 #include <functional>
@@ -139,6 +141,23 @@ public:
     /// Every view made so far.
     QList<QAbstractItemView*> views() const;
 
+    // ---- input ----
+    /// How far the view shown is scrolled, in pixels of its content.
+    QPoint scrollOffsets() const;
+    /// The height of the column header above the items in details view; 0 in the
+    /// other views.
+    int headerHeight() const;
+    /// The item whose icon or name lies at a point of the view's viewport; in details
+    /// view the name cell. Invalid over empty space.
+    QModelIndex itemAt(const QPoint& viewportPos) const;
+    /// Type-ahead: key is added to the typed text and the first item from the focused
+    /// one on (wrapping around) whose name begins with the text becomes the only
+    /// selected item. The item selected when the text started is passed over. Pane 1
+    /// starts afresh after a pause of TypeAheadResetMs; pane 2 only when the focused
+    /// item moves otherwise, or the pane lists another folder.
+    void IncrementalSearch(const QString& key);
+    static constexpr int TypeAheadResetMs = 500;
+
     // ---- grouping, sort and per-folder view state ----
     bool isGrouped() const { return m_grouped; }
     void setGrouped(bool on);
@@ -191,8 +210,23 @@ signals:
     void ShellNotify();
     /// Grouping was switched on or off, or the pane groups by another column.
     void GroupingChanged();
-    /// A mouse button went down over the pane, before the pane handles the press.
-    void MouseDown(Qt::MouseButton button, const QPoint& pos);
+    /// A mouse button went down over the pane, before the pane handles the press;
+    /// clientPos is in the view's own coordinates (in details view the header is above
+    /// the items).
+    void MouseDown(Qt::MouseButton button, const QPoint& clientPos);
+    /// The press after MouseDown hit an item's icon or name.
+    void ItemMouseDown(const QModelIndex& item, Qt::MouseButton button);
+    /// A mouse button went up over the view's items; globalPos on the screen.
+    void MouseUp(Qt::MouseButton button, const QPoint& globalPos);
+    /// A double click on the view's items (not a group's header); a receiver that sets
+    /// handled stops the view's own handling of it.
+    void DblClick(Qt::MouseButton button, bool* handled);
+    /// A key is about to go to the view (not to a name's editor); a receiver that sets
+    /// handled keeps it from the view and the type-ahead.
+    void KeyAction(int key, Qt::KeyboardModifiers modifiers, bool* handled);
+    /// A drag came over the pane's items; OLEDragEnd: it left them or was dropped.
+    void OLEDragEnter();
+    void OLEDragEnd();
     /// Something the user must be told, such as why an item could not be opened or
     /// renamed; it is in the trace log already.
     void userMessage(const QString& text);
@@ -261,4 +295,8 @@ private:
     QList<QObject*> m_viewFilters;
     Renamer m_renamer;
     QList<QAbstractItemView*> m_allViews;
+    TypeAhead m_typeAhead;
+    QElapsedTimer m_typeAheadClock;
+    QString m_typeAheadPassedOver; ///< parsing name of the item selected when it began
+    bool m_searching = false;      ///< the type-ahead moves the focused item
 };

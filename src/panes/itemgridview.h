@@ -55,6 +55,11 @@ public:
     /// the last column. Elsewhere it is the item (column 0).
     QModelIndex indexAt(const QPoint& point) const override;
     void keyboardSearch(const QString& search) override;
+    /// The item shown after from, the last one followed by the first; the first shown
+    /// when from is invalid or not shown. Invalid when nothing is shown.
+    QModelIndex shownAfter(const QModelIndex& from) const;
+    /// The group whose header lies at a point of the viewport; -1 for none.
+    int groupHeaderAt(const QPoint& pos) const;
     /// Where the item's name is drawn, in viewport coordinates; the rename editor opens there.
     QRect textRect(const QModelIndex& index) const;
 

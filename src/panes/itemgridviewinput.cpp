@@ -49,6 +49,23 @@ void ItemGridView::keyboardSearch(const QString& search)
     }
 }
 
+QModelIndex ItemGridView::shownAfter(const QModelIndex& from) const
+{
+    ensureLayout();
+    if (!from.isValid() || shownEntryOf(-1, from.row()) < 0 || from.row() == lastShown().row())
+        return firstShown();
+    return stepVisual(from, 1);
+}
+
+int ItemGridView::groupHeaderAt(const QPoint& pos) const
+{
+    if (!m_grouped)
+        return -1;
+    ensureLayout();
+    const ItemGridLayout::Hit hit = m_layout.hitTest(pos + contentOffset());
+    return hit.onHeader ? m_layout.sections()[hit.section].group : -1;
+}
+
 // ---- keyboard ------------------------------------------------------------------
 
 QModelIndex ItemGridView::firstShown() const
