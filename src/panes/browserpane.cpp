@@ -437,7 +437,19 @@ void BrowserPane::configureView(QAbstractItemView* view)
 bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    QAbstractItemView* view = currentView();
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::DragEnter:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        break;
+    default:
+        return QFrame::eventFilter(watched, event);
+    }
+    QAbstractItemView* view = m_stack ? currentView() : nullptr;
     if (type == QEvent::MouseButtonPress && view) {
         auto* press = static_cast<QMouseEvent*>(event);
         const QPoint global = press->globalPosition().toPoint();
@@ -476,7 +488,9 @@ bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
         return handled;
     }
     case QEvent::KeyPress: {
-        if (watched != view || view->state() == QAbstractItemView::EditingState)
+        // Keys a name's editor let through are not the view's.
+        const QWidget* focus = QApplication::focusWidget();
+        if (watched != view || (focus && focus != view && view->isAncestorOf(focus)))
             break;
         auto* key = static_cast<QKeyEvent*>(event);
         bool handled = false;

@@ -410,6 +410,17 @@ void AppRun::click(WindowId window, const QPoint& point, int button)
                        QString::number(button)});
 }
 
+void AppRun::doubleClick(WindowId window, const QPoint& point)
+{
+    const QString id = QString::number(window);
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                       QStringLiteral("--window"), id, QString::number(point.x()),
+                       QString::number(point.y()), QStringLiteral("click"),
+                       QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                       QStringLiteral("60"), QStringLiteral("1")});
+}
+
 void AppRun::drag(WindowId window, const QPoint& from, const QPoint& to)
 {
     const QString id = QString::number(window);

@@ -58,6 +58,8 @@ public:
     void typeText(WindowId window, const QString& text);
     /// Clicks a mouse button at a point of the window (window coordinates).
     void click(WindowId window, const QPoint& point, int button = 1);
+    /// Double-clicks the left button at a point of the window (window coordinates).
+    void doubleClick(WindowId window, const QPoint& point);
     /// Drags with the left button from one point of the window to another (window
     /// coordinates), moving the pointer in steps as a hand does.
     void drag(WindowId window, const QPoint& from, const QPoint& to);

@@ -54,9 +54,14 @@ void select(BrowserPane* pane, const QStringList& names)
         pane->selectItem(itemNamed(pane, name), false);
 }
 
+/// Where an item is drawn, once the view has laid it out.
 QPoint centreOf(const BrowserPane* pane, const QString& name)
 {
-    return pane->currentView()->visualRect(itemNamed(pane, name)).center();
+    const QAbstractItemView* view = pane->currentView();
+    const QModelIndex item = itemNamed(pane, name);
+    if (!QTest::qWaitFor([&] { return !view->visualRect(item).isEmpty(); }))
+        qWarning("%s is not laid out", qPrintable(name));
+    return view->visualRect(item).center();
 }
 
 } // namespace
@@ -251,13 +256,13 @@ void TestPaneInput::doubleClickOnEmptySpace_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<bool>("goesUp");
-    QTest::newRow("nothing selected") << "" << Qt::KeyboardModifiers() << Qt::LeftButton << true;
-    // With Ctrl the press does not clear the selection.
-    QTest::newRow("an item selected")
-        << "" << Qt::KeyboardModifiers(Qt::ControlModifier) << Qt::LeftButton << false;
-    QTest::newRow("right button") << "" << Qt::KeyboardModifiers() << Qt::RightButton << false;
-    QTest::newRow("on a folder: opens it")
-        << "sub" << Qt::KeyboardModifiers() << Qt::LeftButton << false;
+    using M = Qt::KeyboardModifiers;
+    // The first click on empty space clears the selection.
+    QTest::newRow("nothing selected") << "" << M() << Qt::LeftButton << true;
+    // With Ctrl held the clicks keep the selection.
+    QTest::newRow("an item selected") << "" << M(Qt::ControlModifier) << Qt::LeftButton << false;
+    QTest::newRow("right button") << "" << M() << Qt::RightButton << false;
+    QTest::newRow("on a folder: opens it") << "inner" << M() << Qt::LeftButton << false;
 }
 
 void TestPaneInput::doubleClickOnEmptySpace()
@@ -266,23 +271,24 @@ void TestPaneInput::doubleClickOnEmptySpace()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, goesUp);
-    QVERIFY(showEntries({"sub/", "file.txt"}));
+    m_dir->addFolder("sub");
+    m_dir->addFolder("sub/inner");
+    m_dir->addFile("sub/inner/x");
     BrowserPane* p = pane(Pane::One);
     QVERIFY(browseAndWait(p, m_dir->itemPath("sub")));
-    m_dir->addFolder("sub/inner");
-    QVERIFY(browseAndWait(p, m_dir->itemPath("sub/inner")));
-    m_dir->addFile("sub/inner/x");
-    p->Refresh();
-    QTRY_COMPARE(p->proxyModel()->rowCount(), 1);
-    QVERIFY(browseAndWait(p, m_dir->itemPath("sub")));
-    QTRY_COMPARE(p->proxyModel()->rowCount(), 1);
+    QCOMPARE(p->proxyModel()->rowCount(), 1);
     const QString start = p->rootParsingName();
     if (clicked.isEmpty())
         p->selectItem(p->proxyModel()->index(0, 0), true);
     const QPoint at = clicked.isEmpty() ? viewport(Pane::One)->rect().bottomRight() - QPoint(5, 5)
                                         : centreOf(p, "inner");
     QSignalSpy listed(p, &BrowserPane::EnumFinished);
-    QTest::mouseDClick(viewport(Pane::One), button, modifiers, at);
+    // As the window system delivers it: a click, then a press that is also a double click.
+    QWidget* target = viewport(Pane::One);
+    QTest::mouseClick(target, button, modifiers, at);
+    QTest::mousePress(target, button, modifiers, at);
+    QTest::mouseDClick(target, button, modifiers, at);
+    QTest::mouseRelease(target, button, modifiers, at);
     if (goesUp) {
         QVERIFY(listed.wait(5000));
         QCOMPARE(p->rootParsingName(), m_dir->path());
@@ -359,8 +365,12 @@ void TestPaneInput::typeAhead_data()
                           << "NOV"
                           << "Novel";
     QTest::newRow("no match leaves the selection") << Pane::One << notes << "Other"
-                                                   << "nx"
+                                                   << "x"
                                                    << "Other";
+    QTest::newRow("a letter that matches nothing stays on the last found")
+        << Pane::One << notes << "Other"
+        << "nx"
+        << "Notes";
     QTest::newRow("Cyrillic capitals") << Pane::One << QStringList{"alpha", "привет.txt"} << ""
                                        << "ПРИ"
                                        << "привет.txt";
@@ -407,8 +417,9 @@ void TestPaneInput::dragCursor()
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(target, &enter);
     QCOMPARE(target->cursor().shape(), Qt::DragMoveCursor);
-    QDragLeaveEvent leave;
-    QApplication::sendEvent(target, &leave);
+    // Qt hands a drag's leave and drop only to a widget its own drag entered, which no
+    // test can start: the pane tells the end as it does then.
+    emit pane(Pane::One)->OLEDragEnd();
     QCOMPARE(target->cursor().shape(), Qt::ArrowCursor);
 }
 
