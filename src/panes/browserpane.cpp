@@ -442,6 +442,7 @@ bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
+    case QEvent::FocusOut:
     case QEvent::DragEnter:
     case QEvent::DragLeave:
     case QEvent::Drop:
@@ -507,6 +508,11 @@ bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
         IncrementalSearch(text);
         return true;
     }
+    case QEvent::FocusOut:
+        // Typing somewhere else and coming back starts a new text.
+        if (watched == view)
+            m_typeAhead.reset();
+        break;
     case QEvent::DragEnter:
         if (watched == view->viewport())
             emit OLEDragEnter();

@@ -153,8 +153,9 @@ public:
     /// Type-ahead: key is added to the typed text and the first item from the focused
     /// one on (wrapping around) whose name begins with the text becomes the only
     /// selected item. The item selected when the text started is passed over. Pane 1
-    /// starts afresh after a pause of TypeAheadResetMs; pane 2 only when the focused
-    /// item moves otherwise, or the pane lists another folder.
+    /// starts afresh after a pause of TypeAheadResetMs; pane 2 never by time. Both
+    /// start afresh when the focused item moves otherwise, when the view loses the
+    /// keyboard, and in another folder.
     void IncrementalSearch(const QString& key);
     static constexpr int TypeAheadResetMs = 500;
 

@@ -85,6 +85,7 @@ private slots:
     void spaceSelects();
     void typeAhead_data();
     void typeAhead();
+    void typeAheadStartsAfreshWhenTheFocusMoves();
     void dragCursor();
 
 private:
@@ -405,6 +406,25 @@ void TestPaneInput::typeAhead()
         p->IncrementalSearch(QString(c));
     QCOMPARE(selectedNames(p), QStringList{found});
     QCOMPARE(p->selectionModel()->currentIndex().siblingAtColumn(0), itemNamed(p, found));
+}
+
+void TestPaneInput::typeAheadStartsAfreshWhenTheFocusMoves()
+{
+    // Pane 2 never starts a new text after a pause; it does when the focused item
+    // moves by other means, or the view loses the keyboard.
+    QVERIFY(showEntries({"Notes", "Novel", "Other"}, Pane::Two));
+    BrowserPane* p = pane(Pane::Two);
+    p->IncrementalSearch(QStringLiteral("n"));
+    QCOMPARE(selectedNames(p), QStringList{"Notes"});
+    p->selectItem(itemNamed(p, "Novel"), true);
+    p->IncrementalSearch(QStringLiteral("o"));
+    QCOMPARE(selectedNames(p), QStringList{"Other"});
+    p->IncrementalSearch(QStringLiteral("n"));
+    QCOMPARE(selectedNames(p), QStringList{"Other"}); // "on" matches nothing
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(p->currentView(), &out);
+    p->IncrementalSearch(QStringLiteral("n"));
+    QCOMPARE(selectedNames(p), QStringList{"Notes"});
 }
 
 void TestPaneInput::dragCursor()
