@@ -451,7 +451,9 @@ bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
         return QFrame::eventFilter(watched, event);
     }
     QAbstractItemView* view = m_stack ? currentView() : nullptr;
-    if (type == QEvent::MouseButtonPress && view) {
+    // A press the view itself sees came from a child that let it through, and was
+    // told already.
+    if (type == QEvent::MouseButtonPress && view && watched != view) {
         auto* press = static_cast<QMouseEvent*>(event);
         const QPoint global = press->globalPosition().toPoint();
         emit MouseDown(press->button(), view->mapFromGlobal(global));
