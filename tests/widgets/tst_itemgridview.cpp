@@ -33,6 +33,7 @@ private slots:
     void typeAheadFindsByPrefix_data();
     void typeAheadFindsByPrefix();
     void typeAheadGoesInShownOrder();
+    void shownAfterAndGroupHeaders();
     void manyItemsLayOutByArithmetic();
     void detailsCellsFollowTheHeader_data();
     void detailsCellsFollowTheHeader();
@@ -407,6 +408,36 @@ void TestItemGridView::typeAheadGoesInShownOrder()
     QTest::keyClick(m_view, Qt::Key_A);
     QCOMPARE(m_view->currentIndex().data().toString(), QStringLiteral("a1.txt"));
     QApplication::setKeyboardInputInterval(interval);
+}
+
+void TestItemGridView::shownAfterAndGroupHeaders()
+{
+    // Grouped by type, the rows show as b.png, a3.png | a2.zip | a1.txt.
+    std::unique_ptr<QStandardItemModel> model(makeFolderModel({
+        {QStringLiteral("a1.txt"), 10, Now, QStringLiteral("文本文档")},
+        {QStringLiteral("b.png"), 10, Now, QStringLiteral("PNG 图像")},
+        {QStringLiteral("a2.zip"), 10, Now, QStringLiteral("ZIP 归档")},
+        {QStringLiteral("a3.png"), 10, Now, QStringLiteral("PNG 图像")},
+    }));
+    m_view->setModel(model.get());
+    m_view->setMode(ViewMode::Details);
+    m_view->setGrouping(true, FolderColumn::Type);
+    const auto order = [&](QModelIndex from) {
+        QStringList names;
+        for (int i = 0; i < 5; ++i)
+            names << (from = m_view->shownAfter(from)).data().toString();
+        return names;
+    };
+    QCOMPARE(order({}), (QStringList{"b.png", "a3.png", "a2.zip", "a1.txt", "b.png"}));
+    m_view->setGroupCollapsed(1, true);
+    // From an item no longer shown: the first shown.
+    QCOMPARE(order(model->index(2, 0)),
+             (QStringList{"b.png", "a3.png", "a1.txt", "b.png", "a3.png"}));
+    for (int group = 0; group < 3; ++group)
+        QCOMPARE(m_view->groupHeaderAt(m_view->groupHeaderRect(group).center()), group);
+    QCOMPARE(m_view->groupHeaderAt(m_view->visualRect(model->index(1, 0)).center()), -1);
+    m_view->setGrouping(false, FolderColumn::Type);
+    QCOMPARE(m_view->groupHeaderAt(QPoint(2, 2)), -1);
 }
 
 void TestItemGridView::manyItemsLayOutByArithmetic()
