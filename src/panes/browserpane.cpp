@@ -288,6 +288,9 @@ void BrowserPane::editWhenListed(const QByteArray& name)
 {
     m_pendingEdit = name;
     selectWhenListed(QList<QByteArray>{name});
+    // Read at once rather than when the change notifier tells of it: the user waits.
+    if (m_pendingEdit == name)
+        m_model->applyChanges({name});
 }
 
 void BrowserPane::selectWhenListed(const QList<QByteArray>& names)

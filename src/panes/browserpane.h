@@ -76,8 +76,9 @@ public:
     /// found clears the rest of the selection, becomes the current item and is scrolled
     /// into view; the others join the selection.
     void selectWhenListed(const QList<QByteArray>& names);
-    /// Selects the item with this name alone as soon as the listing holds it, and opens
-    /// the in-place editor on its name (a new item the user names at once).
+    /// Selects the item with this name (made in the shown folder) alone as soon as the
+    /// listing holds it, and opens the in-place editor on its name: a new item the user
+    /// names at once. The name is read at once.
     void editWhenListed(const QByteArray& name);
 
     /// Shows a text above the items, such as why a folder could not be listed; an empty

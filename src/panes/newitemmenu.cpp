@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QStandardPaths>
+#include <QStyle>
 #include <algorithm>
 
 NewItemMenu::NewItemMenu(const QString& templatesFolder, QWidget* parent)
@@ -95,10 +96,12 @@ void NewItemMenu::rebuild(const QList<Entry>& templates)
         if (i == 2)
             addSeparator();
         // A template's name is shown as it is, never as a mnemonic.
-        const QIcon icon =
-            QIcon::fromTheme(entry.iconName, QIcon::fromTheme(entry.genericIconName.isEmpty()
-                                                                  ? QStringLiteral("text-x-generic")
-                                                                  : entry.genericIconName));
+        const bool isFolder = entry.kind == Entry::Kind::Folder;
+        const QIcon icon = itemicon::themedOr(entry.iconName, [&] {
+            return itemicon::themedOr(entry.genericIconName, [this, isFolder] {
+                return style()->standardIcon(isFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+            });
+        });
         QAction* item = addAction(icon, plaintext::withoutMnemonic(entry.caption));
         item->setObjectName(entry.kind == Entry::Kind::Folder ? QStringLiteral("NewFolderItem")
                             : entry.kind == Entry::Kind::EmptyFile

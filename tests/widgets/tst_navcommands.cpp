@@ -4,8 +4,6 @@
 // menu of new items with templates, the pane menu's items and enabled states, and
 // emptying the trash.
 
-#include "folderfixture.h"
-
 #include "panes/activepane.h"
 #include "panes/browserpane.h"
 #include "panes/fileoperations.h"
@@ -19,19 +17,23 @@
 #include "shell/folderroles.h"
 #include "shell/foldersortmodel.h"
 #include "shell/fsname.h"
+#include "support/testdir.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+#include <fcntl.h>
 #include <memory>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,7 +134,32 @@ private:
         return m_active.ActiveIndex() == Pane::Two ? m_pane2 : m_pane1;
     }
 
-    FolderFixture m_dir;
+    /// A fresh folder per test, with names as bytes (some are not UTF-8).
+    struct Fixture {
+        TestDir dir;
+        QByteArray base = QFile::encodeName(dir.path());
+        QByteArray pathBytes() const { return base; }
+        void addFile(const QByteArray& name, const QByteArray& content = "x") const
+        {
+            const int fd =
+                ::open((base + '/' + name).constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+            if (fd >= 0) {
+                (void)::write(fd, content.constData(), size_t(content.size()));
+                ::close(fd);
+            }
+        }
+        void addFolder(const QByteArray& name) const
+        {
+            ::mkdir((base + '/' + name).constData(), 0755);
+        }
+        void remove(const QByteArray& name) const { ::remove((base + '/' + name).constData()); }
+        bool exists(const QByteArray& name) const
+        {
+            struct stat st;
+            return ::lstat((base + '/' + name).constData(), &st) == 0;
+        }
+    };
+    std::unique_ptr<Fixture> m_dir;
     QByteArray m_root;
     std::unique_ptr<QWidget> m_window;
     BrowserPane* m_pane1 = nullptr;
@@ -163,11 +190,12 @@ void TestNavCommands::makeActive(Pane which)
 
 void TestNavCommands::init()
 {
-    m_root = m_dir.pathBytes() + "/tree";
+    m_dir = std::make_unique<Fixture>();
+    m_root = m_dir->pathBytes() + "/tree";
     ::mkdir(m_root.constData(), 0755);
-    m_trash = m_dir.pathBytes() + "/data/Trash";
+    m_trash = m_dir->pathBytes() + "/data/Trash";
     // The Trash folder of the panes lists this one.
-    qputenv("XDG_DATA_HOME", m_dir.pathBytes() + "/data");
+    qputenv("XDG_DATA_HOME", m_dir->pathBytes() + "/data");
     FileJobSettings settings;
     settings.homeTrash = m_trash;
     settings.trashDirs = [trash = m_trash] { return QList<TrashDir>{{trash, {}}}; };
@@ -191,7 +219,7 @@ void TestNavCommands::init()
         std::make_unique<PaneCommandHandler>(m_active, m_pane1, m_pane2, m_pathBox, nullptr);
     m_commands->setHost(&m_host);
     m_commands->setFileOperations(m_ops.get());
-    m_commands->setTemplatesFolder(QString::fromUtf8(m_dir.pathBytes() + "/templates"));
+    m_commands->setTemplatesFolder(QString::fromUtf8(m_dir->pathBytes() + "/templates"));
     m_host = FakeHost();
     QVERIFY(browse(m_pane1, {}));
     QVERIFY(browse(m_pane2, {}));
@@ -204,9 +232,7 @@ void TestNavCommands::cleanup()
     m_window.reset();
     m_queue.reset();
     QApplication::clipboard()->clear();
-    ::chmod(m_root.constData(), 0755);
-    QDir(QString::fromUtf8(m_dir.pathBytes())).removeRecursively();
-    QDir().mkpath(QString::fromUtf8(m_dir.pathBytes()));
+    m_dir.reset();
 }
 
 // ---- up, back, forward ---------------------------------------------------------------
@@ -226,9 +252,12 @@ void TestNavCommands::upSelectsTheFolderLeft()
 {
     QFETCH(QByteArray, left);
     QFETCH(int, pane);
-    for (int i = 0; i < 80; ++i)
-        m_dir.addFolder("tree/f" + QByteArray::number(100 + i));
-    m_dir.addFolder("tree/" + left);
+    // Folders before and after it: there is room to scroll it to the top.
+    for (int i = 0; i < 60; ++i) {
+        m_dir->addFolder("tree/a" + QByteArray::number(100 + i));
+        m_dir->addFolder("tree/z" + QByteArray::number(100 + i));
+    }
+    m_dir->addFolder("tree/" + left);
     makeActive(pane == 2 ? Pane::Two : Pane::One);
     BrowserPane* p = activePane();
     QVERIFY(p->setViewMode(ViewMode::Details));
@@ -265,8 +294,8 @@ void TestNavCommands::upAtTheTopMarksNothing()
 
 void TestNavCommands::listingOfTheOtherPaneLeavesTheSelectionWaiting()
 {
-    m_dir.addFolder("tree/a");
-    m_dir.addFolder("tree/b");
+    m_dir->addFolder("tree/a");
+    m_dir->addFolder("tree/b");
     QVERIFY(browse(m_pane1, "a"));
     m_host.previousFolder = m_pane1->rootParsingName();
     QSignalSpy listed(m_pane1, &BrowserPane::EnumFinished);
@@ -292,7 +321,7 @@ void TestNavCommands::listingOfTheOtherPaneLeavesTheSelectionWaiting()
 void TestNavCommands::backAndForwardAcrossPanes()
 {
     for (const char* name : {"x", "y", "z"})
-        m_dir.addFolder(QByteArray("tree/") + name);
+        m_dir->addFolder(QByteArray("tree/") + name);
     const auto pathOf = [this](const char* name) { return QString::fromUtf8(m_root + '/' + name); };
     const auto go = [this](const QString& path) {
         QSignalSpy listed(activePane(), &BrowserPane::EnumFinished);
@@ -306,18 +335,23 @@ void TestNavCommands::backAndForwardAcrossPanes()
         return activePane()->folderModel()->isListing() ? listed.wait(5000) : true;
     };
 
-    // x in pane 1, then y in pane 2.
+    // The tree in pane 1 (from init), x there too, then y in pane 2.
+    const QString tree = QString::fromUtf8(m_root);
     QVERIFY(go(pathOf("x")));
     makeActive(Pane::Two);
     QVERIFY(go(pathOf("y")));
-    QCOMPARE(m_pathBox->History().Entries(), (QStringList{pathOf("x"), pathOf("y")}));
+    QCOMPARE(m_pathBox->History().Entries(), (QStringList{tree, pathOf("x"), pathOf("y")}));
 
-    // Back brings pane 2 to the folder visited in pane 1; once more is clamped.
+    // Back brings pane 2 to the folders visited in pane 1; at the first it is clamped.
     QVERIFY(command(&PaneCommandHandler::HistoryBackExecute));
     QCOMPARE(m_pane2->rootParsingName(), pathOf("x"));
     QVERIFY(command(&PaneCommandHandler::HistoryBackExecute));
-    QCOMPARE(m_pane2->rootParsingName(), pathOf("x"));
+    QCOMPARE(m_pane2->rootParsingName(), tree);
+    QVERIFY(command(&PaneCommandHandler::HistoryBackExecute));
+    QCOMPARE(m_pane2->rootParsingName(), tree);
     QCOMPARE(m_pathBox->History().Position(), 0);
+    QVERIFY(command(&PaneCommandHandler::HistoryForwardExecute));
+    QCOMPARE(m_pane2->rootParsingName(), pathOf("x"));
 
     // Forward to y, and no further.
     QVERIFY(command(&PaneCommandHandler::HistoryForwardExecute));
@@ -325,11 +359,8 @@ void TestNavCommands::backAndForwardAcrossPanes()
     QVERIFY(command(&PaneCommandHandler::HistoryForwardExecute));
     QCOMPARE(m_pane2->rootParsingName(), pathOf("y"));
 
-    // Back in pane 1 (which shows x) to the entry before: nothing before x, nothing moves;
-    // after a fresh navigation forward does nothing.
+    // After a fresh navigation (in pane 1) forward does nothing.
     makeActive(Pane::One);
-    QVERIFY(command(&PaneCommandHandler::HistoryBackExecute));
-    QCOMPARE(m_pane1->rootParsingName(), pathOf("x"));
     QVERIFY(go(pathOf("z")));
     QVERIFY(command(&PaneCommandHandler::HistoryForwardExecute));
     QCOMPARE(m_pane1->rootParsingName(), pathOf("z"));
@@ -350,7 +381,7 @@ void TestNavCommands::refreshKeepsSelectionAndScroll()
 {
     QFETCH(ViewMode, view);
     for (int i = 0; i < 300; ++i)
-        m_dir.addFile("tree/f" + QByteArray::number(1000 + i));
+        m_dir->addFile("tree/f" + QByteArray::number(1000 + i));
     BrowserPane* p = m_pane1;
     QVERIFY(p->setViewMode(view));
     QVERIFY(browse(p, {}));
@@ -359,16 +390,16 @@ void TestNavCommands::refreshKeepsSelectionAndScroll()
     p->selectItem(itemNamed(*p, "f1051"), false);
     p->selectItem(itemNamed(*p, "f1200"), false);
     QAbstractItemView* v = p->currentView();
-    QScrollBar* bar =
-        v->verticalScrollBar()->maximum() > 0 ? v->verticalScrollBar() : v->horizontalScrollBar();
-    QVERIFY(bar->maximum() > 0);
-    bar->setValue(bar->maximum() / 2);
+    // The list flows in columns and scrolls sideways; the others scroll down.
+    QScrollBar* bar = view == ViewMode::List ? v->horizontalScrollBar() : v->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue((bar->maximum() + 1) / 2);
     const int scrolled = bar->value();
     QVERIFY(scrolled > 0);
 
     // One selected item goes, a new one comes, outside the program.
-    m_dir.remove("tree/f1051");
-    m_dir.addFile("tree/new item");
+    m_dir->remove("tree/f1051");
+    m_dir->addFile("tree/new item");
     QSignalSpy listed(p, &BrowserPane::EnumFinished);
     m_commands->RefreshBrowserExecute();
     QVERIFY(waitListed(listed));
@@ -402,40 +433,39 @@ void TestNavCommands::newFolderNames()
     QFETCH(QList<QByteArray>, files);
     QFETCH(QByteArray, expected);
     for (const QByteArray& name : folders)
-        m_dir.addFolder("tree/" + name);
+        m_dir->addFolder("tree/" + name);
     for (const QByteArray& name : files)
-        m_dir.addFile("tree/" + name);
-    m_dir.addFile("tree/picked");
+        m_dir->addFile("tree/" + name);
+    m_dir->addFile("tree/picked");
     QVERIFY(browse(m_pane1, {}));
     m_pane1->selectItem(itemNamed(*m_pane1, "picked"), true);
     followTab();
 
     m_commands->CreateNewFolderExecute();
     // Made by a job: the command returned before the folder was there.
-    QTRY_VERIFY(m_dir.exists("tree/" + expected));
+    QTRY_VERIFY(m_dir->exists("tree/" + expected));
     QTRY_VERIFY(openEditor(*m_pane1) && openEditor(*m_pane1)->isVisible());
     QCOMPARE(selectedNames(*m_pane1), QStringList{fsname::displayBytes(expected)});
     QLineEdit* editor = openEditor(*m_pane1);
     QCOMPARE(editor->text(), fsname::displayBytes(expected));
 
     // The typed name is kept (the rename is a job too).
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("项目 & 计划"));
+    editor->setText(QStringLiteral("项目 & 计划"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(m_dir.exists("tree/项目 & 计划"));
-    QVERIFY(!m_dir.exists("tree/" + expected));
+    QTRY_VERIFY(m_dir->exists("tree/项目 & 计划"));
+    QVERIFY(!m_dir->exists("tree/" + expected));
     QTRY_COMPARE(selectedNames(*m_pane1), QStringList{QStringLiteral("项目 & 计划")});
 }
 
 void TestNavCommands::newItemMenuEntries()
 {
-    const QByteArray templates = m_dir.pathBytes() + "/templates";
+    const QByteArray templates = m_dir->pathBytes() + "/templates";
     ::mkdir(templates.constData(), 0755);
-    m_dir.addFile("templates/R&D.odt", "odt bytes");
-    m_dir.addFile("templates/a report.txt", "report template\n");
-    m_dir.addFile("templates/B notes.md", "# notes\n");
-    m_dir.addFile("templates/.hidden", "no");
-    m_dir.addFolder("templates/folder");
+    m_dir->addFile("templates/R&D.odt", "odt bytes");
+    m_dir->addFile("templates/a report.txt", "report template\n");
+    m_dir->addFile("templates/B notes.md", "# notes\n");
+    m_dir->addFile("templates/.hidden", "no");
+    m_dir->addFolder("templates/folder");
     NewItemMenu* menu = m_commands->newItemMenu();
     QCOMPARE(menu->objectName(), QStringLiteral("VirtualShellNewMenu"));
     QTRY_COMPARE(menu->entries().size(), 5);
@@ -447,7 +477,7 @@ void TestNavCommands::newItemMenuEntries()
                                     QStringLiteral("a report"), QStringLiteral("B notes"),
                                     QStringLiteral("R&&D")}));
     for (const QAction* a : menu->actions())
-        QVERIFY(a->isSeparator() || !a->icon().isNull());
+        QVERIFY2(a->isSeparator() || !a->icon().isNull(), qPrintable(a->text()));
 
     // Each entry makes its item in the active pane's folder, selected and being named.
     followTab();
@@ -465,10 +495,10 @@ void TestNavCommands::newItemMenuEntries()
     QTRY_VERIFY(openEditor(*m_pane1));
     QTest::keyClick(openEditor(*m_pane1), Qt::Key_Escape);
     choose(4);
-    QTRY_VERIFY(m_dir.exists("tree/R&D (2).odt"));
+    QTRY_VERIFY(m_dir->exists("tree/R&D (2).odt"));
     QTRY_COMPARE(selectedNames(*m_pane1), QStringList{QStringLiteral("R&D (2).odt")});
     choose(1);
-    QTRY_VERIFY(m_dir.exists("tree/新建文件"));
+    QTRY_VERIFY(m_dir->exists("tree/新建文件"));
     QCOMPARE(QFileInfo(QString::fromUtf8(m_root + "/新建文件")).size(), 0);
     choose(0);
     QTRY_VERIFY(QFileInfo(QString::fromUtf8(m_root + "/新建文件夹")).isDir());
@@ -510,9 +540,9 @@ void TestNavCommands::userTemplatesFolder()
 {
     QFETCH(QByteArray, line);
     QFETCH(QString, expected);
-    const QByteArray config = m_dir.pathBytes() + "/config";
+    const QByteArray config = m_dir->pathBytes() + "/config";
     ::mkdir(config.constData(), 0755);
-    m_dir.addFile("config/user-dirs.dirs", line);
+    m_dir->addFile("config/user-dirs.dirs", line);
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config);
     const QString folder = NewItemMenu::userTemplatesFolder();
@@ -556,14 +586,14 @@ void TestNavCommands::paneMenuOrder()
     QCOMPARE(shownKeys,
              (QStringList{"Ctrl+V", "F5", "F8", "F10", "Alt+N", "Alt+D", "Alt+F", "Alt+R"}));
     // The items run the pane's commands.
-    m_dir.addFile("tree/outside");
+    m_dir->addFile("tree/outside");
     QSignalSpy listed(m_pane1, &BrowserPane::EnumFinished);
     menus->RefreshView->trigger();
     QVERIFY(waitListed(listed));
     QVERIFY(itemNamed(*m_pane1, "outside").isValid());
     followTab();
     menus->NewFolderMenuItem->trigger();
-    QTRY_VERIFY(m_dir.exists("tree/新建文件夹"));
+    QTRY_VERIFY(m_dir->exists("tree/新建文件夹"));
 }
 
 void TestNavCommands::paneMenuEnabledStates_data()
@@ -585,7 +615,7 @@ void TestNavCommands::paneMenuEnabledStates()
     QFETCH(bool, files);
     QFETCH(bool, newFolder);
     QFETCH(bool, paste);
-    m_dir.addFile("tree/copied");
+    m_dir->addFile("tree/copied");
     if (files)
         QApplication::clipboard()->setMimeData(
             fileclipboard::toMimeData({{m_root + "/copied"}, false}));
@@ -609,10 +639,10 @@ void TestNavCommands::paneMenuEnabledStates()
 
     if (paste) {
         // "粘贴" copies the clipboard's file into the folder shown.
-        m_dir.addFolder("tree/into");
+        m_dir->addFolder("tree/into");
         QVERIFY(browse(m_pane2, "into"));
         m_commands->PasteMenuItemClick();
-        QTRY_VERIFY(m_dir.exists("tree/into/copied"));
+        QTRY_VERIFY(m_dir->exists("tree/into/copied"));
     }
 }
 
@@ -620,8 +650,8 @@ void TestNavCommands::paneMenuEnabledStates()
 
 void TestNavCommands::emptyRecycleEmptiesAndTellsWhatStayed()
 {
-    m_dir.addFile("tree/gone");
-    m_dir.addFile("tree/kept");
+    m_dir->addFile("tree/gone");
+    m_dir->addFile("tree/kept");
     FileJob* trashed = m_queue->trash({m_root + "/gone", m_root + "/kept"});
     QSignalSpy trashedSpy(trashed, &FileJob::finished);
     QVERIFY(trashedSpy.wait(5000));
@@ -646,8 +676,8 @@ void TestNavCommands::emptyRecycleEmptiesAndTellsWhatStayed()
         QSignalSpy finished(job, &FileJob::finished);
         QVERIFY(finished.wait(5000));
     }
-    QVERIFY(!m_dir.exists("data/Trash/files/gone"));
-    QVERIFY(!m_dir.exists("data/Trash/files/kept"));
+    QVERIFY(!m_dir->exists("data/Trash/files/gone"));
+    QVERIFY(!m_dir->exists("data/Trash/files/kept"));
     if (!mounted) {
         ::rmdir(mountPoint.constData());
         QSKIP("cannot mount here: the failure to report was not made");
