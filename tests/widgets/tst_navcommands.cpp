@@ -11,6 +11,7 @@
 #include "panes/newitemmenu.h"
 #include "panes/panecommandhandler.h"
 #include "panes/pathbox.h"
+#include "panes/propertiesdialog.h"
 #include "panes/viewmenus.h"
 #include "shell/fileclipboard.h"
 #include "shell/filejobqueue.h"
@@ -594,6 +595,11 @@ void TestNavCommands::paneMenuOrder()
     followTab();
     menus->NewFolderMenuItem->trigger();
     QTRY_VERIFY(m_dir->exists("tree/新建文件夹"));
+    menus->ComputerPropertySheet1->trigger();
+    const QList<PropertiesDialog*> dialogs = m_window->findChildren<PropertiesDialog*>();
+    QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(dialogs.first()->paths(), QList<QByteArray>{m_root});
+    delete dialogs.first();
 }
 
 void TestNavCommands::paneMenuEnabledStates_data()
