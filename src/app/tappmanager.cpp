@@ -104,6 +104,8 @@ void TAppManager::Start()
     m_fileOperations =
         std::make_unique<FileOperations>(pane(Pane::One), pane(Pane::Two), *m_fileJobs, m_form);
     connect(m_fileOperations.get(), &FileOperations::userMessage, m_form, &TForm1::showUserMessage);
+    m_paneCommandHandler->setHost(this);
+    m_paneCommandHandler->setFileOperations(m_fileOperations.get());
 
     pane(Pane::One)->activate();
     pane(Pane::Two)->activate();
@@ -120,11 +122,19 @@ void TAppManager::Start()
     connect(m_statusInfo->DosPromptBitBtn(), &QAbstractButton::clicked, m_form,
             &TForm1::OpenDOSPromptExecute);
     connect(m_statusInfo->PathLabel(), &ClickLabel::clicked, m_form, &TForm1::SpTBXLabelItem2Click);
-    // The item shows its key; pressing F10 runs the command itself.
-    QAction* dosItem =
-        m_paneCommandHandler->menus()->BrowserPopup->addAction(QStringLiteral("DOS快速通道\tF10"));
-    dosItem->setObjectName(QStringLiteral("OpenDOSwindow1"));
-    connect(dosItem, &QAction::triggered, m_form, &TForm1::OpenDOSPromptExecute);
+    // The pane menu's items of the tab bar and the status bar, and its two commands.
+    // The items show their keys; pressing a key runs the command itself.
+    ViewMenus* paneMenu = m_paneCommandHandler->menus();
+    paneMenu->setCommandItems(m_form->actions()->find(QStringLiteral("CloseCurrentTab")),
+                              m_form->actions()->find(QStringLiteral("EmptyRecycle")));
+    TabCommandHandler* tabCommands = m_tabCommandHandler.get();
+    connect(paneMenu->ab1, &QAction::triggered, tabCommands,
+            &TabCommandHandler::SpawnNewTabExecute);
+    connect(paneMenu->abThisFolder1, &QAction::triggered, tabCommands,
+            &TabCommandHandler::DuplicateTabExecute);
+    connect(paneMenu->RenameTab1, &QAction::triggered, tabCommands,
+            &TabCommandHandler::RenameTabExecute);
+    connect(paneMenu->OpenDOSwindow1, &QAction::triggered, m_form, &TForm1::OpenDOSPromptExecute);
 
     for (Pane which : {Pane::One, Pane::Two}) {
         BrowserPane* browser = pane(which);
@@ -410,6 +420,20 @@ bool TAppManager::TakeActivateNewTab()
     const bool value = ActivateNewTab;
     ActivateNewTab = false;
     return value;
+}
+
+QString TAppManager::CurrentTabPath() const
+{
+    const TDblClickTabControl* tabs = m_form->tabSet();
+    return tabs->FullPaths().value(tabs->TabIndex());
+}
+
+bool TAppManager::TakeSelectPending(Pane pane)
+{
+    if (!SelectPending || SelectPendingPane != pane)
+        return false;
+    SelectPending = false;
+    return true;
 }
 
 void TAppManager::SetLastMouseDown(int x, int y, bool reportView, int headerHeight)

@@ -6,6 +6,7 @@
 
 #include "base/datafolder.h"
 #include "panes/pane.h"
+#include "panes/panecommandhost.h"
 
 #include <QList>
 #include <QObject>
@@ -36,7 +37,7 @@ class TVorlaSettings;
 class UpdateCheck;
 class WindowStates;
 
-class TAppManager : public QObject {
+class TAppManager : public QObject, public PaneCommandHost {
     Q_OBJECT
 public:
     /// Creates the single instances in their order: the tray icon, the status texts,
@@ -104,8 +105,16 @@ public:
 
     bool IsStarting() const { return Starting; }
     void SetPreviousFolder(const QString& path) { PreviousFolder = path; }
-    QString GetPreviousFolder() const { return PreviousFolder; }
-    void MarkSelectPending() { SelectPending = true; }
+    // PaneCommandHost
+    QString GetPreviousFolder() const override { return PreviousFolder; }
+    QString CurrentTabPath() const override;
+    /// The folder left is selected by the next finished listing of that pane only.
+    void MarkSelectPending(Pane pane) override
+    {
+        SelectPending = true;
+        SelectPendingPane = pane;
+    }
+    bool TakeSelectPending(Pane pane) override;
     bool IsSelectPending() const { return SelectPending; }
     void ClearSelectPending() { SelectPending = false; }
     void MarkMiddleOpened() { MiddleOpened = true; }
@@ -124,6 +133,7 @@ public:
     // Shared state, in the order other subsystems came to need it.
     QString PreviousFolder;
     bool SelectPending = false;
+    Pane SelectPendingPane = Pane::One; ///< the pane that went up
     bool MiddleOpened = false;
     QPoint LastMouseDown;
     int ResizeToolbarTag = 0;

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 BrowserPane::BrowserPane(Pane tag, QWidget* parent)
     : QFrame(parent), m_tag(tag), m_typeAhead(tag == Pane::One ? TypeAheadResetMs : 0)
@@ -161,20 +162,72 @@ void BrowserPane::BrowseTo(const ShellFolder& folder)
         return;
     m_pendingSelect.clear();
     m_pendingSelectStarted = false;
+    m_pendingEdit.clear();
+    m_kept.reset();
     m_model->browse(folder);
     m_loadingTimer->start();
 }
 
-void BrowserPane::BrowseToParent()
+bool BrowserPane::BrowseToParent()
 {
     const ShellFolder parent = m_root.parent();
-    if (parent.isValid())
-        BrowseTo(parent);
+    if (!parent.isValid())
+        return false;
+    BrowseTo(parent);
+    return true;
 }
 
 void BrowserPane::Refresh()
 {
+    KeptView kept;
+    kept.folder = m_root;
+    for (const QModelIndex& index : m_selection->selectedRows(0))
+        kept.selected.insert(index.data(FolderRole::NameBytes).toByteArray());
+    kept.current =
+        m_selection->currentIndex().siblingAtColumn(0).data(FolderRole::NameBytes).toByteArray();
+    if (QAbstractItemView* view = currentView())
+        kept.scroll = {view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()};
+    m_kept = std::move(kept);
     m_model->refresh();
+}
+
+void BrowserPane::restoreKeptView()
+{
+    const std::optional<KeptView> kept = std::exchange(m_kept, std::nullopt);
+    if (!kept || !(kept->folder == m_root))
+        return;
+    if (!kept->selected.isEmpty() || !kept->current.isEmpty()) {
+        // Rows next to each other go in as one range: a large selection stays cheap.
+        QItemSelection selection;
+        QModelIndex current;
+        int runStart = -1;
+        const int rows = m_proxy->rowCount();
+        for (int row = 0; row <= rows; ++row) {
+            QByteArray name;
+            if (row < rows)
+                name = m_proxy->index(row, 0).data(FolderRole::NameBytes).toByteArray();
+            const bool selected = row < rows && kept->selected.contains(name);
+            if (selected && runStart < 0)
+                runStart = row;
+            if (!selected && runStart >= 0) {
+                selection.select(m_proxy->index(runStart, 0), m_proxy->index(row - 1, 0));
+                runStart = -1;
+            }
+            if (row < rows && !kept->current.isEmpty() && name == kept->current)
+                current = m_proxy->index(row, 0);
+        }
+        if (!selection.isEmpty())
+            m_selection->select(selection,
+                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (current.isValid())
+            m_selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    }
+    if (QAbstractItemView* view = currentView()) {
+        // The scroll ranges follow the new rows once the view has laid them out.
+        view->doItemsLayout();
+        view->horizontalScrollBar()->setValue(kept->scroll.x());
+        view->verticalScrollBar()->setValue(kept->scroll.y());
+    }
 }
 
 void BrowserPane::rootRebuilt()
@@ -214,6 +267,7 @@ void BrowserPane::listingFinished()
     }
     if (m_loadingShown)
         showMessage(QString());
+    restoreKeptView();
     selectPendingItem();
     emit EnumFinished();
 }
@@ -237,6 +291,15 @@ void BrowserPane::applyColumnWidths()
             width = qMax(width, fm.horizontalAdvance(text) + CellPadding);
         m_columnsHeader->resizeSection(i, width);
     }
+}
+
+void BrowserPane::editWhenListed(const QByteArray& name)
+{
+    m_pendingEdit = name;
+    selectWhenListed(QList<QByteArray>{name});
+    // Read at once rather than when the change notifier tells of it: the user waits.
+    if (m_pendingEdit == name)
+        m_model->applyChanges({name});
 }
 
 void BrowserPane::selectWhenListed(const QList<QByteArray>& names)
@@ -266,6 +329,10 @@ void BrowserPane::selectPendingItem()
         selectItem(index, true);
         if (QAbstractItemView* view = currentView())
             view->scrollTo(index);
+        if (!m_pendingEdit.isEmpty() && name == m_pendingEdit) {
+            m_pendingEdit.clear();
+            editItem(index);
+        }
     }
     if (!found || !lcTrace().isInfoEnabled())
         return;
@@ -658,6 +725,9 @@ void BrowserPane::editItem(const QModelIndex& index)
     m_selection->setCurrentIndex(name, QItemSelectionModel::NoUpdate);
     view->scrollTo(name);
     view->edit(name);
+    trace::message(QStringLiteral("Browser%1 editing [%2]")
+                       .arg(paneNumber(m_tag))
+                       .arg(fsname::displayBytes(name.data(FolderRole::NameBytes).toByteArray())));
 }
 
 void BrowserPane::openItem(const QModelIndex& index)

@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QModelIndex>
+#include <QPoint>
+#include <QSet>
 #include <functional>
 #include <optional>
 
@@ -62,9 +64,12 @@ public:
     /// root and RootRebuild follows; a folder that cannot be listed leaves the pane where
     /// it is, with a message. An invalid folder is ignored.
     void BrowseTo(const ShellFolder& folder);
-    /// Goes to the parent folder; nothing happens at the namespace root.
-    void BrowseToParent();
-    /// Lists the shown folder anew.
+    /// Goes to the parent folder; nothing happens at the namespace root. Answers
+    /// whether the pane went anywhere.
+    bool BrowseToParent();
+    /// Lists the shown folder anew. The items that are still there keep their
+    /// selection, the current item stays current, and the view keeps its scroll
+    /// position.
     void Refresh();
     /// Selects and shows the item with this name (file-system bytes) as soon as the
     /// listing holds it, clearing the rest of the selection.
@@ -73,6 +78,10 @@ public:
     /// found clears the rest of the selection, becomes the current item and is scrolled
     /// into view; the others join the selection.
     void selectWhenListed(const QList<QByteArray>& names);
+    /// Selects the item with this name (made in the shown folder) alone as soon as the
+    /// listing holds it, and opens the in-place editor on its name: a new item the user
+    /// names at once. The name is read at once.
+    void editWhenListed(const QByteArray& name);
 
     /// Shows a text above the items, such as why a folder could not be listed; an empty
     /// text hides it. The next folder listed hides it too. When the text holds path (a
@@ -247,6 +256,8 @@ private:
     void showLoadingMessage();
     void applyColumnWidths();
     void selectPendingItem();
+    /// After a refresh: the selection, current item and scroll position kept before it.
+    void restoreKeptView();
     /// The view that shows mode now: grouped list and details have views of their own.
     QAbstractItemView* viewShown(ViewMode mode);
     void applyGroupingTo(QAbstractItemView* view);
@@ -278,6 +289,15 @@ private:
     std::optional<ViewMode> m_viewMode;  // none until the first view is shown
     QList<QByteArray> m_pendingSelect;   ///< names still to select as they are listed
     bool m_pendingSelectStarted = false; ///< one of them is selected already
+    QByteArray m_pendingEdit;            ///< the pending item whose name opens for editing
+    /// What a refresh keeps of the view, given back when its listing has finished.
+    struct KeptView {
+        ShellFolder folder;
+        QSet<QByteArray> selected;
+        QByteArray current;
+        QPoint scroll;
+    };
+    std::optional<KeptView> m_kept;
     ShellFolder::Kind m_columnsKind =
         ShellFolder::Kind::Invalid; // whose column widths the header has
 

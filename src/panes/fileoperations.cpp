@@ -417,6 +417,11 @@ QMenu* FileOperations::showItemMenu(BrowserPane* pane, const QPoint& globalPos)
 
 bool FileOperations::handleKey(BrowserPane* pane, QAbstractItemView* view, QKeyEvent* key)
 {
+    // A key the name editor left alone comes up to the view (the editor ignores Enter
+    // once it has taken the name): it is the editor's, not a key of the pane.
+    if (const QWidget* focus = QApplication::focusWidget();
+        focus && focus != view && view->isAncestorOf(focus))
+        return false;
     const Qt::KeyboardModifiers mods =
         key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const int k = key->key();
@@ -449,7 +454,6 @@ bool FileOperations::handleKey(BrowserPane* pane, QAbstractItemView* view, QKeyE
         deleteSelection(pane);
         return true;
     }
-    // (While a name is edited, the keys go to the editor, not to the view.)
     if ((k == Qt::Key_Return || k == Qt::Key_Enter) && mods == Qt::NoModifier) {
         openSelection(pane);
         return true;

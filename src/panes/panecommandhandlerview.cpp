@@ -6,6 +6,7 @@
 #include "base/trace.h"
 
 #include "panes/browserpane.h"
+#include "panes/fileoperations.h"
 #include "panes/paneview.h"
 #include "panes/viewmenus.h"
 
@@ -15,6 +16,8 @@
 PaneCommandHandler::~PaneCommandHandler()
 {
     delete m_menus;
+    if (!m_menuOwner)
+        delete m_newItemMenu;
 }
 
 ViewMenus* PaneCommandHandler::menus()
@@ -41,6 +44,12 @@ void PaneCommandHandler::connectMenus()
     connect(m->ExpandAll, &QAction::triggered, this, &PaneCommandHandler::GroupingExpandAllExecute);
     connect(m->CollapseAll, &QAction::triggered, this,
             &PaneCommandHandler::GroupingCollapseAllExecute);
+    connect(m->NewFolderMenuItem, &QAction::triggered, this,
+            &PaneCommandHandler::CreateNewFolderExecute);
+    connect(m->PasteMenuItem, &QAction::triggered, this, &PaneCommandHandler::PasteMenuItemClick);
+    connect(m->RefreshView, &QAction::triggered, this, &PaneCommandHandler::RefreshBrowserExecute);
+    connect(m->ComputerPropertySheet1, &QAction::triggered, this,
+            &PaneCommandHandler::FolderPropertiesExecute);
 }
 
 void PaneCommandHandler::ChangeViewExecute(QObject* sender)
@@ -162,6 +171,10 @@ void PaneCommandHandler::PrepareBrowserPopup(BrowserPane* sender)
     for (QAction* item : m->ViewOptions)
         if (ViewMenus::tag(item) == int(pane->viewMode()))
             item->setChecked(true);
+    // New folders and pasted files need a folder of the file system that takes them.
+    const bool canHold = pane->rootFolder().attributes() & ShellFolder::CanCopyInto;
+    m->NewFolderMenuItem->setEnabled(canHold);
+    m->PasteMenuItem->setEnabled(canHold && FileOperations::clipboardHasFiles());
     switch (pane->sortDirection()) {
     case SortDirection::None:
         m->SortNoneMenuItem->setChecked(true);
@@ -204,5 +217,6 @@ void PaneCommandHandler::BrowserContextPopup(BrowserPane* sender, const QPoint& 
 {
     PrepareBrowserPopup(sender);
     menus()->BrowserPopup->popup(globalPos);
-    trace::message(QStringLiteral("Pane menu opened"));
+    trace::message(QStringLiteral("Pane menu opened: %1")
+                       .arg(ViewMenus::captions(menus()->BrowserPopup).join(QLatin1Char('|'))));
 }

@@ -90,6 +90,53 @@ ViewMenus::ViewMenus(QWidget* parent) : QObject(parent), m_owner(parent)
     ToggleGroups->setVisible(false);
 
     BrowserPopup->addSeparator()->setObjectName(QStringLiteral("N2"));
+
+    const auto item = [](QMenu* menu, const char* name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    New1 = BrowserPopup->addMenu(QStringLiteral("操作"));
+    New1->setObjectName(QStringLiteral("New1"));
+    New1->menuAction()->setObjectName(QStringLiteral("New1"));
+    ab1 = item(New1, "ab1", QStringLiteral("新建标签\tAlt+N"));
+    abThisFolder1 = item(New1, "abThisFolder1", QStringLiteral("复制标签\tAlt+D"));
+    NewFolderMenuItem = item(New1, "NewFolderMenuItem", QStringLiteral("新建文件夹\tAlt+F"));
+    RenameTab1 = item(New1, "RenameTab1", QStringLiteral("重命名标签\tAlt+R"));
+    RenameTab1->setVisible(false);
+    BrowserPopup->addSeparator()->setObjectName(QStringLiteral("N4"));
+    PasteMenuItem = item(BrowserPopup, "PasteMenuItem", QStringLiteral("粘贴\tCtrl+V"));
+    RefreshView = item(BrowserPopup, "RefreshView", QStringLiteral("刷新\tF5"));
+    BrowserPopup->addSeparator()->setObjectName(QStringLiteral("N1"));
+    ComputerPropertySheet1 =
+        item(BrowserPopup, "ComputerPropertySheet1", QStringLiteral("文件夹属性\tF8"));
+    OpenDOSwindow1 = item(BrowserPopup, "OpenDOSwindow1", QStringLiteral("DOS快速通道\tF10"));
+}
+
+void ViewMenus::setCommandItems(QAction* closeTab, QAction* emptyRecycle)
+{
+    if (closeTab && !CloseTab1) {
+        CloseTab1 = closeTab;
+        BrowserPopup->insertAction(New1->menuAction(), closeTab);
+    }
+    if (emptyRecycle && !EmptyRecycleBin1) {
+        EmptyRecycleBin1 = emptyRecycle;
+        New1->insertAction(RenameTab1, emptyRecycle);
+    }
+}
+
+QStringList ViewMenus::captions(const QMenu* menu)
+{
+    QStringList shown;
+    for (const QAction* a : menu->actions()) {
+        if (!a->isVisible())
+            continue;
+        if (a->isSeparator())
+            shown << QStringLiteral("-");
+        else
+            shown << a->text().section(QLatin1Char('\t'), 0, 0);
+    }
+    return shown;
 }
 
 ViewMenus::~ViewMenus()

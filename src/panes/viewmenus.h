@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 class QAction;
 class QActionGroup;
@@ -18,8 +19,9 @@ public:
     explicit ViewMenus(QWidget* parent);
     ~ViewMenus() override;
 
-    /// The pane menu; it starts with the three sub-menus and a separator, and the other
-    /// pane commands follow.
+    /// The pane menu: the three sub-menus, a separator, "关闭标签" (the command, once
+    /// given by setCommandItems), "操作", a separator, "粘贴", "刷新", a separator,
+    /// "文件夹属性" and "DOS快速通道".
     QMenu* BrowserPopup = nullptr;
     QMenu* ViewMenu = nullptr;      ///< "查看" (est1)
     QMenu* SortOrderMenu = nullptr; ///< "排序" (SortOrderMenuItem)
@@ -38,6 +40,29 @@ public:
     QAction* ExpandAll = nullptr;
     QAction* CollapseAll = nullptr;
     QAction* ToggleGroups = nullptr;
+
+    // The pane menu's other items. Their captions show the keys of the commands they
+    // run, which are the commands' business: the items take no keys themselves.
+    QMenu* New1 = nullptr;                     ///< "操作"
+    QAction* ab1 = nullptr;                    ///< "新建标签"
+    QAction* abThisFolder1 = nullptr;          ///< "复制标签"
+    QAction* NewFolderMenuItem = nullptr;      ///< "新建文件夹"
+    QAction* RenameTab1 = nullptr;             ///< "重命名标签", never visible
+    QAction* PasteMenuItem = nullptr;          ///< "粘贴"
+    QAction* RefreshView = nullptr;            ///< "刷新"
+    QAction* ComputerPropertySheet1 = nullptr; ///< "文件夹属性"
+    QAction* OpenDOSwindow1 = nullptr;         ///< "DOS快速通道"
+
+    /// Puts the items that are commands of the command list into the pane menu:
+    /// closeTab ("CloseTab1") before "操作", emptyRecycle ("EmptyRecycleBin1") in "操作"
+    /// after "新建文件夹". Each goes in once; a later call changes nothing.
+    void setCommandItems(QAction* closeTab, QAction* emptyRecycle);
+    QAction* CloseTab1 = nullptr;
+    QAction* EmptyRecycleBin1 = nullptr;
+
+    /// The captions of a menu's visible items in order, separators as "-" (sub-menus
+    /// by their titles): what the pane menu shows.
+    static QStringList captions(const QMenu* menu);
 
     /// An item's Tag.
     static int tag(const QObject* item);
