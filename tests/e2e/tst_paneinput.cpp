@@ -1,11 +1,13 @@
 // The mouse in the panes of the real executable: a middle click on a folder opens it
 // in a new tab that becomes the current one, a double click on empty space goes up a
-// level, and a right click on one of three selected items keeps all three.
+// level, a middle click on empty space offers the new items, and a right click on one of
+// three selected items keeps all three.
 
 #include "e2eharness.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,6 +59,17 @@ void TestPaneInput::middleDoubleAndRightClicks()
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 double click on empty space: up"), pos);
     VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1] 1 items").arg(folder.path()), pos);
     VERIFY_TABS(app, QStringLiteral("current 1 [%1] [%1]").arg(name));
+
+    // A middle click on empty space: the new-item menu, whose empty-file entry makes a
+    // file in the pane's folder, selected with its name in an editor.
+    app.click(window, origin + QPoint(150, 150), 2);
+    VERIFY_TRACE(pos, app, QStringLiteral("New item menu opened"), pos);
+    QVERIFY(app.waitForMenu());
+    app.sendKeys(window, QStringLiteral("Down Down Return"));
+    VERIFY_TRACE(pos, app, QStringLiteral("File job mkfile succeeded: 1 done"), pos);
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 editing [新建文件]"), pos);
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("新建文件"))).isFile());
+    app.sendKeys(window, QStringLiteral("Escape"));
 
     // Three of four files selected by the keyboard; a right click on the first of them
     // opens the item menu for all three.
