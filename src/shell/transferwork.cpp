@@ -230,6 +230,7 @@ void TransferWork::complete(Top& top)
     if (result.outcome == O::Done || result.outcome == O::Partly)
         result.target = top.targetPath;
     top.result = result;
+    m_context->settle(result);
     if (m_afterItem)
         m_afterItem(top.item, result.outcome == O::Done);
 }
