@@ -5,6 +5,8 @@ JOBS  := $(shell nproc)
 # The fuzz targets are built by clang in a folder of their own.
 FUZZ_BUILD   := build-fuzz
 FUZZ_SECONDS ?= 10
+# When given, a target also stops after this many inputs (whichever comes first).
+FUZZ_RUNS    ?=
 
 .PHONY: deps display configure build run test bench fuzz format format-check tidy asan dev clean \
         install package package-check
@@ -56,13 +58,14 @@ bench: build
 	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	@scripts/run-benchmarks.sh $(BUILD)
 
-# Builds the fuzz targets and runs each one FUZZ_SECONDS seconds.
+# Builds the fuzz targets and runs each one FUZZ_SECONDS seconds, or FUZZ_RUNS inputs
+# when that comes first: make fuzz FUZZ_SECONDS=600 FUZZ_RUNS=1000000
 fuzz: deps
 	@scripts/install-deps.sh --fuzz
 	@[ -f $(FUZZ_BUILD)/build.ninja ] || \
 	  cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVORLA_FUZZ=ON
 	@cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
-	@scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_RUNS)
 
 format:
 	@scripts/install-deps.sh --lint

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build (make fuzz) for SECONDS seconds each and
-# prints "name: N executions, M crashes". A run that crashes goes on with the time
+# Runs every fuzz target of a fuzz build (make fuzz) for SECONDS seconds each, or until
+# it has run RUNS inputs when RUNS is given (whichever comes first), and prints
+# "name: N executions, M crashes". A run that crashes goes on with the time
 # left; the inputs that crashed and the reports are kept in BUILD/fuzz/crashes/NAME/.
 # The corpus each target grows stays in BUILD/fuzz/corpus/NAME/ for the next run.
 # Ends with "fuzz: N passed, M failed" (a target fails when it crashed) and exits
@@ -8,6 +9,9 @@
 set -uo pipefail
 build=$(cd "${1:-build-fuzz}" && pwd)
 seconds=${2:-10}
+# 0 or empty: no limit on the number of inputs.
+runs_limit=${3:-0}
+[ -n "$runs_limit" ] || runs_limit=0
 seeds=$(cd "$(dirname "$0")/../tests/fuzz/seeds" && pwd)
 
 scratch=$(mktemp -d /dev/shm/vorla-fuzz.XXXXXX 2>/dev/null || mktemp -d)
@@ -32,7 +36,12 @@ while read -r name; do
   left=$seconds
   while [ "$left" -gt 0 ]; do
     log=$scratch/$name.log
-    TMPDIR=$scratch "$build/fuzz/fuzz_$name" -max_total_time="$left" -timeout=10 \
+    limit=()
+    if [ "$runs_limit" -gt 0 ]; then
+      [ "$executions" -lt "$runs_limit" ] || break
+      limit=(-runs=$((runs_limit - executions)))
+    fi
+    TMPDIR=$scratch "$build/fuzz/fuzz_$name" -max_total_time="$left" "${limit[@]}" -timeout=10 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/" "${dirs[@]}" \
       >"$log" 2>&1
     rc=$?
@@ -46,6 +55,8 @@ while read -r name; do
       # A target that crashes at once on every start would only repeat itself.
       [ "$count" -ge 20 ] && break
     fi
+    # A run that ended by its number of inputs without crashing is done.
+    [ "$rc" -eq 0 ] && [ "$runs_limit" -gt 0 ] && [ "$executions" -ge "$runs_limit" ] && break
     left=$((seconds - ($(date +%s) - start)))
   done
   echo "$name: $executions executions, $count crashes"

@@ -188,9 +188,9 @@ JobEntry::JobEntry(FileJob* job, QWidget* parent) : QWidget(parent), m_job(job)
     m_title->setText(JobProgressWindow::title(*job));
     m_title->setWordWrap(true);
     top->addWidget(m_title, 1);
-    m_pause = new QPushButton(QStringLiteral("暂停"), this);
+    m_pause = new QPushButton(QStringLiteral("暂停(&P)"), this);
     m_pause->setObjectName(QStringLiteral("PauseButton"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_close = new QPushButton(QStringLiteral("关闭"), this);
     m_close->setObjectName(QStringLiteral("CloseButton"));
@@ -282,8 +282,8 @@ void JobEntry::update()
                                                : 0.0;
         m_bar->setValue(int(qBound(0.0, part, 1.0) * 1000));
     }
-    m_pause->setText(state == FileJob::State::Paused ? QStringLiteral("继续")
-                                                     : QStringLiteral("暂停"));
+    m_pause->setText(state == FileJob::State::Paused ? QStringLiteral("继续(&P)")
+                                                     : QStringLiteral("暂停(&P)"));
     m_status->setText(state == FileJob::State::Asking
                           ? QStringLiteral("等待回答：目标已存在同名项目")
                           : progressText(p, state == FileJob::State::Paused));

@@ -1,7 +1,9 @@
 #include "shell/filecopier.h"
 
+#include "shell/fsops.h"
 #include "shell/jobcontext.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QSet>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/xattr.h>
@@ -73,6 +76,37 @@ QByteArray FileCopier::temporaryName()
     return ".vorla-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
 }
 
+bool FileCopier::isTemporaryName(const QByteArray& name)
+{
+    return name.startsWith(".vorla-") && name.endsWith(".part") && name.size() > 12;
+}
+
+void FileCopier::removeLeftovers(int dir)
+{
+    QList<QByteArray> names;
+    if (fsops::listNames(dir, names) != 0)
+        return;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const QByteArray& name : std::as_const(names)) {
+        if (!isTemporaryName(name))
+            continue;
+        const int fd =
+            ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        struct stat named;
+        // Ours to remove: a file nobody holds the lock of, not written to for a minute,
+        // and still the file of that name.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 60
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dir, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+            ::unlinkat(dir, name.constData(), 0);
+        ::close(fd);
+    }
+}
+
 int FileCopier::renameNoReplace(int fromDir, const QByteArray& from, int toDir,
                                 const QByteArray& to)
 {
@@ -92,6 +126,8 @@ int FileCopier::createTemporary(const DirRef& dir, mode_t mode, PendingFile& fil
     if (m_unnamed && procFdUsable()) {
         const int fd = ::openat(dir->fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
+            // It gets a temporary name for a moment when it replaces an item.
+            (void)::flock(fd, LOCK_EX | LOCK_NB);
             file.fd = fd;
             return 0;
         }
@@ -106,6 +142,8 @@ int FileCopier::createTemporary(const DirRef& dir, mode_t mode, PendingFile& fil
                                 O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW,
                                 exposedMode ? mode : 0600);
         if (fd >= 0) {
+            // Held while it is written: a later copy into the folder leaves it alone.
+            (void)::flock(fd, LOCK_EX | LOCK_NB);
             file.fd = fd;
             file.tempName = temp;
             return 0;

@@ -3,7 +3,8 @@
 // go into a file without a name (O_TMPFILE) or, where the file system can't make one,
 // under a hidden temporary name, in the target folder; files are flushed to disk in
 // batches and only then given their names. A cancel, a crash or a full disk leaves at
-// most a hidden temporary file, never a partial file under the real name.
+// most a hidden temporary file, never a partial file under the real name; the next copy
+// into the folder removes such a file.
 //
 // Bytes are copied by reflink where the file system offers it, else copy_file_range,
 // else read and write; holes of sparse files stay holes. Mode, owner (where allowed),
@@ -103,6 +104,12 @@ public:
                                const QByteArray& to);
     /// A hidden name for a temporary item that is free in dir.
     static QByteArray temporaryName();
+    /// Whether name is one temporaryName() makes.
+    static bool isTemporaryName(const QByteArray& name);
+    /// Removes the temporary files of copies in the folder that nobody writes any more
+    /// (a copy killed midway): a copy holds a lock on its file while it writes it, and a
+    /// file written to within the last minute is left alone too.
+    static void removeLeftovers(int dir);
 
     /// Bytes of a copy that aren't flushed yet beyond which the batch is committed.
     /// Bytes of copies not yet flushed, and files, beyond which the batch is committed:

@@ -6,6 +6,8 @@
 #include "base/trace.h"
 
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <system_error>
 
 FileJob::FileJob(FileJobKind kind, QList<QByteArray> sources, QByteArray destination,
@@ -156,6 +158,56 @@ void FileJob::applyCancel()
         m_conflict.reset();
         setState(State::Running);
     }
+    QTimer::singleShot(m_settings.cancelWaitMs, this, &FileJob::watchCancel);
+}
+
+void FileJob::watchCancel()
+{
+    if (m_state == State::Finished)
+        return;
+    const qint64 idle =
+        JobShared::nowMs() - m_shared->lastActivityMs.load(std::memory_order_relaxed);
+    if (idle < m_settings.cancelWaitMs) {
+        // Still getting things done: it comes to its end soon.
+        QTimer::singleShot(int(m_settings.cancelWaitMs - idle), this, &FileJob::watchCancel);
+        return;
+    }
+    // The worker waits on a file system that does not answer. What it recorded stands;
+    // the job's own items it never came back from were not done. It finishes alone (and
+    // removes what it had begun) whenever the file system answers; its result goes nowhere.
+    JobResult result;
+    UndoRecord undo;
+    QList<ItemResult> settled;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        result = m_shared->result;
+        undo = m_shared->undo;
+        settled = m_shared->settled;
+    }
+    const auto about = [](const QByteArray& source) {
+        return [&source](const ItemResult& item) { return item.topLevel && item.source == source; };
+    };
+    for (const QByteArray& source : std::as_const(m_sources)) {
+        if (std::any_of(result.items.cbegin(), result.items.cend(), about(source)))
+            continue;
+        if (const auto known = std::find_if(settled.cbegin(), settled.cend(), about(source));
+            known != settled.cend())
+            result.items.append(*known);
+        else
+            result.items.append(ItemResult{source,
+                                           {},
+                                           ItemResult::Outcome::NotDone,
+                                           Problem::Cancelled,
+                                           0,
+                                           jobmessages::text(m_kind, Problem::Cancelled, source),
+                                           true});
+    }
+    result.settle(true);
+    trace::message(QStringLiteral("File job %1 cancelled without its worker, which got nothing "
+                                  "done for %2 ms")
+                       .arg(int(m_kind))
+                       .arg(idle));
+    onFinished(std::move(result), std::move(undo));
 }
 
 void FileJob::takeProgress()
@@ -185,6 +237,8 @@ void FileJob::onConflict(const FileConflict& conflict)
 
 void FileJob::onFinished(JobResult result, UndoRecord undo)
 {
+    if (m_state == State::Finished)
+        return; // a worker that came back after the job finished without it
     m_result = std::move(result);
     m_undo = std::move(undo);
     m_conflict.reset();

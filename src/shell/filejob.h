@@ -4,7 +4,8 @@
 // signals, which arrive on the thread the job lives on (the user-interface thread).
 // A job never blocks that thread: progress comes at most every 100 ms, a conflict is a
 // question answered later through answer(), and a job stuck on a hung mount holds
-// nothing but its own thread, which is never waited for.
+// nothing but its own thread, which is never waited for: cancelled, such a job finishes
+// without it (FileJobSettings::cancelWaitMs).
 
 #include "shell/detachedtask.h"
 #include "shell/filejobsettings.h"
@@ -100,6 +101,9 @@ private:
     void onFinished(JobResult result, UndoRecord undo);
     void applyPauseState();
     void applyCancel();
+    /// After a cancel: finishes without a worker that has got nothing done for
+    /// cancelWaitMs, else looks again later.
+    void watchCancel();
     void setState(State state);
 
     FileJobKind m_kind;

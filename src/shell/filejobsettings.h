@@ -19,6 +19,10 @@ struct FileJobSettings {
     /// A running job that has got nothing done for this long (a hung mount) no longer
     /// holds back the next job for the same file system.
     int stallMs = 3000;
+    /// A cancelled job whose worker has got nothing done for this long (it waits on a
+    /// file system that does not answer) ends without it, with what the worker recorded
+    /// so far; the worker finishes alone whenever the file system answers.
+    int cancelWaitMs = 1000;
     /// Files being written have no name until they are complete, where the file system
     /// can make such files; otherwise (and when this is off) a hidden temporary name.
     bool unnamedFiles = true;

@@ -96,7 +96,7 @@ quint16 typeOfMode(quint32 mode, const QByteArray& name)
 QSet<QByteArray> readHiddenList(int dirFd)
 {
     QSet<QByteArray> names;
-    const int fd = openat(dirFd, ".hidden", O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = openat(dirFd, ".hidden", O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return names;
     QFile file;
@@ -276,6 +276,29 @@ void listComputer(const ListingRequest& r, FolderLister::Sink& sink)
     }
 }
 
+// The first 64 KiB of a trash record; a null array when it can't be read.
+QByteArray readRecord(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return QByteArray();
+    QByteArray text(64 * 1024, Qt::Uninitialized);
+    qsizetype size = 0;
+    for (ssize_t n; size < text.size()
+                    && (n = ::read(fd, text.data() + size, size_t(text.size() - size))) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return QByteArray();
+        }
+        size += n;
+    }
+    ::close(fd);
+    text.truncate(size);
+    return text.isNull() ? QByteArray("") : text;
+}
+
 void listTrash(const ListingRequest& r, FolderLister::Sink& sink)
 {
     const QList<TrashDir> dirs = r.trashDirs ? r.trashDirs() : systemTrashDirs();
@@ -298,10 +321,11 @@ void listTrash(const ListingRequest& r, FolderLister::Sink& sink)
             const QByteArray stored(entry->d_name);
             if (stored == "." || stored == "..")
                 continue;
-            QFile infoFile(QFile::decodeName(trash.path + "/info/" + stored + ".trashinfo"));
-            if (!infoFile.open(QIODevice::ReadOnly))
+            // By the name's bytes: a name that is not UTF-8 has no QString that opens it.
+            const QByteArray record = readRecord(trash.path + "/info/" + stored + ".trashinfo");
+            if (record.isNull())
                 continue; // an item without its record is not the trash's to show
-            const TrashInfo info = parseTrashInfo(infoFile.read(64 * 1024), trash.topDir);
+            const TrashInfo info = parseTrashInfo(record, trash.topDir);
             if (!info.valid)
                 continue;
             const qsizetype slash = info.originalPath.lastIndexOf('/');

@@ -16,7 +16,10 @@ JobContext::JobContext(FileJob* job, FileJobKind kind, std::shared_ptr<JobShared
     : m_job(job), m_kind(kind), m_shared(std::move(shared)), m_outlet(std::move(outlet)),
       m_settings(settings)
 {
-    m_undo.kind = kind;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->undo.kind = kind;
+    }
     m_clock.start();
     touch();
 }
@@ -150,7 +153,26 @@ ConflictAnswer JobContext::ask(const FileConflict& conflict)
 
 void JobContext::add(const ItemResult& item)
 {
-    m_result.items.append(item);
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->result.items.append(item);
+}
+
+void JobContext::settle(const ItemResult& item)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->settled.append(item);
+}
+
+void JobContext::addUndo(const UndoEntry& entry)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->undo.entries.append(entry);
+}
+
+void JobContext::setUndoKind(FileJobKind kind)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->undo.kind = kind;
 }
 
 void JobContext::fail(const QByteArray& source, Problem problem, int error, bool topLevel,
@@ -163,16 +185,23 @@ void JobContext::fail(const QByteArray& source, Problem problem, int error, bool
     item.error = error;
     item.topLevel = topLevel;
     item.message = jobmessages::text(m_kind, problem, source, error);
-    m_result.items.append(item);
+    add(item);
 }
 
 void JobContext::finish()
 {
-    m_result.settle(cancelled());
+    JobResult result;
+    UndoRecord undo;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->result.settle(m_shared->cancel);
+        result = m_shared->result;
+        undo = m_shared->undo;
+    }
     m_progress.counting = false;
     m_progress.currentPath.clear();
     publish(true);
-    m_outlet.post([job = m_job, result = m_result, undo = m_undo]() mutable {
+    m_outlet.post([job = m_job, result = std::move(result), undo = std::move(undo)]() mutable {
         job->onFinished(std::move(result), std::move(undo));
     });
 }

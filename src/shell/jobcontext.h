@@ -27,6 +27,13 @@ struct JobShared {
     std::atomic<bool> progressPosted{false};
     /// When the worker last got something done, in ms of a steady clock.
     std::atomic<qint64> lastActivityMs{0};
+    /// What the worker has recorded so far: the FileJob takes it when it stops waiting
+    /// for a worker that hangs after a cancel.
+    JobResult result;
+    UndoRecord undo;
+    /// The job's own items whose outcome is settled before the worker adds them to the
+    /// result in the job's order.
+    QList<ItemResult> settled;
     static qint64 nowMs();
 };
 
@@ -58,12 +65,16 @@ public:
 
     /// Records a line of the result.
     void add(const ItemResult& item);
+    /// Tells of one of the job's own items whose outcome is settled, for a worker that
+    /// adds them to the result only at its end: should the job end without the worker,
+    /// that is what it reports of the item.
+    void settle(const ItemResult& item);
     /// Records a failed or not-done item with the message for its problem.
     void fail(const QByteArray& source, Problem problem, int error, bool topLevel,
               ItemResult::Outcome outcome = ItemResult::Outcome::Failed);
-    void addUndo(const UndoEntry& entry) { m_undo.entries.append(entry); }
+    void addUndo(const UndoEntry& entry);
     /// Sets what the undo record of this job is about (the job's kind by default).
-    void setUndoKind(FileJobKind kind) { m_undo.kind = kind; }
+    void setUndoKind(FileJobKind kind);
 
     /// Hands the result and the undo record to the FileJob; the last call of the worker.
     void finish();
@@ -77,8 +88,6 @@ private:
     DetachedTasks::Outlet m_outlet;
     FileJobSettings m_settings;
     JobProgress m_progress;
-    JobResult m_result;
-    UndoRecord m_undo;
     std::optional<ConflictAnswer> m_forAll[3]; // by FileConflict::Kind
     QElapsedTimer m_clock;                     // runs while working, not while paused or asking
     qint64 m_idleMs = 0;

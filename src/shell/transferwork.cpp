@@ -124,6 +124,11 @@ void TransferWork::prepare(Top& top)
     top.target = DirHandle::open(AT_FDCWD, top.item.targetFolder, true, &error);
     if (!top.target)
         return fail(error, top.item.targetFolder);
+    if (m_mode != Mode::Link && !m_cleaned.contains(top.item.targetFolder)) {
+        // What a copy killed midway left in the folder goes before this one writes there.
+        m_cleaned.insert(top.item.targetFolder);
+        FileCopier::removeLeftovers(top.target->fd());
+    }
     top.sameDevice = deviceOf(top.st) == top.target->device();
     if (S_ISDIR(top.st.stx_mode) && m_mode != Mode::Link
         && fsops::isInside(top.target->fd(), deviceOf(top.st), top.st.stx_ino)) {
@@ -230,6 +235,7 @@ void TransferWork::complete(Top& top)
     if (result.outcome == O::Done || result.outcome == O::Partly)
         result.target = top.targetPath;
     top.result = result;
+    m_context->settle(result);
     if (m_afterItem)
         m_afterItem(top.item, result.outcome == O::Done);
 }

@@ -14,6 +14,7 @@
 #include "shell/filejob.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <vector>
 
@@ -103,7 +104,8 @@ private:
     JobContext* m_context = nullptr;
     FileCopier* m_copier = nullptr;
     std::vector<Top> m_tops;
-    bool m_stop = false; // the target is full: nothing more is tried
+    bool m_stop = false;        // the target is full: nothing more is tried
+    QSet<QByteArray> m_cleaned; // target folders rid of leftovers of earlier copies
     struct LinkTarget {
         QByteArray path;
         bool pending;

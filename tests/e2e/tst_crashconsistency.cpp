@@ -15,8 +15,10 @@
 #include <QRandomGenerator>
 #include <QtTest>
 #include <csignal>
+#include <fcntl.h>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 
 using e2e::AppRun;
 
@@ -145,6 +147,7 @@ private slots:
     void initTestCase();
     void killsLeaveOldOrNewVersions();
     void killBetweenLinkAndRenameLeavesNothingBehind();
+    void killsDuringCopyLeaveNoPartialFile();
     void injectedErrorsKeepOldFilesAndAreTold_data();
     void injectedErrorsKeepOldFilesAndAreTold();
 
@@ -254,6 +257,112 @@ void TestCrashConsistency::killsLeaveOldOrNewVersions()
           "bytes, %d files replaced, %d temporary files left by a kill",
           kills, killed, torn, lostBytes, newer, leftovers);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestCrashConsistency::killsDuringCopyLeaveNoPartialFile()
+{
+    QTemporaryDir base;
+    const QString source = base.filePath(QStringLiteral("source"));
+    const QString target = base.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkdir(source) && QDir().mkdir(target));
+    QByteArray bytes(4 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 / 5);
+    {
+        QFile file(source + QStringLiteral("/big"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    // Copies into the target are slowed down: 64 writes of 64 KiB, then a flush and a link.
+    const QStringList slow = {QStringLiteral("LD_PRELOAD=") + QStringLiteral(FAULTSHIM_LIBRARY),
+                              QStringLiteral("VORLA_SHIM_DIR=") + target,
+                              QStringLiteral("VORLA_SHIM_WRITE_CHUNK=65536"),
+                              QStringLiteral("VORLA_SHIM_WRITE_DELAY_US=2000")};
+    AppRun app;
+    app.writeData(QStringLiteral("settings.xml"), e2e::WideSettings);
+    // Pane 2 shows the target, pane 1 the source; the file is copied and pasted into pane 2.
+    const auto copyOnce = [&](const QStringList& env) {
+        app.start(e2e::TraceOn + slow + env);
+        const e2e::WindowId window = app.waitForWindow();
+        QVERIFY2(window, app.output().constData());
+        const QRect frame = app.geometry(window);
+        qsizetype pos = 0;
+        VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed"), pos);
+        app.click(window, QPoint(frame.width() - 60, frame.height() / 2));
+        VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
+        app.browseTyped(window, target);
+        VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1]").arg(target), pos);
+        app.sendKeys(window, QStringLiteral("F1"));
+        VERIFY_TRACE(pos, app, QStringLiteral("Active pane 1"), pos);
+        const qsizetype listed = pos;
+        app.browseTyped(window, source);
+        VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1] 1 items").arg(source), pos);
+        VERIFY_TRACE(pos, app, QStringLiteral("Browser1 items at"), pos);
+        app.click(window, app.itemsOrigin(1, listed) + QPoint(40, 8));
+        app.sendKeys(window, QStringLiteral("ctrl+c"));
+        VERIFY_TRACE(pos, app, QStringLiteral("Clipboard copy 1 items"), pos);
+        app.sendKeys(window, QStringLiteral("F1"));
+        VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
+        app.sendKeys(window, QStringLiteral("ctrl+v"));
+    };
+    const auto targetNames = [&] {
+        return QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                      | QDir::NoDotAndDotDot);
+    };
+
+    auto* random = QRandomGenerator::global();
+    int killed = 0, partial = 0, temporary = 0, complete = 0;
+    for (int run = 0; run < 6; ++run) {
+        const int op = random->bounded(1, 67);
+        copyOnce({QStringLiteral("VORLA_SHIM_KILL_AT=%1").arg(op),
+                  QStringLiteral("VORLA_SHIM_KILL_AFTER=%1").arg(run % 2)});
+        if (QTest::currentTestFailed())
+            return;
+        // A copy that took fewer operations than the moment chosen ends, and so does the run.
+        if (app.waitForOutput(
+                [](const QByteArray& out) { return out.contains("File job 0 finished"); }, 30000))
+            app.kill(SIGTERM);
+        QVERIFY2(app.waitForExit(30000), app.output().right(900).constData());
+        if (app.exitStatus() == QProcess::CrashExit)
+            ++killed;
+        // Under the real name only the whole file; beside it at most a temporary file.
+        for (const QString& name : targetNames()) {
+            if (name == QLatin1String("big")) {
+                QFile file(target + QStringLiteral("/big"));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                if (file.readAll() == bytes)
+                    ++complete;
+                else
+                    ++partial;
+                file.close();
+                QVERIFY(file.remove());
+            } else {
+                QVERIFY2(name.startsWith(QLatin1String(".vorla-"))
+                             && name.endsWith(QLatin1String(".part")),
+                         qPrintable(name));
+                ++temporary;
+                // As if it had been left long ago: the next copy into the folder takes it away.
+                const timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+                QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(target + '/' + name).constData(),
+                                     old, 0),
+                         0);
+            }
+        }
+    }
+    qInfo("copy killed %d times: %d partial files under the real name, %d complete, %d "
+          "temporary files left",
+          killed, partial, complete, temporary);
+    QCOMPARE(partial, 0);
+    QVERIFY(killed > 0);
+
+    // A copy that runs to its end leaves the file alone in the folder.
+    copyOnce({});
+    if (QTest::currentTestFailed())
+        return;
+    qsizetype pos = 0;
+    VERIFY_TRACE(pos, app, QStringLiteral("File job copy succeeded: 1 done"), pos);
+    QCOMPARE(targetNames(), QStringList{QStringLiteral("big")});
+    app.kill(SIGTERM);
+    QVERIFY(app.waitForExit());
 }
 
 void TestCrashConsistency::killBetweenLinkAndRenameLeavesNothingBehind()

@@ -1,10 +1,12 @@
 // Hostile input to the real executable. A folder of names that would do harm if any
 // of them reached a shell or a rich-text label (bytes that are not UTF-8, newlines,
 // leading dashes, "$(touch ...)", ";rm -rf x", '&', "<b>") is browsed in every view
-// and a file in it renamed through the pane, and no marker file appears. A FUSE
-// mount that never answers is browsed, left, and the program closed within a second;
-// the mount lives in the test's own mount namespace, and the test is skipped where it
-// cannot make one.
+// and a file in it renamed through the pane, and no marker file appears; the same names
+// are copied to another folder, sent to the trash and restored with their bytes whole.
+// A FUSE mount that never answers is browsed, left, and the program closed within a
+// second; a copy onto such a mount is cancelled, and the window stays usable and closes
+// as quickly. The mount lives in the test's own mount namespace, and the tests that need
+// it are skipped where it cannot be made.
 
 #include "e2eharness.h"
 #include "support/deadmount.h"
@@ -18,6 +20,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +66,99 @@ QStringList markersUnder(const QStringList& folders)
     return found;
 }
 
+// Names that would do harm if they reached a shell, a rich-text label or a command line.
+const QList<QByteArray> HostileFiles = {
+    "bad\xff\xfe-bytes",
+    "two\nlines",
+    "-rf",
+    "--help",
+    "$(touch marker-dollar)",
+    ";rm -rf x",
+    "`touch marker-backtick`",
+    "a&b",
+    "&&",
+    "<b>bold<i>",
+    "tab\there",
+    "\x1b[31mred",
+    "x'quote\"double",
+    "pipe|touch marker-pipe",
+    "$(touch marker-png).png",
+    ";rm -rf x;.png",
+    "\xe6\x96\x87\xff.png",
+};
+const QList<QByteArray> HostileFolders = {"-dir\nwith newline", "$(touch marker-dir)"};
+
+// A folder of hostile names beside "x" (what ";rm -rf x" would remove): every file of
+// HostileFiles holds its own name (or a picture), every folder of HostileFolders one of
+// the names; the number of items in it.
+int makeHostileFolder(const QByteArray& folder)
+{
+    if (::mkdir(folder.constData(), 0755) != 0 || ::mkdir((folder + "/x").constData(), 0755) != 0)
+        return -1;
+    for (const QByteArray& name : HostileFiles)
+        if (!makeFile(folder + '/' + name, name.endsWith(".png") ? pngBytes() : name))
+            return -1;
+    for (const QByteArray& name : HostileFolders)
+        if (::mkdir((folder + '/' + name).constData(), 0755) != 0
+            || !makeFile(folder + '/' + name + "/;rm -rf x", name))
+            return -1;
+    return int(HostileFiles.size() + HostileFolders.size()) + 1;
+}
+
+// The names in a folder, as bytes, sorted.
+QList<QByteArray> namesIn(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names.append(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArray bytesOf(const QByteArray& path)
+{
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, n);
+    ::close(fd);
+    return bytes;
+}
+
+// Whether the tree at copy holds what the hostile folder at original does, name for
+// name and byte for byte; the first difference in *why.
+bool sameTree(const QByteArray& original, const QByteArray& copy, QByteArray* why)
+{
+    const QList<QByteArray> names = namesIn(original);
+    if (namesIn(copy) != names) {
+        *why = "names differ in " + copy;
+        return false;
+    }
+    for (const QByteArray& name : names) {
+        struct stat st;
+        if (::lstat((original + '/' + name).constData(), &st) != 0)
+            return false;
+        if (S_ISDIR(st.st_mode)) {
+            if (!sameTree(original + '/' + name, copy + '/' + name, why))
+                return false;
+        } else if (bytesOf(copy + '/' + name) != bytesOf(original + '/' + name)) {
+            *why = "bytes differ in " + copy + '/' + name;
+            return false;
+        }
+    }
+    return true;
+}
+
 // Removes a tree whose names QDir cannot all spell (bytes that are not UTF-8).
 void removeTree(const QByteArray& path)
 {
@@ -75,7 +172,9 @@ class TestHostileE2E : public QObject {
     Q_OBJECT
 private slots:
     void hostileNamesBrowsedAndRenamed();
+    void hostileNamesCopiedTrashedAndRestored();
     void deadMountBrowsedLeftAndClosed();
+    void copyOntoDeadMountCancelled();
 };
 
 void TestHostileE2E::hostileNamesBrowsedAndRenamed()
@@ -85,37 +184,11 @@ void TestHostileE2E::hostileNamesBrowsedAndRenamed()
     const QByteArray hostile = root + "/hostile";
     const QByteArray renameDir = root + "/rename";
     const auto cleanUp = qScopeGuard([&] { removeTree(hostile); });
-    QVERIFY(::mkdir(hostile.constData(), 0755) == 0);
+    const int items = makeHostileFolder(hostile);
+    QVERIFY(items > 0);
     QVERIFY(::mkdir(renameDir.constData(), 0755) == 0);
     // What ";rm -rf x" would remove, beside the folders and in the program's own.
     QVERIFY(::mkdir((root + "/x").constData(), 0755) == 0);
-    QVERIFY(::mkdir((hostile + "/x").constData(), 0755) == 0);
-
-    const QList<QByteArray> files = {
-        "bad\xff\xfe-bytes",
-        "two\nlines",
-        "-rf",
-        "--help",
-        "$(touch marker-dollar)",
-        ";rm -rf x",
-        "`touch marker-backtick`",
-        "a&b",
-        "&&",
-        "<b>bold<i>",
-        "tab\there",
-        "\x1b[31mred",
-        "x'quote\"double",
-        "pipe|touch marker-pipe",
-        "$(touch marker-png).png",
-        ";rm -rf x;.png",
-        "\xe6\x96\x87\xff.png",
-    };
-    for (const QByteArray& name : files)
-        QVERIFY2(makeFile(hostile + '/' + name, name.endsWith(".png") ? pngBytes() : "x"),
-                 name.constData());
-    QVERIFY(::mkdir((hostile + "/-dir\nwith newline").constData(), 0755) == 0);
-    QVERIFY(::mkdir((hostile + "/$(touch marker-dir)").constData(), 0755) == 0);
-    const int items = int(files.size()) + 3; // the two folders and x
     const QByteArray before = "$(touch marker-old)";
     QVERIFY(makeFile(renameDir + '/' + before));
 
@@ -169,10 +242,108 @@ void TestHostileE2E::hostileNamesBrowsedAndRenamed()
     QCOMPARE(markersUnder({base.path(), app.dir(), QDir::currentPath()}), QStringList());
     QVERIFY(QFileInfo::exists(base.filePath(QStringLiteral("x"))));
     QVERIFY(QFileInfo::exists(QFile::decodeName(hostile + "/x")));
-    for (const QByteArray& name : files) {
+    for (const QByteArray& name : HostileFiles) {
         struct stat st;
         QVERIFY2(::lstat((hostile + '/' + name).constData(), &st) == 0, name.constData());
     }
+}
+
+void TestHostileE2E::hostileNamesCopiedTrashedAndRestored()
+{
+    QTemporaryDir base;
+    const QByteArray root = QFile::encodeName(base.path());
+    const QByteArray hostile = root + "/hostile";
+    const QByteArray copies = root + "/copies";
+    const QByteArray data = root + "/data"; // the run's home trash is data/Trash
+    const auto cleanUp = qScopeGuard([&] {
+        removeTree(hostile);
+        removeTree(copies);
+        removeTree(data);
+    });
+    const int items = makeHostileFolder(hostile);
+    QVERIFY(items > 0);
+    QVERIFY(::mkdir(copies.constData(), 0755) == 0);
+    QVERIFY(::mkdir(data.constData(), 0755) == 0);
+    QVERIFY(::mkdir((root + "/x").constData(), 0755) == 0);
+    const QString hostilePath = QFile::decodeName(hostile);
+    const QString copiesPath = QFile::decodeName(copies);
+
+    AppRun app;
+    app.writeData(QStringLiteral("settings.xml"), WideSettings);
+    app.start(TraceOn + QStringList{QStringLiteral("XDG_DATA_HOME=") + QFile::decodeName(data)});
+    const e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    const QRect frame = app.geometry(window);
+    qsizetype pos = 0;
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed"), pos);
+
+    // Pane 2 shows the empty folder, pane 1 the hostile one.
+    app.click(window, QPoint(frame.width() - 60, frame.height() / 2));
+    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
+    app.browseTyped(window, copiesPath);
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1] 0 items").arg(copiesPath), pos);
+    app.sendKeys(window, QStringLiteral("F1"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 1"), pos);
+    const qsizetype listed = pos;
+    app.browseTyped(window, hostilePath);
+    VERIFY_TRACE(pos, app,
+                 QStringLiteral("Browser1 listed [%1] %2 items").arg(hostilePath).arg(items), pos);
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 items at"), pos);
+    const QPoint origin = app.itemsOrigin(1, listed);
+    QVERIFY(origin.x() >= 0);
+
+    // Every item, Ctrl+C, over to pane 2 (F1), Ctrl+V: the same names with the same bytes.
+    app.click(window, origin + QPoint(40, 8));
+    app.sendKeys(window, QStringLiteral("ctrl+a"));
+    app.sendKeys(window, QStringLiteral("ctrl+c"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Clipboard copy %1 items").arg(items), pos);
+    app.sendKeys(window, QStringLiteral("F1"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
+    app.sendKeys(window, QStringLiteral("ctrl+v"));
+    VERIFY_TRACE(pos, app, QStringLiteral("File job copy succeeded: %1 done").arg(items), pos);
+    QByteArray why;
+    QVERIFY2(sameTree(hostile, copies, &why), why.constData());
+
+    // Delete sends the copies to the trash, each recorded under its own name's bytes.
+    VERIFY_TRACE(pos, app,
+                 QStringLiteral("Browser2 changed [%1] %2 items").arg(copiesPath).arg(items), pos);
+    app.sendKeys(window, QStringLiteral("ctrl+a"));
+    app.sendKeys(window, QStringLiteral("Delete"));
+    VERIFY_TRACE(pos, app, QStringLiteral("File job trash succeeded: %1 done").arg(items), pos);
+    QVERIFY(namesIn(copies).isEmpty());
+    QVERIFY2(sameTree(hostile, data + "/Trash/files", &why), why.constData());
+    for (const QByteArray& name : namesIn(hostile)) {
+        const QByteArray info = bytesOf(data + "/Trash/info/" + name + ".trashinfo");
+        const qsizetype at = info.indexOf("\nPath=");
+        QVERIFY2(at > 0, info.constData());
+        const QByteArray recorded = info.mid(at + 6, info.indexOf('\n', at + 1) - at - 6);
+        QCOMPARE(QByteArray::fromPercentEncoding(recorded), copies + '/' + name);
+    }
+
+    // Restored from the Trash folder's item menu, they are back whole.
+    const QString trash = QStringLiteral("::{645FF040-5081-101B-9F08-00AA002F954E}");
+    app.browseTyped(window, trash);
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1] %2 items").arg(trash).arg(items),
+                 pos);
+    app.sendKeys(window, QStringLiteral("F1"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 1"), pos);
+    app.sendKeys(window, QStringLiteral("F1"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
+    app.sendKeys(window, QStringLiteral("ctrl+a"));
+    app.sendKeys(window, QStringLiteral("Menu"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Item menu %1 items").arg(items), pos);
+    app.sendKeys(window, QStringLiteral("Down"));
+    app.sendKeys(window, QStringLiteral("Return"));
+    VERIFY_TRACE(pos, app, QStringLiteral("File job restore succeeded: %1 done").arg(items), pos);
+    QVERIFY2(sameTree(hostile, copies, &why), why.constData());
+    QVERIFY(namesIn(data + "/Trash/files").isEmpty());
+
+    app.requestClose(window);
+    QVERIFY(app.waitForExit());
+    QCOMPARE(app.exitCode(), 0);
+    QCOMPARE(markersUnder({base.path(), app.dir(), QDir::currentPath()}), QStringList());
+    QVERIFY(QFileInfo::exists(base.filePath(QStringLiteral("x"))));
+    QVERIFY(QFileInfo::exists(QFile::decodeName(hostile + "/x")));
 }
 
 void TestHostileE2E::deadMountBrowsedLeftAndClosed()
@@ -217,6 +388,82 @@ void TestHostileE2E::deadMountBrowsedLeftAndClosed()
     QCOMPARE(app.exitCode(), 0);
     QVERIFY2(ms < 1000, qPrintable(QStringLiteral("closing took %1 ms").arg(ms)));
     qInfo("closed in %lld ms with the dead mount's reads still waiting", ms);
+}
+
+void TestHostileE2E::copyOntoDeadMountCancelled()
+{
+    QTemporaryDir base;
+    const QString target = base.filePath(QStringLiteral("target"));
+    const QString source = base.filePath(QStringLiteral("source"));
+    QVERIFY(QDir().mkdir(target));
+    QVERIFY(QDir().mkdir(source));
+    QVERIFY(makeFile(QFile::encodeName(source) + "/here.txt", QByteArray(100000, 'h')));
+    // The program shares the namespace, so the mount made later over a folder it shows
+    // is where its copy goes: a server that stopped answering while it was open.
+    QString problem;
+    if (!DeadMount::ownNamespace(&problem))
+        QSKIP(qPrintable(problem));
+
+    AppRun app;
+    app.writeData(QStringLiteral("settings.xml"), WideSettings);
+    app.start(TraceOn);
+    const e2e::WindowId window = app.waitForWindow();
+    QVERIFY2(window, app.output().constData());
+    const QRect frame = app.geometry(window);
+    qsizetype pos = 0;
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed"), pos);
+    app.click(window, QPoint(frame.width() - 60, frame.height() / 2));
+    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
+    app.browseTyped(window, target);
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1] 0 items").arg(target), pos);
+    app.sendKeys(window, QStringLiteral("F1"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 1"), pos);
+    const qsizetype listed = pos;
+    app.browseTyped(window, source);
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1] 1 items").arg(source), pos);
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 items at"), pos);
+    const QPoint origin = app.itemsOrigin(1, listed);
+    QVERIFY(origin.x() >= 0);
+    app.click(window, origin + QPoint(40, 8));
+    app.sendKeys(window, QStringLiteral("ctrl+c"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Clipboard copy 1 items"), pos);
+
+    DeadMount mount(QFile::encodeName(target));
+    if (!mount.mounted())
+        QSKIP(qPrintable(mount.problem()));
+    app.sendKeys(window, QStringLiteral("F1"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
+    app.sendKeys(window, QStringLiteral("ctrl+v"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Paste 1 items into [%1]").arg(target), pos);
+    // The copy waits at the mount and shows in the progress window, whose Cancel ends it.
+    VERIFY_TRACE(pos, app, QStringLiteral("Progress shown"), pos);
+    const e2e::WindowId progress = app.waitForWindow(QStringLiteral("文件操作"));
+    QVERIFY(progress);
+    const qsizetype cancelled = pos;
+    app.sendKeys(progress, QStringLiteral("alt+c"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Progress hidden"), cancelled);
+    VERIFY_TRACE(pos, app, QStringLiteral("File job copy cancelled: 0 done"), cancelled);
+
+    // The window goes on answering: pane 1 changes its view and lists another folder.
+    app.sendKeys(window, QStringLiteral("F1"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 1"), pos);
+    app.sendKeys(window, QStringLiteral("F2"));
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 shows DetailsView"), pos);
+    app.browseTyped(window, base.path());
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 still reading [%1]").arg(base.path()), pos);
+    app.browseTyped(window, source);
+    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1] 1 items").arg(source), pos);
+
+    // Nothing left to ask about: the program closes at once, the copy still waiting.
+    QElapsedTimer closing;
+    closing.start();
+    app.requestClose(window);
+    QVERIFY(app.waitForExit(5000));
+    const qint64 ms = closing.elapsed();
+    QCOMPARE(app.exitCode(), 0);
+    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("closing took %1 ms").arg(ms)));
+    QVERIFY2(!app.output().contains("Question:"), app.output().right(2000).constData());
+    qInfo("closed in %lld ms with the cancelled copy still waiting at the mount", ms);
 }
 
 QTEST_GUILESS_MAIN(TestHostileE2E)

@@ -3,8 +3,8 @@
 // gone: whoever looks into it waits until the mount goes away. The kernel sends the
 // FUSE requests to a descriptor that nobody reads; closing it ends the connection and
 // whoever still waits gets an error. The mount is made in a mount namespace of the
-// calling thread's own (and so of the processes it starts), which nothing outside
-// sees and which ends with the test; it needs the right to mount.
+// calling thread's own (and so of the processes it starts, before or after the mount),
+// which nothing outside sees and which ends with the test; it needs the right to mount.
 
 #include <QByteArray>
 #include <QString>
@@ -17,14 +17,27 @@
 
 class DeadMount {
 public:
+    /// Gives the calling thread a mount namespace of its own, once: later calls say
+    /// whether that worked. A process started from the thread afterwards shares the
+    /// namespace, and so sees a mount made in it while the process runs.
+    static bool ownNamespace(QString* problem = nullptr)
+    {
+        thread_local QString failed = [] {
+            // Mounts made from here on stay in this namespace, not propagated to the system's.
+            if (::unshare(CLONE_NEWNS) != 0
+                || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return QStringLiteral("no mount namespace of its own: ") + reason();
+            return QString();
+        }();
+        if (problem)
+            *problem = failed;
+        return failed.isEmpty();
+    }
+
     explicit DeadMount(const QByteArray& where)
     {
-        // Mounts made from here on stay in this namespace, not propagated to the system's.
-        if (::unshare(CLONE_NEWNS) != 0
-            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            m_problem = QStringLiteral("no mount namespace of its own: ") + reason();
+        if (!ownNamespace(&m_problem))
             return;
-        }
         m_fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
         if (m_fd < 0) {
             m_problem = QStringLiteral("/dev/fuse: ") + reason();

@@ -4,7 +4,8 @@
 // at each call, so a test can change them between saves.
 //
 //   VORLA_SHIM_DIR             the folder whose files are affected
-//   VORLA_SHIM_WRITE_CHUNK     write at most this many bytes per call (short writes)
+//   VORLA_SHIM_WRITE_CHUNK     write at most this many bytes per call (short writes); a
+//                              copy_file_range into the folder counts as a write
 //   VORLA_SHIM_WRITE_DELAY_US  sleep this long in each write
 //   VORLA_SHIM_FAIL            op:ERRNO[,op:ERRNO...]: fail every such operation, where op
 //                              is write, fsync (a file), dirsync (the folder), link or
@@ -168,6 +169,25 @@ ssize_t write(int fd, const void* buffer, size_t size)
         next(fd, buffer, chunk > 0 && size_t(chunk) < size ? size_t(chunk) : size);
     after();
     return written;
+}
+
+ssize_t copy_file_range(int in, loff_t* inOffset, int out, loff_t* outOffset, size_t size,
+                        unsigned flags)
+{
+    static auto next =
+        real<ssize_t (*)(int, loff_t*, int, loff_t*, size_t, unsigned)>("copy_file_range");
+    const std::string dir = folder();
+    if (dir.empty() || !inFolder(fdPath(out), dir))
+        return next(in, inOffset, out, outOffset, size, flags);
+    if (const int error = before("write", fdPath(out)))
+        return failWith<ssize_t>(error);
+    if (const long delay = number("VORLA_SHIM_WRITE_DELAY_US"))
+        usleep(useconds_t(delay));
+    const long chunk = number("VORLA_SHIM_WRITE_CHUNK");
+    const ssize_t copied = next(in, inOffset, out, outOffset,
+                                chunk > 0 && size_t(chunk) < size ? size_t(chunk) : size, flags);
+    after();
+    return copied;
 }
 
 static int syncing(int fd, const char* name)

@@ -8,6 +8,7 @@
 #include "shell/filejobqueue.h"
 #include "shell/jobcontext.h"
 
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/xattr.h>
 
@@ -40,6 +41,7 @@ private slots:
     void fullTarget();
     void cancelMidway_data();
     void cancelMidway();
+    void leftoversOfKilledCopiesRemoved();
     void readOnlyTarget();
     void unreadableSource();
     void links();
@@ -602,6 +604,55 @@ void TestCopyJobs::cancelMidway()
     QVERIFY(leftovers(target(across)).isEmpty());
     QCOMPARE(describe(m_root + "/src", true), before);
     QVERIFY(job->progress().bytesDone < job->progress().bytesTotal);
+}
+
+void TestCopyJobs::leftoversOfKilledCopiesRemoved()
+{
+    makeFile(m_root + "/src/big", QByteArray(3 << 20, 'b'));
+    const QByteArray dst = m_root + "/same";
+    // What copies killed midway left (an hour old), what one that still runs is writing
+    // (locked), one just begun, and items that only look alike.
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const char* name : {"/.vorla-killed1.part", "/.vorla-killed2.part", "/.vorla-held.part",
+                             "/.vorla-fresh.part", "/.vorla-x.partial", "/keep.part"}) {
+        makeFile(dst + name, "partial");
+        if (qstrcmp(name, "/.vorla-fresh.part") != 0)
+            QCOMPARE(::utimensat(AT_FDCWD, (dst + name).constData(), anHourAgo, 0), 0);
+    }
+    makeDir(dst + "/.vorla-folder.part");
+    const int held = ::open((dst + "/.vorla-held.part").constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const auto release = qScopeGuard([held] { ::close(held); });
+
+    FileJobSettings settings = settingsFor(m_root + "/home-trash");
+    settings.chunkBytes = 1 << 20;
+    settings.unnamedFiles = false;
+    // Midway, the copy's own temporary file is locked against removal.
+    std::atomic<int> ownLocked{-1};
+    settings.chunkHook = [&](const QByteArray& path, qint64 done) {
+        if (!path.endsWith("/big") || done != (1 << 20))
+            return;
+        for (const QByteArray& name : leftovers(dst)) {
+            if (!name.endsWith(".part") || name == ".vorla-held.part" || name == ".vorla-fresh.part"
+                || name == ".vorla-folder.part")
+                continue;
+            const int fd = ::open((dst + '/' + name).constData(), O_RDONLY | O_CLOEXEC);
+            ownLocked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            ::close(fd);
+        }
+    };
+    FileJobQueue queue(settings);
+    const JobResult result = finish(queue.copy({m_root + "/src/big"}, dst));
+
+    QCOMPARE(result.status, JobResult::Status::Succeeded);
+    QCOMPARE(ownLocked.load(), 1);
+    QCOMPARE(readFile(dst + "/big"), QByteArray(3 << 20, 'b'));
+    QVERIFY(!exists(dst + "/.vorla-killed1.part"));
+    QVERIFY(!exists(dst + "/.vorla-killed2.part"));
+    for (const char* kept : {"/.vorla-held.part", "/.vorla-fresh.part", "/.vorla-x.partial",
+                             "/keep.part", "/.vorla-folder.part"})
+        QVERIFY2(exists(dst + kept), kept);
 }
 
 void TestCopyJobs::readOnlyTarget()

@@ -829,6 +829,9 @@ void TestFolderModel::trashListing()
     QVERIFY(trashItem(
         home, "bad",
         "[Trash Info]\nPath=/home/u/%E6%95%B0%FF.txt\nDeletionDate=2024-01-01T00:00:00\n"));
+    // Stored under its own name, which is not UTF-8, as items trashed from here are.
+    QVERIFY(trashItem(home, "raw\xff\xfe",
+                      "[Trash Info]\nPath=/home/u/raw%FF%FE\nDeletionDate=2024-01-02T00:00:00\n"));
     QVERIFY(makeFile(home + "/files/orphan")); // no record: not the trash's item
     QVERIFY(trashItem(volume, "pic.png",
                       "[Trash Info]\nPath=photos/pic.png\nDeletionDate=2023-12-31T23:59:59\n"));
@@ -840,7 +843,7 @@ void TestFolderModel::trashListing()
                                {volume, QFile::encodeName(dir.path()) + "/vol"}};
     });
     QVERIFY(listFolder(model, ShellFolder::trash()));
-    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.rowCount(), 5);
     const QStringList titles = {"名称", "原位置", "删除日期", "大小", "类型", "修改时间"};
     for (int c = 0; c < titles.size(); ++c)
         QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), titles[c]);
@@ -855,6 +858,7 @@ void TestFolderModel::trashListing()
     QCOMPARE(locations.value("pic.png"),
              QFile::decodeName(QFile::encodeName(dir.path()) + "/vol/photos"));
     QVERIFY(locations.contains(QByteArray("\xe6\x95\xb0\xff.txt")));
+    QCOMPARE(locations.value("raw\xff\xfe"), QStringLiteral("/home/u"));
 
     const QModelIndex report = model.index(
         [&] {

@@ -58,6 +58,7 @@ private slots:
     void stalledJobLetsTheNextStart();
     void pauseAndResume();
     void cancelQueuedJob();
+    void cancelledHungJobEndsWithoutItsWorker();
     void progressComesAtIntervals();
     void withoutHandlerConflictsSkip();
     void undo_data();
@@ -206,6 +207,48 @@ void TestJobQueue::cancelQueuedJob()
     QCOMPARE(job->result().status, JobResult::Status::Cancelled);
     QCOMPARE(outcomes(job->result()), QByteArray("notdone"));
     QVERIFY(!exists(m_root + "/dst/a"));
+}
+
+void TestJobQueue::cancelledHungJobEndsWithoutItsWorker()
+{
+    makeDir(m_root + "/src/d");
+    makeFile(m_root + "/src/d/a", "a");
+    makeFile(m_root + "/src/big", QByteArray(2 << 20, 'x'));
+    Gate gate;
+    FileJobSettings s = settings();
+    s.chunkBytes = 1 << 20;
+    s.cancelWaitMs = 100;
+    s.chunkHook = [&gate](const QByteArray& path, qint64) {
+        if (path.endsWith("/big"))
+            gate.wait();
+    };
+    FileJobQueue queue(s);
+    FileJob* job = queue.copy({m_root + "/src/d", m_root + "/src/big"}, m_root + "/dst");
+    QSignalSpy finished(job, &FileJob::finished);
+    QTRY_VERIFY(gate.waiting());
+
+    // The worker never comes back from the file system: the job ends without it, with
+    // what it had done (and can undo) and the item it was on not done.
+    job->cancel();
+    QTRY_VERIFY(job->isFinished());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(job->result().status, JobResult::Status::Cancelled);
+    QCOMPARE(outcomes(job->result()), QByteArray("done,notdone"));
+    QCOMPARE(job->result().items.last().problem, Problem::Cancelled);
+    QVERIFY(!queue.isBusy());
+    QVERIFY(queue.canUndo());
+    QCOMPARE(readFile(m_root + "/dst/d/a"), QByteArray("a"));
+
+    // When it does come back it stops and removes what it had begun; its result goes nowhere.
+    QSignalSpy progress(job, &FileJob::progressChanged);
+    gate.open();
+    QVERIFY(progress.wait());
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(outcomes(job->result()), QByteArray("done,notdone"));
+    QTRY_COMPARE(QDir(QFile::decodeName(m_root + "/dst"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("d")});
 }
 
 void TestJobQueue::progressComesAtIntervals()
