@@ -37,7 +37,13 @@ ItemGridView::ItemGridView(QWidget* parent) : QAbstractItemView(parent)
     connect(m_regroupTimer, &QTimer::timeout, this, [this] { relayout(false); });
 }
 
-ItemGridView::~ItemGridView() = default;
+ItemGridView::~ItemGridView()
+{
+    // The header outlives this class's part of the object: hiding it while QWidget's
+    // destructor runs emits its geometry signals, whose handlers call this view.
+    if (m_header)
+        m_header->disconnect(this);
+}
 
 void ItemGridView::setModel(QAbstractItemModel* model)
 {
