@@ -133,6 +133,17 @@ void FileJob::applyPauseState()
     setState(paused ? State::Paused : m_started ? State::Running : State::Queued);
 }
 
+ItemResult FileJob::cancelledItem(const QByteArray& source) const
+{
+    return ItemResult{source,
+                      {},
+                      ItemResult::Outcome::NotDone,
+                      Problem::Cancelled,
+                      0,
+                      jobmessages::text(m_kind, Problem::Cancelled, source),
+                      true};
+}
+
 void FileJob::applyCancel()
 {
     if (m_state == State::Finished)
@@ -143,13 +154,7 @@ void FileJob::applyCancel()
         m_work.reset();
         JobResult result;
         for (const QByteArray& source : std::as_const(m_sources))
-            result.items.append(ItemResult{source,
-                                           {},
-                                           ItemResult::Outcome::NotDone,
-                                           Problem::Cancelled,
-                                           0,
-                                           jobmessages::text(m_kind, Problem::Cancelled, source),
-                                           true});
+            result.items.append(cancelledItem(source));
         result.settle(true);
         onFinished(result, {});
         return;
@@ -194,13 +199,7 @@ void FileJob::watchCancel()
             known != settled.cend())
             result.items.append(*known);
         else
-            result.items.append(ItemResult{source,
-                                           {},
-                                           ItemResult::Outcome::NotDone,
-                                           Problem::Cancelled,
-                                           0,
-                                           jobmessages::text(m_kind, Problem::Cancelled, source),
-                                           true});
+            result.items.append(cancelledItem(source));
     }
     result.settle(true);
     trace::message(QStringLiteral("File job %1 cancelled without its worker, which got nothing "

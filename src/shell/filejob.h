@@ -94,6 +94,8 @@ private:
     /// Starts the worker thread (a paused job starts paused).
     void start();
     bool hasStarted() const { return m_started; }
+    /// The result of a top-level item the job never got to.
+    ItemResult cancelledItem(const QByteArray& source) const;
 
     // Called on this job's thread through the worker's posts.
     void takeProgress();
