@@ -36,19 +36,32 @@ FileJobQueue::~FileJobQueue()
         job->cancel();
 }
 
-QByteArray FileJobQueue::queueKeyOf(const QByteArray& path)
+namespace {
+
+QByteArray deviceOf(const MountTable& table, const QByteArray& path)
 {
-    const MountTable table = MountTable::current();
+    // In a chroot or container the table may not show the root's mount: paths under
+    // no mount it shows are all on that one root file system.
     const MountEntry* mount = table.find(path);
     return mount ? mount->device : QByteArray("?");
 }
 
+} // namespace
+
+QByteArray FileJobQueue::queueKeyOf(const QByteArray& path)
+{
+    return deviceOf(MountTable::current(), path);
+}
+
 bool FileJobQueue::sameFileSystem(const QByteArray& path, const QByteArray& folder)
 {
-    const MountTable table = MountTable::current();
-    const MountEntry* a = table.find(path);
-    const MountEntry* b = table.find(folder);
-    return a && b && a->device == b->device;
+    return sameFileSystem(MountTable::current(), path, folder);
+}
+
+bool FileJobQueue::sameFileSystem(const MountTable& table, const QByteArray& path,
+                                  const QByteArray& folder)
+{
+    return deviceOf(table, path) == deviceOf(table, folder);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 struct FileSelection;
+class MountTable;
 
 class FileJobQueue : public QObject {
     Q_OBJECT
@@ -72,6 +73,8 @@ public:
     /// Whether path lies on the file system of folder, by the mount table: what decides
     /// whether a drop moves (the same) or copies (another).
     static bool sameFileSystem(const QByteArray& path, const QByteArray& folder);
+    static bool sameFileSystem(const MountTable& table, const QByteArray& path,
+                               const QByteArray& folder);
 
 signals:
     void jobAdded(FileJob* job);

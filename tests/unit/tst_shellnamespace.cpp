@@ -2,6 +2,7 @@
 // attributes of real folders, and the Computer folder's volumes.
 
 #include "shell/computerfolder.h"
+#include "shell/filejobqueue.h"
 #include "shell/fsname.h"
 #include "shell/mounttable.h"
 #include "shell/shellfolder.h"
@@ -307,6 +308,10 @@ void TestShellNamespace::computerListsTheRootWhereTheTableDoesNot()
     for (const ComputerItem& i : computerChildren(chroot, "/root", {}))
         got << i.folder.parsingName() + "|" + i.caption;
     QCOMPARE(got, QStringList({"/root|root", "/|/", "/mnt/nas|/mnt/nas"}));
+    // Paths under no mount shown are on that root: a drop between them moves.
+    QVERIFY(FileJobQueue::sameFileSystem(chroot, "/tmp/a/one.txt", "/root/b"));
+    QVERIFY(!FileJobQueue::sameFileSystem(chroot, "/tmp/a/one.txt", "/mnt/nas/b"));
+    QVERIFY(FileJobQueue::sameFileSystem(chroot, "/mnt/nas/a", "/mnt/nas/b"));
     // Root's home is the root folder: it is listed once.
     got.clear();
     for (const ComputerItem& i : computerChildren(MountTable(), "/", {}))

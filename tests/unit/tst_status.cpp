@@ -248,13 +248,14 @@ void TestStatus::figuresOfRealFolder()
     texts.buildSelectionText(1, StatusTexts::itemBytes(fileItem(768)), QLocale::c());
     QCOMPARE(texts.countLabelText(), QStringLiteral("    选定 1 (768b) 共 2 个对象 (1.50kb)"));
 
-    // The drive is the mount point that holds the folder, links resolved.
+    // The drive is the mount point that holds the folder, links resolved; the root where
+    // the mount table does not show one (a chroot or container).
     char* real = ::realpath(QFile::encodeName(root).constData(), nullptr);
     const MountEntry* mount = MountTable::current().find(QByteArray(real));
     ::free(real);
-    QVERIFY(mount);
     const DriveSpace found = space.at(0).at(1).value<DriveSpace>();
-    QCOMPARE(found.drive, fsname::display(fsname::decode(mount->mountPoint)));
+    QCOMPARE(found.drive,
+             mount ? fsname::display(fsname::decode(mount->mountPoint)) : QStringLiteral("/"));
     QVERIFY(found.available >= 0);
 
     // Hidden files and links to files count, links to folders do not.
