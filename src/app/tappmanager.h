@@ -105,8 +105,8 @@ public:
 
     bool IsStarting() const { return Starting; }
     void SetPreviousFolder(const QString& path) { PreviousFolder = path; }
+    QString GetPreviousFolder() const { return PreviousFolder; }
     // PaneCommandHost
-    QString GetPreviousFolder() const override { return PreviousFolder; }
     QString CurrentTabPath() const override;
     /// The folder left is selected by the next finished listing of that pane only.
     void MarkSelectPending(Pane pane) override

@@ -65,6 +65,7 @@ void PaneCommandHandler::UpDirectoryExecute()
     BrowserPane* pane = activePane();
     if (!pane || !pane->rootFolder().parent().isValid())
         return; // at the top nothing happens, and nothing waits to be selected
+    m_folderLeft = pane->rootParsingName();
     if (m_host)
         m_host->MarkSelectPending(pane->tag());
     pane->BrowseToParent();
@@ -76,14 +77,14 @@ void PaneCommandHandler::BrowserEnumFinished(BrowserPane* sender)
     // of the other pane that happens to finish first must not swallow it.
     if (!m_host || !sender || !m_host->TakeSelectPending(sender->tag()))
         return;
-    const QModelIndex left = sender->findItem(m_host->GetPreviousFolder());
+    const QModelIndex left = sender->findItem(m_folderLeft);
     if (!left.isValid())
         return;
     sender->selectItem(left, false);
     sender->scrollToTop(left);
     trace::message(QStringLiteral("Browser%1 selected the folder left [%2]")
                        .arg(paneNumber(sender->tag()))
-                       .arg(m_host->GetPreviousFolder()));
+                       .arg(m_folderLeft));
 }
 
 void PaneCommandHandler::HistoryForwardExecute()

@@ -123,6 +123,10 @@ private:
     QWidget* m_menuOwner;
     ViewMenus* m_menus = nullptr;
     PaneCommandHost* m_host = nullptr;
+    /// The folder the last up command left, selected once the parent is listed. Kept
+    /// here rather than read from the host afterwards: the other pane may move the
+    /// current tab (and so the host's previous folder) while the parent lists.
+    QString m_folderLeft;
     FileOperations* m_fileOperations = nullptr;
     QPointer<NewItemMenu> m_newItemMenu;
     std::optional<QString> m_templatesFolder;

@@ -20,6 +20,4 @@ public:
     /// Whether a selection waits for pane's listing; it no longer does afterwards. A
     /// listing of the other pane leaves it waiting.
     virtual bool TakeSelectPending(Pane pane) = 0;
-    /// The folder the current tab showed before its last change.
-    virtual QString GetPreviousFolder() const = 0;
 };

@@ -42,7 +42,6 @@ namespace {
 class FakeHost : public PaneCommandHost {
 public:
     QString tabPath;
-    QString previousFolder;
     bool pending = false;
     Pane pendingPane = Pane::One;
 
@@ -59,7 +58,6 @@ public:
         pending = false;
         return true;
     }
-    QString GetPreviousFolder() const override { return previousFolder; }
 };
 
 QStringList selectedNames(const BrowserPane& pane)
@@ -263,8 +261,6 @@ void TestNavCommands::upSelectsTheFolderLeft()
     BrowserPane* p = activePane();
     QVERIFY(p->setViewMode(ViewMode::Details));
     QVERIFY(browse(p, left));
-    // What the tab bar records when the pane leaves the folder.
-    m_host.previousFolder = p->rootParsingName();
     p->selectItem(QModelIndex(), true);
 
     QSignalSpy listed(p, &BrowserPane::EnumFinished);
@@ -298,7 +294,6 @@ void TestNavCommands::listingOfTheOtherPaneLeavesTheSelectionWaiting()
     m_dir->addFolder("tree/a");
     m_dir->addFolder("tree/b");
     QVERIFY(browse(m_pane1, "a"));
-    m_host.previousFolder = m_pane1->rootParsingName();
     QSignalSpy listed(m_pane1, &BrowserPane::EnumFinished);
     m_commands->UpDirectoryExecute();
     // Pane 2 finishes a listing first (its own refresh, say).
@@ -384,6 +379,8 @@ void TestNavCommands::refreshKeepsSelectionAndScroll()
     for (int i = 0; i < 300; ++i)
         m_dir->addFile("tree/f" + QByteArray::number(1000 + i));
     BrowserPane* p = m_pane1;
+    // Small enough that the items overflow the pane whatever the font's size.
+    m_window->resize(500, 200);
     QVERIFY(p->setViewMode(view));
     QVERIFY(browse(p, {}));
     QCOMPARE(p->proxyModel()->rowCount(), 300);
