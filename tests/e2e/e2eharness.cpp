@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -478,6 +479,48 @@ void AppRun::browseTyped(WindowId window, const QString& path)
     sendKeys(window, QStringLiteral("ctrl+a"));
     typeText(window, path);
     sendKeys(window, QStringLiteral("Return"));
+}
+
+AppRun::OpenedPanes AppRun::openPanes(WindowId window, const QString& target, int targetItems,
+                                      const QString& source, int sourceItems)
+{
+    OpenedPanes panes;
+    qsizetype pos = 0;
+    const auto wait = [&](const QString& text) {
+        pos = waitForTrace(text, pos);
+        if (pos >= 0)
+            return true;
+        // QTest cuts a failure message at 1024 bytes: the output's end is logged whole.
+        qInfo().noquote() << QString::fromUtf8(output().right(6000));
+        panes.failure = QStringLiteral("no trace line with: ") + text;
+        return false;
+    };
+    const auto listed = [](int pane, const QString& folder, int items) {
+        const QString line = QStringLiteral("Browser%1 listed [%2]").arg(pane).arg(folder);
+        return items < 0 ? line : line + QStringLiteral(" %1 items").arg(items);
+    };
+    if (!wait(QStringLiteral("Browser2 listed")))
+        return panes;
+    const QRect frame = geometry(window);
+    click(window, QPoint(frame.width() - 60, frame.height() / 2));
+    if (!wait(QStringLiteral("Active pane 2")))
+        return panes;
+    browseTyped(window, target);
+    if (!wait(listed(2, target, targetItems)) || !wait(QStringLiteral("Browser2 items at")))
+        return panes;
+    panes.origin2 = itemsOrigin(2, 0);
+    sendKeys(window, QStringLiteral("F1"));
+    if (!wait(QStringLiteral("Active pane 1")))
+        return panes;
+    const qsizetype sourceFrom = pos;
+    browseTyped(window, source);
+    if (!wait(listed(1, source, sourceItems)) || !wait(QStringLiteral("Browser1 items at")))
+        return panes;
+    panes.origin1 = itemsOrigin(1, sourceFrom);
+    if (panes.origin1.x() < 0 || panes.origin2.x() < 0)
+        panes.failure = QStringLiteral("a pane did not say where its items begin");
+    panes.pos = pos;
+    return panes;
 }
 
 QString AppRun::lastTabState()

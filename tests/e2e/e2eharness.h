@@ -79,6 +79,19 @@ public:
     QPoint itemsOrigin(int pane, qsizetype from);
     /// Types path into the path box (F12) and presses Return: the active pane goes there.
     void browseTyped(WindowId window, const QString& path);
+    /// Where the two panes stand after openPanes().
+    struct OpenedPanes {
+        qsizetype pos = -1; ///< the output byte after the last line waited for
+        QPoint origin1;     ///< where pane 1's items begin (window coordinates)
+        QPoint origin2;     ///< where pane 2's items begin
+        QString failure;    ///< what did not happen in time; empty when both are open
+    };
+    /// The opening of the tests that copy between the panes, right after the window
+    /// came: a click into pane 2 and target there, then F1 and source in pane 1, each
+    /// waited for until listed with the number of items given (-1: any number). Pane 1
+    /// is active afterwards.
+    OpenedPanes openPanes(WindowId window, const QString& target, int targetItems,
+                          const QString& source, int sourceItems);
     /// Waits until the tab bar's traced state is expected; false, with the last state
     /// seen in *seen, on time-out.
     bool waitForTabs(const QString& expected, QString* seen, int timeoutMs = 8000);

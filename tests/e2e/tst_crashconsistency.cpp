@@ -284,20 +284,11 @@ void TestCrashConsistency::killsDuringCopyLeaveNoPartialFile()
         app.start(e2e::TraceOn + slow + env);
         const e2e::WindowId window = app.waitForWindow();
         QVERIFY2(window, app.output().constData());
-        const QRect frame = app.geometry(window);
-        qsizetype pos = 0;
-        VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed"), pos);
-        app.click(window, QPoint(frame.width() - 60, frame.height() / 2));
-        VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
-        app.browseTyped(window, target);
-        VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1]").arg(target), pos);
-        app.sendKeys(window, QStringLiteral("F1"));
-        VERIFY_TRACE(pos, app, QStringLiteral("Active pane 1"), pos);
-        const qsizetype listed = pos;
-        app.browseTyped(window, source);
-        VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1] 1 items").arg(source), pos);
-        VERIFY_TRACE(pos, app, QStringLiteral("Browser1 items at"), pos);
-        app.click(window, app.itemsOrigin(1, listed) + QPoint(40, 8));
+        // The target may hold what an earlier run left.
+        const AppRun::OpenedPanes panes = app.openPanes(window, target, -1, source, 1);
+        QVERIFY2(panes.failure.isEmpty(), qPrintable(panes.failure));
+        qsizetype pos = panes.pos;
+        app.click(window, panes.origin1 + QPoint(40, 8));
         app.sendKeys(window, QStringLiteral("ctrl+c"));
         VERIFY_TRACE(pos, app, QStringLiteral("Clipboard copy 1 items"), pos);
         app.sendKeys(window, QStringLiteral("F1"));

@@ -81,25 +81,12 @@ void TestFileOps::copyPasteTrashRestoreUndoDrag()
     app.start(TraceOn + QStringList{QStringLiteral("XDG_DATA_HOME=") + data});
     const e2e::WindowId window = app.waitForWindow();
     QVERIFY2(window, app.output().constData());
-    const QRect frame = app.geometry(window);
-    qsizetype pos = 0;
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed"), pos);
-
     // Pane 2 shows b, pane 1 shows a.
-    app.click(window, QPoint(frame.width() - 60, frame.height() / 2));
-    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
-    app.browseTyped(window, b);
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1] 0 items").arg(b), pos);
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser2 items at"), pos);
-    const QPoint origin2 = app.itemsOrigin(2, 0);
-    app.sendKeys(window, QStringLiteral("F1"));
-    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 1"), pos);
-    qsizetype listed = pos;
-    app.browseTyped(window, a);
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1] 2 items").arg(a), pos);
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 items at"), pos);
-    const QPoint origin1 = app.itemsOrigin(1, listed);
-    QVERIFY(origin1.x() >= 0 && origin2.x() >= 0);
+    const AppRun::OpenedPanes panes = app.openPanes(window, b, 0, a, 2);
+    QVERIFY2(panes.failure.isEmpty(), qPrintable(panes.failure));
+    qsizetype pos = panes.pos;
+    const QPoint origin1 = panes.origin1;
+    const QPoint origin2 = panes.origin2;
     const QPoint firstItem1 = origin1 + QPoint(40, 8);
     const QPoint emptyIn2 = origin2 + QPoint(120, 200);
     // A click on a selected item's name would open its editor a moment later: the
@@ -158,7 +145,6 @@ void TestFileOps::copyPasteTrashRestoreUndoDrag()
     QVERIFY(names(data + QStringLiteral("/Trash/files")).isEmpty());
 
     // Ctrl+X in pane 1, Ctrl+V in pane 2 (now c) moves; Ctrl+Z moves them back.
-    listed = pos;
     app.browseTyped(window, c);
     VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1] 0 items").arg(c), pos);
     app.click(window, emptyIn1);

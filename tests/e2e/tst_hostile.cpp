@@ -273,24 +273,11 @@ void TestHostileE2E::hostileNamesCopiedTrashedAndRestored()
     app.start(TraceOn + QStringList{QStringLiteral("XDG_DATA_HOME=") + QFile::decodeName(data)});
     const e2e::WindowId window = app.waitForWindow();
     QVERIFY2(window, app.output().constData());
-    const QRect frame = app.geometry(window);
-    qsizetype pos = 0;
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed"), pos);
-
     // Pane 2 shows the empty folder, pane 1 the hostile one.
-    app.click(window, QPoint(frame.width() - 60, frame.height() / 2));
-    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
-    app.browseTyped(window, copiesPath);
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1] 0 items").arg(copiesPath), pos);
-    app.sendKeys(window, QStringLiteral("F1"));
-    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 1"), pos);
-    const qsizetype listed = pos;
-    app.browseTyped(window, hostilePath);
-    VERIFY_TRACE(pos, app,
-                 QStringLiteral("Browser1 listed [%1] %2 items").arg(hostilePath).arg(items), pos);
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 items at"), pos);
-    const QPoint origin = app.itemsOrigin(1, listed);
-    QVERIFY(origin.x() >= 0);
+    const AppRun::OpenedPanes panes = app.openPanes(window, copiesPath, 0, hostilePath, items);
+    QVERIFY2(panes.failure.isEmpty(), qPrintable(panes.failure));
+    qsizetype pos = panes.pos;
+    const QPoint origin = panes.origin1;
 
     // Every item, Ctrl+C, over to pane 2 (F1), Ctrl+V: the same names with the same bytes.
     app.click(window, origin + QPoint(40, 8));
@@ -409,22 +396,10 @@ void TestHostileE2E::copyOntoDeadMountCancelled()
     app.start(TraceOn);
     const e2e::WindowId window = app.waitForWindow();
     QVERIFY2(window, app.output().constData());
-    const QRect frame = app.geometry(window);
-    qsizetype pos = 0;
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed"), pos);
-    app.click(window, QPoint(frame.width() - 60, frame.height() / 2));
-    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 2"), pos);
-    app.browseTyped(window, target);
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser2 listed [%1] 0 items").arg(target), pos);
-    app.sendKeys(window, QStringLiteral("F1"));
-    VERIFY_TRACE(pos, app, QStringLiteral("Active pane 1"), pos);
-    const qsizetype listed = pos;
-    app.browseTyped(window, source);
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 listed [%1] 1 items").arg(source), pos);
-    VERIFY_TRACE(pos, app, QStringLiteral("Browser1 items at"), pos);
-    const QPoint origin = app.itemsOrigin(1, listed);
-    QVERIFY(origin.x() >= 0);
-    app.click(window, origin + QPoint(40, 8));
+    const AppRun::OpenedPanes panes = app.openPanes(window, target, 0, source, 1);
+    QVERIFY2(panes.failure.isEmpty(), qPrintable(panes.failure));
+    qsizetype pos = panes.pos;
+    app.click(window, panes.origin1 + QPoint(40, 8));
     app.sendKeys(window, QStringLiteral("ctrl+c"));
     VERIFY_TRACE(pos, app, QStringLiteral("Clipboard copy 1 items"), pos);
 
