@@ -23,8 +23,11 @@ $(BUILD)/build.ninja: CMakeLists.txt
 
 configure: deps $(BUILD)/build.ninja
 
+# Ninja's progress line is kept for a terminal, where it rewrites itself; into a log
+# it would write one line per file, so there only what the compiler says is shown.
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@if [ -t 1 ] || [ -n "$(VERBOSE)" ]; then cmake --build $(BUILD) -j $(JOBS); \
+	 else cmake --build $(BUILD) -j $(JOBS) -- --quiet; fi
 
 # The display is looked for before anything is built.
 display:
