@@ -1,7 +1,9 @@
 #include "panes/paneviews.h"
 
 #include "panes/itemgridview.h"
+#include "shell/foldermodel.h"
 #include "shell/folderroles.h"
+#include "shell/foldersortmodel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QMenu>
 #include <QRawFont>
 #include <QTreeView>
+#include <QVarLengthArray>
 #include <cmath>
 #include <memory>
 
@@ -173,6 +176,8 @@ QSize PaneItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     const auto* list = qobject_cast<const QListView*>(option.widget);
     if (list && list->viewMode() == QListView::ListMode && !list->wordWrap()
         && index.column() == 0) {
+        if (const QSize quick = quickFolderItemSize(option, index); quick.isValid())
+            return quick;
         const QVariant icon = index.data(Qt::DecorationRole);
         const bool hasIcon = icon.canConvert<QIcon>() && !icon.value<QIcon>().isNull();
         const QSize quick = quickListSize(option, index.data(Qt::DisplayRole).toString(), hasIcon);
@@ -182,7 +187,49 @@ QSize PaneItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     return QStyledItemDelegate::sizeHint(option, index);
 }
 
-QSize PaneItemDelegate::quickListSize(const QStyleOptionViewItem& option, const QString& text,
+QSize PaneItemDelegate::quickFolderItemSize(const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const
+{
+    // The list view asks for every item of a folder once per layout: a million items
+    // must not make a million texts and icons for it.
+    if (m_quickModel != index.model()) {
+        m_quickModel = index.model();
+        m_quickSorted = qobject_cast<const FolderSortModel*>(m_quickModel);
+        m_quickFolder = m_quickSorted
+                            ? qobject_cast<const FolderModel*>(m_quickSorted->sourceModel())
+                            : nullptr;
+        m_typeHasIcon.clear();
+    }
+    const FolderSortModel* sorted = m_quickSorted;
+    const FolderModel* folder = m_quickFolder;
+    if (!folder || sorted->sourceModel() != folder)
+        return QSize();
+    const int row = sorted->mapToSource(index).row();
+    if (row < 0 || row >= folder->itemCount())
+        return QSize();
+    const FolderItem& item = folder->item(row);
+    if (item.details)
+        return QSize(); // a virtual folder's item has an icon of its own
+    const QByteArrayView name = item.nameView();
+    QVarLengthArray<QChar, 256> text(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const uchar c = uchar(name[i]);
+        if (c < 0x20 || c >= 0x7F)
+            return QSize(); // shown otherwise than its bytes (see fsname::displayBytes)
+        text[i] = QLatin1Char(char(c));
+    }
+    const quint32 type = item.type | (item.flags & FolderItem::Symlink ? 0x10000u : 0u);
+    auto known = m_typeHasIcon.constFind(type);
+    if (known == m_typeHasIcon.cend()) {
+        // The folder model makes one icon per type (and per type of link).
+        const QVariant icon = index.data(Qt::DecorationRole);
+        known =
+            m_typeHasIcon.insert(type, icon.canConvert<QIcon>() && !icon.value<QIcon>().isNull());
+    }
+    return quickListSize(option, QStringView(text.constData(), text.size()), *known);
+}
+
+QSize PaneItemDelegate::quickListSize(const QStyleOptionViewItem& option, QStringView text,
                                       bool hasIcon) const
 {
     const QWidget* widget = option.widget;
