@@ -59,6 +59,11 @@ private:
     /// asked once per type. Invalid when the item is not of a folder model or its name
     /// is not such a name.
     QSize quickFolderItemSize(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    /// Measures again from scratch for another font, style or icon size.
+    void prepareQuick(const QStyleOptionViewItem& option) const;
+    /// Follows the changes of the folder model seen last, which make widths measured
+    /// for its rows void.
+    void followFolderModel() const;
 
     RenameHandler m_onRename;
     // What quickListSize measured once: for this font, style and icon size, an item's
@@ -76,4 +81,8 @@ private:
     mutable const FolderSortModel* m_quickSorted = nullptr;
     mutable const FolderModel* m_quickFolder = nullptr;
     mutable QHash<quint32, bool> m_typeHasIcon;
+    // The text width measured for each row of that folder model (0: not yet), the top
+    // bit set when the item has an icon.
+    mutable QList<quint16> m_rowWidths;
+    mutable QList<QMetaObject::Connection> m_folderConnections;
 };
