@@ -48,7 +48,9 @@ BrowserPane::BrowserPane(Pane tag, QWidget* parent)
     m_selection = new QItemSelectionModel(m_proxy, this);
     connect(m_selection, &QItemSelectionModel::selectionChanged, this,
             &BrowserPane::ItemSelectionsChanged);
-    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &BrowserPane::selectPendingItem);
+    // After the proxy has taken the rows (it was connected first).
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { selectPendingItem(first, last); });
     // The typed text starts afresh once the focused item moves by other means.
     connect(m_selection, &QItemSelectionModel::currentChanged, this, [this] {
         if (!m_searching)
@@ -309,16 +311,30 @@ void BrowserPane::selectWhenListed(const QList<QByteArray>& names)
     selectPendingItem();
 }
 
-void BrowserPane::selectPendingItem()
+void BrowserPane::selectPendingItem(int first, int last)
 {
     // Rows of the folder being left must not match.
     if (m_pendingSelect.isEmpty() || !(m_model->pendingFolder() == m_model->folder()))
         return;
+    // Only the rows just listed are looked through, not every row after every batch;
+    // their bytes, not a name made for each.
+    QList<QModelIndex> matches;
+    for (int row = std::max(0, first), end = std::min(last, m_model->itemCount() - 1); row <= end;
+         ++row) {
+        const QByteArrayView name = m_model->item(row).nameView();
+        for (const QByteArray& wanted : std::as_const(m_pendingSelect))
+            if (name == wanted) {
+                matches.append(m_proxy->mapFromSource(m_model->index(row, 0)));
+                break;
+            }
+    }
+    // In the order the rows are shown.
+    std::sort(matches.begin(), matches.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     bool found = false;
-    for (int row = 0, rows = m_proxy->rowCount(); row < rows && !m_pendingSelect.isEmpty(); ++row) {
-        const QModelIndex index = m_proxy->index(row, 0);
+    for (const QModelIndex& index : std::as_const(matches)) {
         const QByteArray name = index.data(FolderRole::NameBytes).toByteArray();
-        if (!m_pendingSelect.removeOne(name))
+        if (!index.isValid() || !m_pendingSelect.removeOne(name))
             continue;
         found = true;
         if (m_pendingSelectStarted) {

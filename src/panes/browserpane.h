@@ -21,6 +21,7 @@
 #include <QPoint>
 #include <QSet>
 #include <functional>
+#include <limits>
 #include <optional>
 
 class QAbstractItemView;
@@ -255,7 +256,8 @@ private:
     /// not wait for it, when the listing has been running for a while.
     void showLoadingMessage();
     void applyColumnWidths();
-    void selectPendingItem();
+    /// Selects the pending names among the folder model's rows first to last.
+    void selectPendingItem(int first = 0, int last = std::numeric_limits<int>::max());
     /// After a refresh: the selection, current item and scroll position kept before it.
     void restoreKeptView();
     /// The view that shows mode now: grouped list and details have views of their own.

@@ -1,7 +1,9 @@
 #include "panes/paneviews.h"
 
 #include "panes/itemgridview.h"
+#include "shell/foldermodel.h"
 #include "shell/folderroles.h"
+#include "shell/foldersortmodel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QMenu>
 #include <QRawFont>
 #include <QTreeView>
+#include <QVarLengthArray>
 #include <cmath>
 #include <memory>
 
@@ -173,6 +176,8 @@ QSize PaneItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     const auto* list = qobject_cast<const QListView*>(option.widget);
     if (list && list->viewMode() == QListView::ListMode && !list->wordWrap()
         && index.column() == 0) {
+        if (const QSize quick = quickFolderItemSize(option, index); quick.isValid())
+            return quick;
         const QVariant icon = index.data(Qt::DecorationRole);
         const bool hasIcon = icon.canConvert<QIcon>() && !icon.value<QIcon>().isNull();
         const QSize quick = quickListSize(option, index.data(Qt::DisplayRole).toString(), hasIcon);
@@ -182,36 +187,140 @@ QSize PaneItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     return QStyledItemDelegate::sizeHint(option, index);
 }
 
-QSize PaneItemDelegate::quickListSize(const QStyleOptionViewItem& option, const QString& text,
-                                      bool hasIcon) const
+QSize PaneItemDelegate::quickFolderItemSize(const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const
+{
+    // The list view asks for every item of a folder once per layout: a million items
+    // must not make a million texts and icons for it.
+    if (option.features & QStyleOptionViewItem::WrapText)
+        return QSize();
+    if (m_quickModel != index.model()) {
+        m_quickModel = index.model();
+        m_quickSorted = qobject_cast<const FolderSortModel*>(m_quickModel);
+        m_quickFolder = m_quickSorted
+                            ? qobject_cast<const FolderModel*>(m_quickSorted->sourceModel())
+                            : nullptr;
+        followFolderModel();
+    }
+    const FolderSortModel* sorted = m_quickSorted;
+    const FolderModel* folder = m_quickFolder;
+    if (!folder || sorted->sourceModel() != folder)
+        return QSize();
+    const int row = sorted->mapToSource(index).row();
+    if (row < 0 || row >= folder->itemCount())
+        return QSize();
+    // Measured once per item (the list view lays out again after every batch of a
+    // listing), as long as the font, the style and the item stay.
+    prepareQuick(option);
+    if (row < m_rowWidths.size()) {
+        if (const quint16 known = m_rowWidths[row]) {
+            const bool icon = known & 0x8000;
+            return QSize(m_quickExtra[icon] + (known & 0x7FFF), m_quickHeight[icon]);
+        }
+    }
+    const FolderItem& item = folder->item(row);
+    if (item.details)
+        return QSize(); // a virtual folder's item has an icon of its own
+    const QByteArrayView name = item.nameView();
+    QVarLengthArray<QChar, 256> text(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const uchar c = uchar(name[i]);
+        if (c < 0x20 || c >= 0x7F)
+            return QSize(); // shown otherwise than its bytes (see fsname::displayBytes)
+        text[i] = QLatin1Char(char(c));
+    }
+    const quint32 type = item.type | (item.flags & FolderItem::Symlink ? 0x10000u : 0u);
+    auto known = m_typeHasIcon.constFind(type);
+    if (known == m_typeHasIcon.cend()) {
+        // The folder model makes one icon per type (and per type of link).
+        const QVariant icon = index.data(Qt::DecorationRole);
+        known =
+            m_typeHasIcon.insert(type, icon.canConvert<QIcon>() && !icon.value<QIcon>().isNull());
+    }
+    const QSize size = quickListSize(option, QStringView(text.constData(), text.size()), *known);
+    const int width = size.width() - m_quickExtra[*known];
+    if (size.isValid() && width > 0 && width < 0x8000) {
+        if (m_rowWidths.size() <= row)
+            m_rowWidths.resize(folder->itemCount(), 0);
+        m_rowWidths[row] = quint16(width | (*known ? 0x8000 : 0));
+    }
+    return size;
+}
+
+void PaneItemDelegate::followFolderModel() const
+{
+    m_typeHasIcon.clear();
+    m_rowWidths.clear();
+    for (const QMetaObject::Connection& c : std::as_const(m_folderConnections))
+        disconnect(c);
+    m_folderConnections.clear();
+    if (!m_quickFolder)
+        return;
+    // Source rows keep their numbers while the rows are only added at the end or
+    // sorted anew; anything else forgets the widths.
+    auto* self = const_cast<PaneItemDelegate*>(this);
+    const auto forget = [this] { m_rowWidths.clear(); };
+    const FolderModel* folder = m_quickFolder;
+    m_folderConnections = {
+        connect(folder, &QAbstractItemModel::modelReset, self, forget),
+        connect(folder, &QAbstractItemModel::rowsRemoved, self, forget),
+        connect(folder, &QAbstractItemModel::layoutChanged, self, forget),
+        connect(folder, &QAbstractItemModel::rowsInserted, self,
+                [this](const QModelIndex&, int first) {
+                    if (first < m_rowWidths.size())
+                        m_rowWidths.clear();
+                }),
+        connect(folder, &QAbstractItemModel::dataChanged, self,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                    for (int row = topLeft.row();
+                         row <= bottomRight.row() && row < m_rowWidths.size(); ++row)
+                        m_rowWidths[row] = 0;
+                }),
+        connect(folder, &QObject::destroyed, self,
+                [this] {
+                    m_quickModel = nullptr;
+                    m_quickSorted = nullptr;
+                    m_quickFolder = nullptr;
+                    m_folderConnections.clear();
+                }),
+    };
+}
+
+void PaneItemDelegate::prepareQuick(const QStyleOptionViewItem& option) const
 {
     const QWidget* widget = option.widget;
     const QStyle* style = widget ? widget->style() : QApplication::style();
+    if (m_quickStyle == style && m_quickIconSize == option.decorationSize
+        && m_quickFont == option.font)
+        return;
+    m_rowWidths.clear();
+    m_quickStyle = style;
+    m_quickIconSize = option.decorationSize;
+    m_quickFont = option.font;
+    m_advances.assign(0x10000, 0.f);
+    // An item of one character, measured as the style measures it: the rest of its
+    // width is the icon and the margins.
+    const QString probe = QStringLiteral("M");
+    const QFontMetricsF fm(option.font);
+    for (int icon = 0; icon < 2; ++icon) {
+        QStyleOptionViewItem opt = option;
+        opt.features = QStyleOptionViewItem::HasDisplay;
+        if (icon)
+            opt.features |= QStyleOptionViewItem::HasDecoration;
+        opt.text = probe;
+        opt.decorationPosition = QStyleOptionViewItem::Left;
+        const QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+        m_quickHeight[icon] = size.height();
+        m_quickExtra[icon] = size.width() - int(std::ceil(fm.horizontalAdvance(probe)));
+    }
+}
+
+QSize PaneItemDelegate::quickListSize(const QStyleOptionViewItem& option, QStringView text,
+                                      bool hasIcon) const
+{
     if (text.isEmpty() || option.features & QStyleOptionViewItem::WrapText)
         return QSize();
-    if (m_quickStyle != style || m_quickIconSize != option.decorationSize
-        || m_quickFont != option.font) {
-        m_quickStyle = style;
-        m_quickIconSize = option.decorationSize;
-        m_quickFont = option.font;
-        m_advances.assign(0x10000, 0.f);
-        // An item of one character, measured as the style measures it: the rest of its
-        // width is the icon and the margins.
-        const QString probe = QStringLiteral("M");
-        const QFontMetricsF fm(option.font);
-        for (int icon = 0; icon < 2; ++icon) {
-            QStyleOptionViewItem opt = option;
-            opt.features = QStyleOptionViewItem::HasDisplay;
-            if (icon)
-                opt.features |= QStyleOptionViewItem::HasDecoration;
-            opt.text = probe;
-            opt.decorationPosition = QStyleOptionViewItem::Left;
-            const QSize size =
-                style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
-            m_quickHeight[icon] = size.height();
-            m_quickExtra[icon] = size.width() - int(std::ceil(fm.horizontalAdvance(probe)));
-        }
-    }
+    prepareQuick(option);
     float width = 0;
     std::unique_ptr<QFontMetricsF> fm;
     std::unique_ptr<QRawFont> primary;

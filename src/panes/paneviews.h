@@ -7,10 +7,13 @@
 #include "panes/paneview.h"
 
 #include <QFont>
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <vector>
 
+class FolderModel;
+class FolderSortModel;
 class QAbstractItemView;
 class QHeaderView;
 class QWidget;
@@ -50,8 +53,17 @@ public:
 private:
     /// The size of an item of the list view with this text, or an invalid size when the
     /// text must be measured in full.
-    QSize quickListSize(const QStyleOptionViewItem& option, const QString& text,
-                        bool hasIcon) const;
+    QSize quickListSize(const QStyleOptionViewItem& option, QStringView text, bool hasIcon) const;
+    /// The same for an item of the pane's folder model, read from the item itself: a
+    /// name of printable ASCII needs no text made, and whether an item has an icon is
+    /// asked once per type. Invalid when the item is not of a folder model or its name
+    /// is not such a name.
+    QSize quickFolderItemSize(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    /// Measures again from scratch for another font, style or icon size.
+    void prepareQuick(const QStyleOptionViewItem& option) const;
+    /// Follows the changes of the folder model seen last, which make widths measured
+    /// for its rows void.
+    void followFolderModel() const;
 
     RenameHandler m_onRename;
     // What quickListSize measured once: for this font, style and icon size, an item's
@@ -63,4 +75,14 @@ private:
     mutable int m_quickHeight[2] = {0, 0};
     mutable int m_quickExtra[2] = {0, 0};
     mutable std::vector<float> m_advances;
+    // Whether items of a type (type | 0x10000 for links) have an icon, for the model
+    // seen last.
+    mutable const QAbstractItemModel* m_quickModel = nullptr;
+    mutable const FolderSortModel* m_quickSorted = nullptr;
+    mutable const FolderModel* m_quickFolder = nullptr;
+    mutable QHash<quint32, bool> m_typeHasIcon;
+    // The text width measured for each row of that folder model (0: not yet), the top
+    // bit set when the item has an icon.
+    mutable QList<quint16> m_rowWidths;
+    mutable QList<QMetaObject::Connection> m_folderConnections;
 };

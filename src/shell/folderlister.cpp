@@ -2,6 +2,7 @@
 
 #include "base/systemerror.h"
 #include "shell/fsname.h"
+#include "shell/listingorder.h"
 #include "shell/mimebyname.h"
 
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ public:
     void add(FolderItem&& item)
     {
         m_batch.append(std::move(item));
-        // Each batch costs the user-interface thread a merge over all rows so far, so
+        // Each batch costs a merge over all rows so far and the views a new layout, so
         // a long listing sends fewer, larger batches as it goes on.
         if ((m_batch.size() & 63) == 0
             && m_clock.elapsed() >= (m_sent ? qBound(BatchMs, m_total.elapsed() / 3, LongestBatchMs)
@@ -46,16 +47,15 @@ public:
     void flush()
     {
         // Sorted here, in the order a pane shows by default (folders first, then by
-        // name), so that the user-interface thread mostly finds the batch in order and
-        // only has to merge it in.
+        // name), and merged into the order of everything listed so far: the
+        // user-interface thread takes that order as it is.
         std::sort(m_batch.begin(), m_batch.end(), [](const FolderItem& a, const FolderItem& b) {
-            if (a.isFolder() != b.isFolder())
-                return a.isFolder();
-            const int r = naturalcollator::compareKeys(a.sortKey(), b.sortKey());
-            return r != 0 ? r < 0 : naturalcollator::compareKeys(a.nameView(), b.nameView()) < 0;
+            return ListingOrder::before(a, b);
         });
-        if (!m_batch.isEmpty())
-            m_sink.items(std::move(m_batch));
+        if (!m_batch.isEmpty()) {
+            m_order.add(m_batch);
+            m_sink.itemsInOrder(std::move(m_batch), m_order.rows());
+        }
         m_batch = {};
         m_sent = true;
         m_clock.restart();
@@ -64,6 +64,7 @@ public:
 private:
     FolderLister::Sink& m_sink;
     QList<FolderItem> m_batch;
+    ListingOrder m_order;
     QElapsedTimer m_clock;
     QElapsedTimer m_total;
     bool m_sent = false;
@@ -365,6 +366,7 @@ struct FolderLister::Channel {
 
     bool opened = false;
     QList<FolderItem> items;
+    QList<int> order; // of every item sent so far, when the listing keeps it
     QList<FolderItem> updates;
     QList<QByteArray> missing;
     bool done = false;
@@ -419,6 +421,14 @@ void FolderLister::start(ListingRequest request)
         {
             QMutexLocker lock(&c->mutex);
             c->items.append(std::move(items));
+            c->order.clear(); // no longer the order of every item
+            c->wake();
+        }
+        void itemsInOrder(QList<FolderItem>&& items, const QList<int>& order) override
+        {
+            QMutexLocker lock(&c->mutex);
+            c->items.append(std::move(items));
+            c->order = order;
             c->wake();
         }
         void updated(QList<FolderItem>&& items) override
@@ -460,6 +470,7 @@ void FolderLister::drain()
         return;
     bool opened, done, hasError;
     QList<FolderItem> items, updates;
+    QList<int> order;
     QList<QByteArray> missing;
     QString error;
     {
@@ -467,6 +478,7 @@ void FolderLister::drain()
         channel->wakePosted = false;
         opened = std::exchange(channel->opened, false);
         items = std::exchange(channel->items, {});
+        order = std::exchange(channel->order, {});
         updates = std::exchange(channel->updates, {});
         missing = std::exchange(channel->missing, {});
         done = channel->done;
@@ -485,8 +497,10 @@ void FolderLister::drain()
         return;
     if (!items.isEmpty()) {
         m_ready = std::move(items);
+        m_readyOrder = std::move(order);
         emit itemsReady();
         m_ready = {};
+        m_readyOrder = {};
     }
     if (m_channel != channel)
         return;

@@ -40,6 +40,10 @@ public:
     bool isRunning() const { return bool(m_channel); }
     /// The batch announced by itemsReady; empty afterwards.
     QList<FolderItem> takeItems() { return std::exchange(m_ready, {}); }
+    /// With the batch announced by itemsReady, the order of every item listed so far
+    /// (see listingorder.h): rows numbered in the order the batches hold the items.
+    /// Empty when the listing does not keep it.
+    QList<int> takeOrder() { return std::exchange(m_readyOrder, {}); }
 
     /// Reads one folder in the calling thread, as a listing thread does; the sink gets
     /// every batch. For benchmarks and tools that want no thread.
@@ -48,6 +52,13 @@ public:
         virtual bool cancelled() const { return false; }
         virtual void opened() {}
         virtual void items(QList<FolderItem>&& items) = 0;
+        /// A batch, with the order of every item of this and the earlier batches
+        /// (see listingorder.h); a sink that has no use for the order takes the items.
+        virtual void itemsInOrder(QList<FolderItem>&& items, const QList<int>& order)
+        {
+            Q_UNUSED(order);
+            this->items(std::move(items));
+        }
         virtual void updated(QList<FolderItem>&& items) { Q_UNUSED(items); }
         virtual void missing(QList<QByteArray>&& names) { Q_UNUSED(names); }
         virtual void failed(const QString& message) { Q_UNUSED(message); }
@@ -76,4 +87,5 @@ private:
 
     std::shared_ptr<Channel> m_channel;
     QList<FolderItem> m_ready;
+    QList<int> m_readyOrder;
 };

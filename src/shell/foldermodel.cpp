@@ -214,6 +214,8 @@ void FolderModel::onOpened()
     m_columns = columnsFor(m_folder.kind());
     m_items.clear();
     m_items.squeeze();
+    m_listingOrder.clear();
+    m_listingOrderKept = true;
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
     emit rootRebuilt();
@@ -222,6 +224,7 @@ void FolderModel::onOpened()
 void FolderModel::onItems()
 {
     QList<FolderItem> items = m_lister.takeItems();
+    QList<int> order = m_lister.takeOrder();
     if (items.isEmpty())
         return;
     QList<FolderItem>& target = m_mode == Mode::Resync ? m_resyncItems : m_items;
@@ -235,11 +238,16 @@ void FolderModel::onItems()
     const int first = int(m_items.size());
     beginInsertRows(QModelIndex(), first, first + int(items.size()) - 1);
     m_items.append(std::move(items));
+    // The sort model reads the order when it hears of the rows.
+    m_listingOrderKept = m_listingOrderKept && order.size() == m_items.size();
+    m_listingOrder = m_listingOrderKept ? std::move(order) : QList<int>();
     endInsertRows();
 }
 
 void FolderModel::onFinished()
 {
+    m_listingOrder.clear();
+    m_listingOrderKept = false;
     if (m_mode == Mode::Resync) {
         finishResync();
         emit changesApplied();
@@ -302,8 +310,15 @@ QHash<QByteArray, int> FolderModel::rowsOf(const QSet<QByteArray>& keys) const
     return rows;
 }
 
+void FolderModel::forgetListingOrder()
+{
+    m_listingOrder.clear();
+    m_listingOrderKept = false;
+}
+
 void FolderModel::upsert(const QList<FolderItem>& items)
 {
+    forgetListingOrder();
     QSet<QByteArray> keys;
     for (const FolderItem& item : items)
         keys.insert(keyOf(item));
@@ -330,6 +345,7 @@ void FolderModel::upsert(const QList<FolderItem>& items)
 
 void FolderModel::removeNames(const QList<QByteArray>& names)
 {
+    forgetListingOrder();
     QList<int> rows = rowsOf(QSet<QByteArray>(names.cbegin(), names.cend())).values();
     std::sort(rows.begin(), rows.end());
     // Remove from the end, one run of neighbouring rows at a time.
@@ -348,6 +364,7 @@ void FolderModel::removeNames(const QList<QByteArray>& names)
 
 void FolderModel::finishResync()
 {
+    forgetListingOrder();
     QList<FolderItem> fresh = std::exchange(m_resyncItems, {});
     QHash<QByteArray, qsizetype> freshRows;
     freshRows.reserve(fresh.size());

@@ -82,6 +82,10 @@ public:
     int itemCount() const { return int(m_items.size()); }
     /// Every item, in source row order (a shared copy is cheap).
     const QList<FolderItem>& items() const { return m_items; }
+    /// While a listing fills the rows: every row in the order the listing keeps (folders
+    /// first, then by name; see listingorder.h), as of the last batch. Empty when not
+    /// known, which is after the listing and once rows changed otherwise.
+    const QList<int>& listingOrder() const { return m_listingOrder; }
     /// The row of the item with this name (bytes), or -1.
     int rowOfName(QByteArrayView name) const;
     /// The item's parsing name: full path, or where a virtual folder's item leads.
@@ -131,6 +135,7 @@ private:
     void onFinished();
     void onFailed(const QString& message);
     void onUpdaterFinished();
+    void forgetListingOrder();
     void upsert(const QList<FolderItem>& items);
     void removeNames(const QList<QByteArray>& names);
     void finishResync();
@@ -147,6 +152,8 @@ private:
     Mode m_mode = Mode::Replace;
     QList<FolderColumnSpec> m_columns;
     QList<FolderItem> m_items;
+    QList<int> m_listingOrder;
+    bool m_listingOrderKept = false; // the rows are all the running listing's, as it sent them
     QList<FolderItem> m_resyncItems;
     QSet<QByteArray> m_pendingNames; // changes that wait for the running listing or read
     bool m_pendingResync = false;

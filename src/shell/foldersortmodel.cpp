@@ -34,7 +34,7 @@ FolderSortModel::FolderSortModel(QObject* parent) : QAbstractProxyModel(parent)
         m_column = m_pendingColumn;
         m_order = m_pendingOrder;
         m_typeRank = result.typeRank;
-        reorder([this, &result] { m_toSource = result.rows; });
+        applyOrder(result.rows, result.toProxy);
         emit sorted();
     });
 }
@@ -259,7 +259,12 @@ void FolderSortModel::startWorkerSort(int column, Qt::SortOrder order)
         by.typeRank = &ranks;
         std::stable_sort(rows.begin(), rows.end(),
                          [&](int a, int b) { return by.less(items, a, b); });
-        return WorkerResult{generation, std::move(rows), std::move(ranks)};
+        // The map back as well, so that taking the order costs the views' thread nothing
+        // per row.
+        QList<int> toProxy(items.size(), -1);
+        for (qsizetype p = 0; p < rows.size(); ++p)
+            toProxy[rows[p]] = int(p);
+        return WorkerResult{generation, std::move(rows), std::move(toProxy), std::move(ranks)};
     }));
 }
 
@@ -318,24 +323,80 @@ void FolderSortModel::reorder(const std::function<void()>& arrange)
         persistentSource.append(m_toSource.value(index.row(), -1));
     arrange();
     rebuildSourceToProxy();
-    QModelIndexList moved;
-    for (qsizetype i = 0; i < persistent.size(); ++i) {
-        const int s = persistentSource[i];
-        moved.append(s >= 0 && s < m_toProxy.size() ? index(m_toProxy[s], persistent[i].column())
-                                                    : QModelIndex());
-    }
-    changePersistentIndexList(persistent, moved);
+    remapPersistent(persistent, persistentSource);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void FolderSortModel::rebuildSourceToProxy()
+void FolderSortModel::remapPersistent(const QModelIndexList& persistent,
+                                      const QList<int>& sourceRows)
 {
+    if (persistent.size() > 64)
+        ensureSourceToProxy();
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (qsizetype i = 0; i < persistent.size(); ++i) {
+        const int s = sourceRows[i];
+        moved.append(s >= 0 ? index(proxyRowOf(s), persistent[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(persistent, moved);
+}
+
+void FolderSortModel::applyOrder(QList<int> order, QList<int> toProxy)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    QList<int> persistentSource;
+    persistentSource.reserve(persistent.size());
+    for (const QModelIndex& index : persistent)
+        persistentSource.append(m_toSource.value(index.row(), -1));
+    m_toSource = std::move(order);
+    if (toProxy.size() >= m_toSource.size()) {
+        m_toProxy = std::move(toProxy);
+        m_toProxyStale = false;
+    } else {
+        rebuildSourceToProxy();
+    }
+    remapPersistent(persistent, persistentSource);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FolderSortModel::ensureSourceToProxy() const
+{
+    if (!m_toProxyStale)
+        return;
+    m_toProxyStale = false;
     // Sized by the source, which during a removal still holds the rows on their way out.
-    const qsizetype n =
-        qMax<qsizetype>(sourceModel() ? sourceModel()->rowCount() : 0, m_toSource.size());
+    qsizetype n = qMax<qsizetype>(sourceModel() ? sourceModel()->rowCount() : 0, m_toSource.size());
     m_toProxy.fill(-1, n);
-    for (qsizetype p = 0; p < m_toSource.size(); ++p)
-        m_toProxy[m_toSource[p]] = int(p);
+    for (qsizetype p = 0; p < m_toSource.size(); ++p) {
+        const int s = m_toSource[p];
+        if (s >= n)
+            m_toProxy.resize(n = s + 1, -1);
+        m_toProxy[s] = int(p);
+    }
+}
+
+int FolderSortModel::proxyRowOf(int sourceRow) const
+{
+    if (m_toProxyStale && m_column >= 0) {
+        // A row looked up in sorted rows: a search, rather than a new map of every row,
+        // which a million rows would wait for after every batch. (Many lookups make
+        // the map first; see remapPersistent.)
+        const auto it = std::lower_bound(m_toSource.cbegin(), m_toSource.cend(), sourceRow,
+                                         [this](int a, int b) { return lessThan(a, b); });
+        if (it != m_toSource.cend() && *it == sourceRow)
+            return int(it - m_toSource.cbegin());
+    }
+    ensureSourceToProxy();
+    return sourceRow >= 0 && sourceRow < m_toProxy.size() ? m_toProxy[sourceRow] : -1;
+}
+
+bool FolderSortModel::followsListingOrder() const
+{
+    return m_folderModel && m_column >= 0 && m_order == Qt::AscendingOrder
+           && m_column < m_folderModel->columns().size()
+           && m_folderModel->columns()[m_column].field == FolderColumnSpec::Name
+           && m_folderModel->listingOrder().size() == m_folderModel->rowCount();
 }
 
 void FolderSortModel::onReset()
@@ -375,13 +436,34 @@ void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int l
     if (parent.isValid())
         return;
     const int count = last - first + 1;
+    const int sourceRows = sourceModel()->rowCount();
     // Rows after the insertion point moved down in the source.
-    if (first < m_toProxy.size())
+    if (first < sourceRows - count)
         for (int& s : m_toSource)
             if (s >= first)
                 s += count;
     if (m_column >= 0 && m_typeRank.size() > 0)
         prepareSort(); // new types may have arrived
+    if (followsListingOrder() && m_toSource.size() + count == sourceRows
+        && (count > RowByRowLimit || m_toSource.isEmpty())) {
+        // A batch of a listing, whose thread has merged it into the order of every row:
+        // the rows take that order, in time for the batch and the rows that remember
+        // where they are (the current item, the selection).
+        const int old = int(m_toSource.size());
+        beginInsertRows(QModelIndex(), old, old + count - 1);
+        if (old == 0) {
+            m_toSource = m_folderModel->listingOrder();
+        } else {
+            m_toSource.reserve(sourceRows);
+            for (int s = first; s <= last; ++s)
+                m_toSource.append(s);
+        }
+        rebuildSourceToProxy();
+        endInsertRows();
+        if (old > 0)
+            applyOrder(m_folderModel->listingOrder());
+        return;
+    }
     if (count <= RowByRowLimit || m_toSource.isEmpty() || m_column < 0) {
         if (m_column < 0 || m_toSource.isEmpty()) {
             QList<int> rows;
@@ -406,9 +488,8 @@ void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int l
         }
         return;
     }
-    // A large batch (a listing in progress): append it, then merge it into its places
-    // as one layout change, which costs the views one relayout instead of one per run
-    // of rows.
+    // A large batch in another order: append it, then merge it into its places as one
+    // layout change, which costs the views one relayout instead of one per run of rows.
     QList<int> rows;
     rows.reserve(count);
     for (int s = first; s <= last; ++s)
@@ -420,27 +501,12 @@ void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int l
     const qsizetype old = m_toSource.size();
     beginInsertRows(QModelIndex(), int(old), int(old) + count - 1);
     m_toSource.append(rows);
-    // The rows before stay where they are: only the new ones need their entries.
-    m_toProxy.resize(qMax<qsizetype>(sourceModel()->rowCount(), m_toSource.size()), -1);
-    for (qsizetype p = old; p < m_toSource.size(); ++p)
-        m_toProxy[m_toSource[p]] = int(p);
+    rebuildSourceToProxy();
     endInsertRows();
 
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList persistent = persistentIndexList();
-    QList<int> persistentSource;
-    for (const QModelIndex& index : persistent)
-        persistentSource.append(m_toSource.value(index.row(), -1));
-    std::inplace_merge(m_toSource.begin(), m_toSource.begin() + old, m_toSource.end(),
-                       [this](int a, int b) { return lessThan(a, b); });
-    rebuildSourceToProxy();
-    QModelIndexList moved;
-    for (qsizetype i = 0; i < persistent.size(); ++i) {
-        const int s = persistentSource[i];
-        moved.append(s >= 0 ? index(m_toProxy[s], persistent[i].column()) : QModelIndex());
-    }
-    changePersistentIndexList(persistent, moved);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<int> merged = m_toSource;
+    std::inplace_merge(merged.begin(), merged.begin() + old, merged.end(), less);
+    applyOrder(std::move(merged));
 }
 
 void FolderSortModel::onRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
@@ -450,6 +516,7 @@ void FolderSortModel::onRowsAboutToBeRemoved(const QModelIndex& parent, int firs
         return;
     m_removedFirst = first;
     m_removedLast = last;
+    ensureSourceToProxy();
     QList<int> proxyRows;
     for (int s = first; s <= last; ++s)
         proxyRows.append(m_toProxy[s]);
@@ -476,7 +543,6 @@ void FolderSortModel::onRowsRemoved(const QModelIndex& parent, int first, int la
     for (int& s : m_toSource)
         if (s > last)
             s -= count;
-    m_toProxy.clear();
     rebuildSourceToProxy();
     m_removedFirst = m_removedLast = -1;
 }
@@ -495,7 +561,7 @@ void FolderSortModel::onDataChanged(const QModelIndex& topLeft, const QModelInde
         return;
     }
     for (int s = first; s <= last; ++s) {
-        int p = m_toProxy[s];
+        int p = proxyRowOf(s);
         if (m_column >= 0) {
             const bool early = p > 0 && lessThan(s, m_toSource[p - 1]);
             const bool late = p + 1 < m_toSource.size() && lessThan(m_toSource[p + 1], s);
@@ -534,7 +600,10 @@ QModelIndex FolderSortModel::mapToSource(const QModelIndex& proxyIndex) const
 
 QModelIndex FolderSortModel::mapFromSource(const QModelIndex& sourceIndex) const
 {
-    if (!sourceIndex.isValid() || sourceIndex.row() >= m_toProxy.size())
+    if (!sourceIndex.isValid())
+        return QModelIndex();
+    ensureSourceToProxy();
+    if (sourceIndex.row() >= m_toProxy.size())
         return QModelIndex();
     return index(m_toProxy[sourceIndex.row()], sourceIndex.column());
 }

@@ -6,6 +6,11 @@
 // batch and merging it in, not by a search and an insert per row. Other models are
 // sorted by their FolderRole::Sort and FolderRole::IsFolder values.
 //
+// While a listing fills a FolderModel, its batches come with the order the listing
+// thread keeps (folders first, then by name; see listingorder.h): in that order the
+// rows take it as it is, so a batch costs the user-interface thread time for the batch,
+// not a pass over every row.
+//
 // Rows are never filtered out here: what a folder lists is decided by the listing.
 
 #include "shell/folderitem.h"
@@ -75,7 +80,18 @@ private:
     void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                        const QList<int>& roles);
     void onLayoutChanged();
-    void rebuildSourceToProxy();
+    /// m_toSource changed: the source-to-proxy map is made anew when next read.
+    void rebuildSourceToProxy() { m_toProxyStale = true; }
+    void ensureSourceToProxy() const;
+    int proxyRowOf(int sourceRow) const;
+    /// Whether the order in force is the one the source's listing keeps, and the
+    /// source knows it for every row.
+    bool followsListingOrder() const;
+    /// Takes order (every source row, sorted as the order in force sorts them) as one
+    /// layout change; toProxy is its inverse when the caller has it.
+    void applyOrder(QList<int> order, QList<int> toProxy = {});
+    /// Moves the persistent indexes to the proxy rows of these source rows.
+    void remapPersistent(const QModelIndexList& persistent, const QList<int>& sourceRows);
     void resort();       // the whole order anew, as one layout change
     void reverseOrder(); // the other direction of the sorted column
     /// Arranges m_toSource as one layout change, persistent indexes following their rows.
@@ -87,8 +103,9 @@ private:
     FolderModel* m_folderModel = nullptr; // the source, when it is one
     int m_column = 0;
     Qt::SortOrder m_order = Qt::AscendingOrder;
-    QList<int> m_toSource; // proxy row -> source row
-    QList<int> m_toProxy;  // source row -> proxy row
+    QList<int> m_toSource;        // proxy row -> source row
+    mutable QList<int> m_toProxy; // source row -> proxy row; see rebuildSourceToProxy
+    mutable bool m_toProxyStale = false;
     QList<int> m_typeRank; // for the Type column: rank of each MIME type number by description
     int m_removedFirst = -1;
     int m_removedLast = -1;
@@ -100,6 +117,7 @@ private:
     struct WorkerResult {
         quint64 generation = 0;
         QList<int> rows;
+        QList<int> toProxy;
         QList<int> typeRank;
     };
     QFutureWatcher<WorkerResult> m_sortWatcher;

@@ -89,6 +89,7 @@ private slots:
     void naturalOrder();
     void sortByColumns();
     void largeFolderSortsOnAWorker();
+    void batchesTakeTheListingsOrder();
     void otherDirectionMatchesAFullSort_data();
     void otherDirectionMatchesAFullSort();
     void mimeTypesByName_data();
@@ -569,6 +570,66 @@ void TestFolderModel::largeFolderSortsOnAWorker()
     QTRY_VERIFY(!sorted.isSorting());
     QCOMPARE(sorted.sortColumn(), int(FolderColumn::Size));
     QVERIFY(inOrder());
+}
+
+void TestFolderModel::batchesTakeTheListingsOrder()
+{
+    // Enough entries for several batches, made in an order of their own; every tenth a
+    // folder, names that share prefixes and numbers.
+    TestDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    const int entries = 30000;
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray name =
+            root + "/n" + QByteArray::number(i * 7919 % entries) + (i % 2 ? ".txt" : "");
+        QVERIFY(i % 10 ? makeFile(name) : mkdir(name.constData(), 0755) == 0);
+    }
+    QVERIFY(makeFile(root + "/gone.txt"));
+    QVERIFY(makeFile(root + "/old.txt"));
+    FolderModel model;
+    // One sort model watched by the tester (whose persistent indexes are many), one with
+    // a single persistent index.
+    FolderSortModel watched, plain;
+    const ModelWatch watch{&model, &watched};
+    watched.setSourceModel(&model);
+    plain.setSourceModel(&model);
+    int batches = 0;
+    QPersistentModelIndex kept;
+    QString keptName;
+    connect(&plain, &QAbstractItemModel::rowsInserted, this, [&] {
+        if (++batches > 1)
+            return;
+        // An item of the first batch is followed through the later ones.
+        for (int row = plain.rowCount() / 2; row < plain.rowCount() && !kept.isValid(); ++row) {
+            const QString name = plain.index(row, 0).data().toString();
+            if (name != QLatin1String("gone.txt") && name != QLatin1String("old.txt"))
+                kept = plain.index(row, 0);
+        }
+        keptName = kept.data().toString();
+        // Changes while the listing runs, applied once it is done.
+        QVERIFY(unlink(root + "/gone.txt") == 0);
+        QVERIFY(::rename(root + "/old.txt", root + "/new.txt") == 0);
+        model.applyChanges({"gone.txt", "old.txt", "new.txt"});
+    });
+    QVERIFY(listFolder(model, ShellFolder::fromPath(root)));
+    QVERIFY2(batches > 1, "the listing came in one batch: nothing was merged");
+    QTRY_COMPARE(model.rowCount(), entries + 1);
+    QTRY_VERIFY(!model.isListing());
+    const QSet<QByteArray> names = namesOf(plain);
+    QVERIFY(names.contains("new.txt"));
+    QVERIFY(!names.contains("old.txt") && !names.contains("gone.txt"));
+    for (FolderSortModel* sorted : {&watched, &plain}) {
+        QCOMPARE(sorted->rowCount(), model.rowCount());
+        for (int p = 0; p < sorted->rowCount(); ++p) {
+            const QModelIndex source = sorted->mapToSource(sorted->index(p, 0));
+            QCOMPARE(sorted->mapFromSource(source).row(), p);
+            if (p > 0)
+                QVERIFY(sorted->lessThan(sorted->mapToSource(sorted->index(p - 1, 0)).row(),
+                                         source.row()));
+        }
+    }
+    QVERIFY(kept.isValid());
+    QCOMPARE(kept.data().toString(), keptName);
 }
 
 void TestFolderModel::mimeTypesByName_data()
