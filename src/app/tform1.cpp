@@ -23,6 +23,7 @@
 #include "shell/filejobqueue.h"
 #include "shell/fsname.h"
 #include "shell/itemicon.h"
+#include "shell/mountwatcher.h"
 #include "status/tstatusinfo.h"
 #include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
@@ -118,6 +119,7 @@ TForm1::TForm1(UserMessages* messages) : m_messages(messages)
     move(175, 174);
     resize(600, 450);
 
+    m_mounts = new MountWatcher(this);
     createActions();
     buildTrayMenu();
     buildToolbars();
@@ -340,7 +342,7 @@ void TForm1::buildToolbars()
 void TForm1::buildSideBars()
 {
     QToolBar* drivesToolbar = m_toolbars->ToolbarByTag(7);
-    m_drives = new DriveBar(drivesToolbar);
+    m_drives = new DriveBar(m_mounts, drivesToolbar);
     drivesToolbar->addWidget(m_drives);
     connect(m_drives, &DriveBar::placeChosen, this, &TForm1::openPlace);
     connect(m_drives, &DriveBar::placeChosenInNewTab, this, &TForm1::openInNewTab);

@@ -28,6 +28,7 @@ class ShellFolder;
 class DriveBar;
 class FileJobQueue;
 class LauncherBar;
+class MountWatcher;
 class FilterBox;
 class TDblClickTabControl;
 class PathBox;
@@ -122,6 +123,9 @@ public:
     LauncherBar& launcher() const { return *m_launcherBar; }
     /// The drive toolbar's bar of places `Drives`.
     DriveBar& drives() const { return *m_drives; }
+    /// The one watcher of the mount table: the drive bar and the change notifier (the
+    /// Computer folder) follow the volumes through it.
+    MountWatcher* mountWatcher() const { return m_mounts; }
     /// The drive or the launcher toolbar came to another dock (or the bars are laid
     /// out again): a side dock stands their buttons in a column, the drives with full
     /// captions; the top and bottom docks in a row, the drives with short ones.
@@ -275,6 +279,7 @@ private:
     QMenu* m_trayMenu = nullptr;
     QAction* m_trayMinimize = nullptr;
     QAction* m_trayRestore = nullptr;
+    MountWatcher* m_mounts = nullptr;
     DriveBar* m_drives = nullptr;
     LauncherBar* m_launcherBar = nullptr;
     FileJobQueue* m_launcherJobs = nullptr; // made at the first drop on a folder's button

@@ -3,19 +3,21 @@
 #include "base/plaintext.h"
 #include "base/trace.h"
 #include "chrome/buttonimages.h"
+#include "shell/mountwatcher.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
 #include <QToolButton>
 
-DriveBar::DriveBar(QWidget* parent, Source source) : QWidget(parent), m_source(std::move(source))
+DriveBar::DriveBar(MountWatcher* mounts, QWidget* parent, Source source)
+    : QWidget(parent), m_source(std::move(source))
 {
     setObjectName(QStringLiteral("Drives"));
     m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(1);
-    auto* watcher = new MountWatcher(this);
-    connect(watcher, &MountWatcher::changed, this, &DriveBar::refresh);
+    if (mounts)
+        connect(mounts, &MountWatcher::changed, this, &DriveBar::refresh);
     refresh();
 }
 

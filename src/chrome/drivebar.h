@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+class MountWatcher;
 class QBoxLayout;
 class QToolButton;
 
@@ -19,8 +20,9 @@ public:
     using Source = std::function<QList<DrivePlace>()>;
 
     /// source gives the places (tests give their own); the bar reads them at once and
-    /// again whenever the mount table changes.
-    explicit DriveBar(QWidget* parent = nullptr, Source source = currentDrivePlaces);
+    /// again whenever mounts tells of a change of the mount table.
+    explicit DriveBar(MountWatcher* mounts, QWidget* parent = nullptr,
+                      Source source = currentDrivePlaces);
 
     /// Reads the places again; the buttons are made anew only when they changed.
     void refresh();
