@@ -56,7 +56,10 @@ int main(int argc, char** argv)
     }
     if (!uris.isEmpty())
         window.ShowFolders(folderrequests::foldersToOpen(uris));
+    // The desktop's calls are taken once the window shows: a call that comes before
+    // waits on the bus (a second copy's hand-over tries again meanwhile), and a start
+    // by the bus is answered as soon as the window is there.
     DesktopBus bus(&window);
-    bus.Register();
+    window.afterFirstFrame([&bus] { bus.Register(); });
     return app.exec();
 }

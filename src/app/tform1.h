@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -59,6 +60,10 @@ public:
     void ShowFolders(const FolderRequest& request);
     /// The properties dialog of the items a request names (the desktop's "properties").
     void ShowItemProperties(const FolderRequest& request);
+    /// Runs step once the window has drawn its first frame, or, when the first-time
+    /// timer sends it to the tray instead, right after that: work the first frame does
+    /// not need waits until the user sees the window.
+    void afterFirstFrame(std::function<void()> step);
 
     /// The application manager, with the single instances it owns; made by the window's
     /// creation and gone before the window's controls.
@@ -231,6 +236,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -252,6 +258,7 @@ private:
     /// Traces the centre of each named widget that shows, in window coordinates.
     void tracePlaces(std::initializer_list<const char*> names);
     void openFolders(const FolderRequest& request);
+    void runAfterFirstFrame();
 
     TDblClickTabControl* m_tabSet = nullptr;
     BrowserPane* m_browser1 = nullptr;
@@ -289,9 +296,11 @@ private:
     bool m_otherCopyRuns = false;    // the single-instance limit refused this copy
     FolderRequest m_startFolders;    // asked for before the program got going
     FolderRequest m_startProperties; // the same, for the properties dialog
-    bool m_terminating = false;      // a close that must not go to the tray (a signal, the
-                                     // session's end, an update)
-    bool m_finalSaveDone = false;    // the last save of the run has been made
+    QList<std::function<void()>> m_afterFirstFrame; // waiting for the first frame
+    bool m_firstFrameDone = false;                  // the first frame was drawn (or skipped)
+    bool m_terminating = false;   // a close that must not go to the tray (a signal, the
+                                  // session's end, an update)
+    bool m_finalSaveDone = false; // the last save of the run has been made
     bool m_foregroundButtonsFound = false;
     // The buttons whose state the foreground timer keeps, in the order it sets them.
     static constexpr int ForegroundButtonCount = 5;
