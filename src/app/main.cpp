@@ -4,6 +4,7 @@
 #include "app/terminationwatcher.h"
 #include "app/tform1.h"
 #include "app/vorlaapplication.h"
+#include "chrome/appicon.h"
 #include "shell/folderrequests.h"
 
 #include <QByteArray>
@@ -61,5 +62,8 @@ int main(int argc, char** argv)
     // by the bus is answered as soon as the window is there.
     DesktopBus bus(&window);
     window.afterFirstFrame([&bus] { bus.Register(); });
+    // The icon the window manager shows for the window: drawn at each of its sizes, it
+    // would hold the first frame back.
+    window.afterFirstFrame([&app] { app.setWindowIcon(appIcon()); });
     return app.exec();
 }

@@ -18,11 +18,23 @@ DriveBar::DriveBar(MountWatcher* mounts, QWidget* parent, Source source)
     m_layout->setSpacing(1);
     if (mounts)
         connect(mounts, &MountWatcher::changed, this, &DriveBar::refresh);
-    refresh();
+}
+
+void DriveBar::ensureRead() const
+{
+    if (!m_read)
+        const_cast<DriveBar*>(this)->refresh();
+}
+
+void DriveBar::showEvent(QShowEvent* event)
+{
+    ensureRead();
+    QWidget::showEvent(event);
 }
 
 void DriveBar::refresh()
 {
+    m_read = true;
     QList<DrivePlace> places = m_source();
     if (places == m_places && !m_buttons.isEmpty())
         return;
@@ -48,6 +60,9 @@ void DriveBar::rebuild()
         connect(button, &QToolButton::clicked, this, [this, folder] { emit placeChosen(folder); });
         button->installEventFilter(this);
         m_layout->addWidget(button);
+        // Made while the bar is being shown: in its first frame, not on the next turn.
+        if (isVisible())
+            button->show();
         m_buttons.append(button);
     }
     applyCaptions();
