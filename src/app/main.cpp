@@ -4,6 +4,7 @@
 #include "app/terminationwatcher.h"
 #include "app/tform1.h"
 #include "app/vorlaapplication.h"
+#include "chrome/appicon.h"
 #include "shell/folderrequests.h"
 
 #include <QByteArray>
@@ -56,7 +57,13 @@ int main(int argc, char** argv)
     }
     if (!uris.isEmpty())
         window.ShowFolders(folderrequests::foldersToOpen(uris));
+    // The desktop's calls are taken once the window shows: a call that comes before
+    // waits on the bus (a second copy's hand-over tries again meanwhile), and a start
+    // by the bus is answered as soon as the window is there.
     DesktopBus bus(&window);
-    bus.Register();
+    window.afterFirstFrame([&bus] { bus.Register(); });
+    // The icon the window manager shows for the window: drawn at each of its sizes, it
+    // would hold the first frame back.
+    window.afterFirstFrame([&app] { app.setWindowIcon(appIcon()); });
     return app.exec();
 }

@@ -109,7 +109,7 @@ void TAppManager::Start()
 
     pane(Pane::One)->activate();
     pane(Pane::Two)->activate();
-    m_notifier = std::make_unique<ChangeNotifier>();
+    m_notifier = std::make_unique<ChangeNotifier>(m_form->mountWatcher());
     for (Pane which : {Pane::One, Pane::Two})
         m_notifier->registerPane(paneNumber(which), pane(which)->folderModel());
     // The filter toolbar's button and the filter box's menu.

@@ -23,6 +23,7 @@
 #include "shell/filejobqueue.h"
 #include "shell/fsname.h"
 #include "shell/itemicon.h"
+#include "shell/mountwatcher.h"
 #include "status/tstatusinfo.h"
 #include "tabs/tabcommandhandler.h"
 #include "tabs/tdblclicktabcontrol.h"
@@ -118,6 +119,7 @@ TForm1::TForm1(UserMessages* messages) : m_messages(messages)
     move(175, 174);
     resize(600, 450);
 
+    m_mounts = new MountWatcher(this);
     createActions();
     buildTrayMenu();
     buildToolbars();
@@ -340,7 +342,7 @@ void TForm1::buildToolbars()
 void TForm1::buildSideBars()
 {
     QToolBar* drivesToolbar = m_toolbars->ToolbarByTag(7);
-    m_drives = new DriveBar(drivesToolbar);
+    m_drives = new DriveBar(m_mounts, drivesToolbar);
     drivesToolbar->addWidget(m_drives);
     connect(m_drives, &DriveBar::placeChosen, this, &TForm1::openPlace);
     connect(m_drives, &DriveBar::placeChosenInNewTab, this, &TForm1::openInNewTab);
@@ -559,7 +561,9 @@ void TForm1::FormCreate()
     m_appManager->TrayIcon().setMenu(m_trayMenu, m_trayMinimize, m_trayRestore);
     if (!m_appManager->VorlaSettings().GetValue(SettingKey::OneInstance)
         || m_appManager->LimitInstances()) {
-        m_firstTimeTimer->start();
+        // The first tick comes as soon as the event loop runs: the window shows in it,
+        // and nothing is gained by waiting a whole interval for it.
+        m_firstTimeTimer->start(0);
         return;
     }
     // Another copy runs: this one ends without showing anything or saving (the loop
@@ -585,6 +589,9 @@ void TForm1::FirstTimeTimerTimer()
         manager.TrayIcon().HideToTray();
     else
         manager.TrayIcon().ShowFromTray();
+    // A window that went to the tray draws no frame; one that shows and is never
+    // exposed (another window covers it whole) does not hold back the rest for long.
+    QTimer::singleShot(isVisible() ? 1000 : 0, this, &TForm1::runAfterFirstFrame);
     QTimer::singleShot(0, this, &TForm1::layOutRightFrame);
     // Where the boxes and buttons of the toolbars ended up, for whoever reads the trace.
     QTimer::singleShot(0, this, [this] {
@@ -596,6 +603,32 @@ void TForm1::FirstTimeTimerTimer()
     if (FolderRequest items = std::exchange(m_startProperties, {});
         !items.folders.isEmpty() || !items.unusable.isEmpty())
         QTimer::singleShot(0, this, [this, items] { ShowItemProperties(items); });
+}
+
+void TForm1::afterFirstFrame(std::function<void()> step)
+{
+    if (m_firstFrameDone)
+        QTimer::singleShot(0, this, std::move(step));
+    else
+        m_afterFirstFrame.append(std::move(step));
+}
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    // On the next turn of the event loop: the frame is on the screen by then.
+    if (!m_firstFrameDone && m_running)
+        QTimer::singleShot(0, this, &TForm1::runAfterFirstFrame);
+}
+
+void TForm1::runAfterFirstFrame()
+{
+    if (m_firstFrameDone)
+        return;
+    TraceScope scope("TForm1.afterFirstFrame");
+    m_firstFrameDone = true;
+    for (const std::function<void()>& step : std::exchange(m_afterFirstFrame, {}))
+        step();
 }
 
 void TForm1::ShowFolders(const FolderRequest& request)

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,7 @@ class ShellFolder;
 class DriveBar;
 class FileJobQueue;
 class LauncherBar;
+class MountWatcher;
 class FilterBox;
 class TDblClickTabControl;
 class PathBox;
@@ -58,6 +60,10 @@ public:
     void ShowFolders(const FolderRequest& request);
     /// The properties dialog of the items a request names (the desktop's "properties").
     void ShowItemProperties(const FolderRequest& request);
+    /// Runs step once the window has drawn its first frame, or, when the first-time
+    /// timer sends it to the tray instead, right after that: work the first frame does
+    /// not need waits until the user sees the window.
+    void afterFirstFrame(std::function<void()> step);
 
     /// The application manager, with the single instances it owns; made by the window's
     /// creation and gone before the window's controls.
@@ -122,6 +128,9 @@ public:
     LauncherBar& launcher() const { return *m_launcherBar; }
     /// The drive toolbar's bar of places `Drives`.
     DriveBar& drives() const { return *m_drives; }
+    /// The one watcher of the mount table: the drive bar and the change notifier (the
+    /// Computer folder) follow the volumes through it.
+    MountWatcher* mountWatcher() const { return m_mounts; }
     /// The drive or the launcher toolbar came to another dock (or the bars are laid
     /// out again): a side dock stands their buttons in a column, the drives with full
     /// captions; the top and bottom docks in a row, the drives with short ones.
@@ -227,6 +236,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -248,6 +258,7 @@ private:
     /// Traces the centre of each named widget that shows, in window coordinates.
     void tracePlaces(std::initializer_list<const char*> names);
     void openFolders(const FolderRequest& request);
+    void runAfterFirstFrame();
 
     TDblClickTabControl* m_tabSet = nullptr;
     BrowserPane* m_browser1 = nullptr;
@@ -275,6 +286,7 @@ private:
     QMenu* m_trayMenu = nullptr;
     QAction* m_trayMinimize = nullptr;
     QAction* m_trayRestore = nullptr;
+    MountWatcher* m_mounts = nullptr;
     DriveBar* m_drives = nullptr;
     LauncherBar* m_launcherBar = nullptr;
     FileJobQueue* m_launcherJobs = nullptr; // made at the first drop on a folder's button
@@ -284,9 +296,11 @@ private:
     bool m_otherCopyRuns = false;    // the single-instance limit refused this copy
     FolderRequest m_startFolders;    // asked for before the program got going
     FolderRequest m_startProperties; // the same, for the properties dialog
-    bool m_terminating = false;      // a close that must not go to the tray (a signal, the
-                                     // session's end, an update)
-    bool m_finalSaveDone = false;    // the last save of the run has been made
+    QList<std::function<void()>> m_afterFirstFrame; // waiting for the first frame
+    bool m_firstFrameDone = false;                  // the first frame was drawn (or skipped)
+    bool m_terminating = false;   // a close that must not go to the tray (a signal, the
+                                  // session's end, an update)
+    bool m_finalSaveDone = false; // the last save of the run has been made
     bool m_foregroundButtonsFound = false;
     // The buttons whose state the foreground timer keeps, in the order it sets them.
     static constexpr int ForegroundButtonCount = 5;

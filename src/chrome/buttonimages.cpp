@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 
@@ -80,20 +81,54 @@ QPixmap litUp(const QPixmap& pixmap)
     return lit;
 }
 
-// The icon with its lit-up form as the active mode, at the sizes toolbars use.
-QIcon withHighlight(const QIcon& icon)
-{
-    QIcon both;
-    for (int size : {16, 22, 24, 32}) {
-        const QPixmap normal = icon.pixmap(size, size);
-        if (normal.isNull())
-            continue;
-        both.addPixmap(normal, QIcon::Normal);
-        both.addPixmap(litUp(normal), QIcon::Active);
-        both.addPixmap(icon.pixmap(size, size, QIcon::Disabled), QIcon::Disabled);
+// A picture with its lit-up form, each drawn at a size only when a button first shows
+// it there: making them all at start-up would draw every picture at every size first.
+class LitIconEngine : public QIconEngine {
+public:
+    /// litOnly: the lit-up form in every mode; else the picture, lit up when active.
+    LitIconEngine(const QIcon& base, bool litOnly) : m_base(base), m_litOnly(litOnly) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const bool lit = m_litOnly || mode == QIcon::Active;
+        const QIcon::Mode from = mode == QIcon::Active || m_litOnly ? QIcon::Normal : mode;
+        const QPixmap base = m_base.pixmap(size, from, state);
+        if (!lit || base.isNull())
+            return base;
+        const quint64 key = quint64(base.cacheKey());
+        for (const auto& [cached, pixmap] : std::as_const(m_lit))
+            if (cached == key)
+                return pixmap;
+        const QPixmap made = litUp(base);
+        if (m_lit.size() >= 8) // a few sizes and modes are ever shown
+            m_lit.clear();
+        m_lit.append({key, made});
+        return made;
     }
-    return both.isNull() ? icon : both;
-}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        picture.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, picture);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_base.actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_base.availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new LitIconEngine(m_base, m_litOnly); }
+    QString key() const override { return QStringLiteral("LitIconEngine"); }
+    bool isNull() override { return m_base.isNull(); }
+
+private:
+    QIcon m_base;
+    bool m_litOnly;
+    QList<std::pair<quint64, QPixmap>> m_lit; // by the cache key of the picture lit up
+};
 
 QIcon ownImage(int number)
 {
@@ -122,14 +157,11 @@ QIcon tinyImage(int number)
     if (number >= 20)
         return ownImage(number);
     const QIcon icon = ownImage(number & ~1);
-    if (number % 2 == 0)
-        return withHighlight(icon);
-    // The lit-up image on its own.
-    QIcon lit;
-    for (int size : {16, 22, 24, 32})
-        if (const QPixmap pixmap = icon.pixmap(size, size); !pixmap.isNull())
-            lit.addPixmap(litUp(pixmap));
-    return lit;
+    if (icon.isNull())
+        return icon;
+    // An even number carries its lit-up form as the active mode; an odd one is that
+    // lit-up form on its own.
+    return QIcon(new LitIconEngine(icon, number % 2 == 1));
 }
 
 int imageOf(const QString& buttonName)

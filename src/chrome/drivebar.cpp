@@ -3,24 +3,38 @@
 #include "base/plaintext.h"
 #include "base/trace.h"
 #include "chrome/buttonimages.h"
+#include "shell/mountwatcher.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
 #include <QToolButton>
 
-DriveBar::DriveBar(QWidget* parent, Source source) : QWidget(parent), m_source(std::move(source))
+DriveBar::DriveBar(MountWatcher* mounts, QWidget* parent, Source source)
+    : QWidget(parent), m_source(std::move(source))
 {
     setObjectName(QStringLiteral("Drives"));
     m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(1);
-    auto* watcher = new MountWatcher(this);
-    connect(watcher, &MountWatcher::changed, this, &DriveBar::refresh);
-    refresh();
+    if (mounts)
+        connect(mounts, &MountWatcher::changed, this, &DriveBar::refresh);
+}
+
+void DriveBar::ensureRead() const
+{
+    if (!m_read)
+        const_cast<DriveBar*>(this)->refresh();
+}
+
+void DriveBar::showEvent(QShowEvent* event)
+{
+    ensureRead();
+    QWidget::showEvent(event);
 }
 
 void DriveBar::refresh()
 {
+    m_read = true;
     QList<DrivePlace> places = m_source();
     if (places == m_places && !m_buttons.isEmpty())
         return;
@@ -46,6 +60,9 @@ void DriveBar::rebuild()
         connect(button, &QToolButton::clicked, this, [this, folder] { emit placeChosen(folder); });
         button->installEventFilter(this);
         m_layout->addWidget(button);
+        // Made while the bar is being shown: in its first frame, not on the next turn.
+        if (isVisible())
+            button->show();
         m_buttons.append(button);
     }
     applyCaptions();

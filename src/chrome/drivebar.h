@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+class MountWatcher;
 class QBoxLayout;
 class QToolButton;
 
@@ -18,15 +19,29 @@ class DriveBar : public QWidget {
 public:
     using Source = std::function<QList<DrivePlace>()>;
 
-    /// source gives the places (tests give their own); the bar reads them at once and
-    /// again whenever the mount table changes.
-    explicit DriveBar(QWidget* parent = nullptr, Source source = currentDrivePlaces);
+    /// source gives the places (tests give their own); the bar reads them when it is
+    /// first shown or asked for them (a hidden bar costs a start nothing), and again
+    /// whenever mounts tells of a change of the mount table.
+    explicit DriveBar(MountWatcher* mounts, QWidget* parent = nullptr,
+                      Source source = currentDrivePlaces);
 
     /// Reads the places again; the buttons are made anew only when they changed.
     void refresh();
-    const QList<DrivePlace>& places() const { return m_places; }
-    int buttonCount() const { return int(m_buttons.size()); }
-    QToolButton* button(int index) const { return m_buttons.value(index); }
+    const QList<DrivePlace>& places() const
+    {
+        ensureRead();
+        return m_places;
+    }
+    int buttonCount() const
+    {
+        ensureRead();
+        return int(m_buttons.size());
+    }
+    QToolButton* button(int index) const
+    {
+        ensureRead();
+        return m_buttons.value(index);
+    }
 
     /// Full captions in a column (a side dock), or short ones in a row.
     void setSideLayout(bool side);
@@ -42,8 +57,10 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void ensureRead() const;
     void rebuild();
     void applyCaptions();
 
@@ -52,4 +69,5 @@ private:
     QList<QToolButton*> m_buttons;
     QBoxLayout* m_layout = nullptr;
     bool m_side = false;
+    bool m_read = false; // the places have been read
 };

@@ -4,19 +4,12 @@
 // Computer folder lists them). Each has a full caption, shown when the bar stands on
 // a side dock, and a short one for the top and bottom docks. Reading them touches the
 // mount table, /dev/disk/by-label and /sys only, never the volumes themselves.
-//
-// MountWatcher tells when the mount table changes: the kernel marks
-// /proc/self/mountinfo when something is mounted or unmounted, so nothing polls.
 
 #include "shell/computerfolder.h"
 #include "shell/shellfolder.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
-
-class QSocketNotifier;
-class QTimer;
 
 struct DrivePlace {
     ShellFolder folder;
@@ -34,22 +27,3 @@ struct DrivePlace {
 QList<DrivePlace> drivePlaces(const QList<ComputerItem>& computer);
 /// The places of this system now, from a fresh read of the mount table.
 QList<DrivePlace> currentDrivePlaces();
-
-class MountWatcher : public QObject {
-    Q_OBJECT
-public:
-    explicit MountWatcher(QObject* parent = nullptr);
-    ~MountWatcher() override;
-    /// Whether the mount table can be watched (false where /proc is missing).
-    bool isWatching() const { return m_notifier != nullptr; }
-
-signals:
-    /// Something was mounted or unmounted. Changes that come together (a stick that
-    /// brings several partitions) are told once, shortly after the last of them.
-    void changed();
-
-private:
-    int m_fd = -1;
-    QSocketNotifier* m_notifier = nullptr;
-    QTimer* m_settle = nullptr;
-};

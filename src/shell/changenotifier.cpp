@@ -2,12 +2,12 @@
 
 #include "shell/foldermodel.h"
 #include "shell/mounttable.h"
+#include "shell/mountwatcher.h"
 
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -19,7 +19,8 @@ constexpr uint32_t WatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_
 
 } // namespace
 
-ChangeNotifier::ChangeNotifier(QObject* parent) : QObject(parent)
+ChangeNotifier::ChangeNotifier(MountWatcher* mounts, QObject* parent)
+    : QObject(parent), m_mounts(mounts)
 {
     m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_fd >= 0) {
@@ -33,6 +34,8 @@ ChangeNotifier::ChangeNotifier(QObject* parent) : QObject(parent)
     connect(&m_pollTimer, &QTimer::timeout, this, &ChangeNotifier::poll);
     m_volumeTimer.setInterval(VolumeRefreshMs);
     connect(&m_volumeTimer, &QTimer::timeout, this, &ChangeNotifier::rereadVolumes);
+    if (hearsMounts())
+        connect(m_mounts, &MountWatcher::changed, this, &ChangeNotifier::rereadVolumes);
     m_trashWatchPath =
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                           + QStringLiteral("/Trash/files"));
@@ -43,9 +46,6 @@ ChangeNotifier::~ChangeNotifier()
     releaseAll();
     if (m_fd >= 0)
         ::close(m_fd);
-    delete m_mountsNotifier;
-    if (m_mountsFd >= 0)
-        ::close(m_mountsFd);
 }
 
 void ChangeNotifier::registerPane(int pane, FolderModel* model)
@@ -126,7 +126,7 @@ void ChangeNotifier::watchFolder(int pane, const ShellFolder& folder)
         return;
     // Volumes come and go without an event in any folder, but the kernel tells of
     // every change of the mount table.
-    if (folder.kind() == ShellFolder::Kind::Computer && !m_pollDecider && watchMounts()) {
+    if (folder.kind() == ShellFolder::Kind::Computer && !m_pollDecider && hearsMounts()) {
         p.mounts = true;
         if (!m_volumeTimer.isActive())
             m_volumeTimer.start();
@@ -148,17 +148,9 @@ void ChangeNotifier::watchFolder(int pane, const ShellFolder& folder)
         m_pollTimer.start();
 }
 
-bool ChangeNotifier::watchMounts()
+bool ChangeNotifier::hearsMounts() const
 {
-    if (m_mountsNotifier)
-        return true;
-    // The mount table of this process signals a change as an exceptional condition.
-    m_mountsFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (m_mountsFd < 0)
-        return false;
-    m_mountsNotifier = new QSocketNotifier(m_mountsFd, QSocketNotifier::Exception, this);
-    connect(m_mountsNotifier, &QSocketNotifier::activated, this, &ChangeNotifier::rereadVolumes);
-    return true;
+    return m_mounts && m_mounts->isWatching();
 }
 
 void ChangeNotifier::rereadVolumes()

@@ -16,6 +16,7 @@
 #include <functional>
 
 class FolderModel;
+class MountWatcher;
 class QSocketNotifier;
 
 class ChangeNotifier : public QObject {
@@ -29,7 +30,9 @@ public:
     /// and this often for the free space of its volumes.
     static constexpr int VolumeRefreshMs = 30000;
 
-    explicit ChangeNotifier(QObject* parent = nullptr);
+    /// mounts tells of changes of the mount table (the application's one watcher);
+    /// without it the Computer folder is polled.
+    explicit ChangeNotifier(MountWatcher* mounts = nullptr, QObject* parent = nullptr);
     ~ChangeNotifier() override;
 
     /// Registers pane (its index) and the model that shows its folder.
@@ -72,8 +75,8 @@ private:
     void readEvents();
     void dispatch();
     void poll();
-    /// Opens the mount table to hear of its changes; false where it cannot be.
-    bool watchMounts();
+    /// Whether the mount watcher tells of changes of the mount table.
+    bool hearsMounts() const;
     /// The mount table changed, or the volumes' free space is due: the Computer folder
     /// is read again.
     void rereadVolumes();
@@ -85,8 +88,7 @@ private:
     QHash<int, Pane> m_panes;
     QTimer m_dispatchTimer;
     QTimer m_pollTimer;
-    int m_mountsFd = -1;
-    QSocketNotifier* m_mountsNotifier = nullptr;
+    QPointer<MountWatcher> m_mounts;
     QTimer m_volumeTimer;
     std::function<bool(const ShellFolder&)> m_pollDecider;
     QByteArray m_trashWatchPath;

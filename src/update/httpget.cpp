@@ -3,11 +3,63 @@
 #include "base/trace.h"
 
 #include <QFileDevice>
+#include <QLibrary>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
 
 namespace {
+
+// libcurl and the libraries it brings (TLS, compression, name resolution: some thirty)
+// are loaded when the first transfer is made, not with the program: linked in, they
+// cost every start tens of milliseconds before the window could show.
+struct Curl {
+    CURLcode (*global_init)(long flags) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL* curl, CURLoption option, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL* curl) = nullptr;
+    CURLcode (*easy_getinfo)(CURL* curl, CURLINFO info, ...) = nullptr;
+    void (*easy_cleanup)(CURL* curl) = nullptr;
+    const char* (*easy_strerror)(CURLcode code) = nullptr;
+    curl_slist* (*slist_append)(curl_slist* list, const char* text) = nullptr;
+    void (*slist_free_all)(curl_slist* list) = nullptr;
+    QString error; ///< why the library could not be used; empty when it can
+};
+
+template <typename F> bool resolve(QLibrary& library, const char* name, F& function)
+{
+    function = reinterpret_cast<F>(library.resolve(name));
+    return function != nullptr;
+}
+
+Curl loadCurl()
+{
+    Curl api;
+    // Never unloaded: transfers may run on several threads for the life of the program.
+    auto* library = new QLibrary(QStringLiteral("curl"), 4);
+    if (!library->load()) {
+        api.error = library->errorString();
+        return api;
+    }
+    const bool all = resolve(*library, "curl_global_init", api.global_init)
+                     && resolve(*library, "curl_easy_init", api.easy_init)
+                     && resolve(*library, "curl_easy_setopt", api.easy_setopt)
+                     && resolve(*library, "curl_easy_perform", api.easy_perform)
+                     && resolve(*library, "curl_easy_getinfo", api.easy_getinfo)
+                     && resolve(*library, "curl_easy_cleanup", api.easy_cleanup)
+                     && resolve(*library, "curl_easy_strerror", api.easy_strerror)
+                     && resolve(*library, "curl_slist_append", api.slist_append)
+                     && resolve(*library, "curl_slist_free_all", api.slist_free_all);
+    if (!all)
+        api.error = library->errorString();
+    return api;
+}
+
+const Curl& curl()
+{
+    static const Curl api = loadCurl();
+    return api;
+}
 
 constexpr int MaxRedirects = 3;
 // A transfer that moves less than a byte a second for this long has stalled.
@@ -66,7 +118,7 @@ QString describe(CURLcode code, const char* detail)
         return QStringLiteral("无法建立安全连接");
     default:
         return QStringLiteral("网络错误（%1）")
-            .arg(QString::fromUtf8(*detail ? detail : curl_easy_strerror(code)));
+            .arg(QString::fromUtf8(*detail ? detail : curl().easy_strerror(code)));
     }
 }
 
@@ -75,7 +127,12 @@ QString describe(CURLcode code, const char* detail)
 void initHttpGet()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        if (curl().error.isEmpty())
+            curl().global_init(CURL_GLOBAL_DEFAULT);
+        else
+            trace::error(QStringLiteral("libcurl: %1").arg(curl().error));
+    });
 }
 
 HttpGetResult httpGet(const QUrl& url, QFileDevice& file, const HttpGetLimits& limits,
@@ -88,48 +145,52 @@ HttpGetResult httpGet(const QUrl& url, QFileDevice& file, const HttpGetLimits& l
         result.error = QStringLiteral("不支持的地址 %1").arg(url.toDisplayString());
         return result;
     }
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr,
-                                                                        curl_slist_free_all);
-    if (!curl) {
+    const Curl& api = curl();
+    if (!api.error.isEmpty()) {
+        result.error = QStringLiteral("无法开始传输：%1").arg(api.error);
+        return result;
+    }
+    std::unique_ptr<CURL, void (*)(CURL*)> handle(api.easy_init(), api.easy_cleanup);
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(nullptr, api.slist_free_all);
+    if (!handle) {
         result.error = QStringLiteral("无法开始传输");
         return result;
     }
     for (const char* header : {"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache"})
-        headers.reset(curl_slist_append(headers.release(), header));
+        headers.reset(api.slist_append(headers.release(), header));
 
     Transfer transfer{file, limits.maxBytes, cancelled};
     char detail[CURL_ERROR_SIZE] = {};
     const QByteArray encoded = url.toEncoded();
     const QByteArray protocols = scheme.toLatin1();
-    CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, encoded.constData());
+    CURL* c = handle.get();
+    api.easy_setopt(c, CURLOPT_URL, encoded.constData());
     // The base location's scheme, for redirects as well: an https location is never
     // followed to plain http.
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols.constData());
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocols.constData());
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(MaxRedirects));
-    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "vorlaFile/2");
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(limits.connectSeconds));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(limits.totalSeconds));
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, StallSeconds);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+    api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols.constData());
+    api.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocols.constData());
+    api.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(c, CURLOPT_MAXREDIRS, long(MaxRedirects));
+    api.easy_setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    api.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    api.easy_setopt(c, CURLOPT_USERAGENT, "vorlaFile/2");
+    api.easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(limits.connectSeconds));
+    api.easy_setopt(c, CURLOPT_TIMEOUT, long(limits.totalSeconds));
+    api.easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api.easy_setopt(c, CURLOPT_LOW_SPEED_TIME, StallSeconds);
+    api.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
+    api.easy_setopt(c, CURLOPT_WRITEFUNCTION, writeBody);
+    api.easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    api.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
+    api.easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    api.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
 
-    const CURLcode code = curl_easy_perform(c);
+    const CURLcode code = api.easy_perform(c);
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     trace::message(QStringLiteral("GET %1: curl %2, HTTP %3, %4 bytes")
                        .arg(url.toDisplayString())
                        .arg(int(code))

@@ -2,25 +2,75 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QLibrary>
 #include <memory>
 #include <openssl/evp.h>
 
+namespace {
+
+// libcrypto is loaded when the first signature is checked (an update), not with the
+// program: every start would pay for it otherwise.
+struct Crypto {
+    EVP_PKEY* (*pkey_new_raw_public_key)(int type, ENGINE* engine, const unsigned char* key,
+                                         size_t length) = nullptr;
+    void (*pkey_free)(EVP_PKEY* key) = nullptr;
+    EVP_MD_CTX* (*md_ctx_new)() = nullptr;
+    void (*md_ctx_free)(EVP_MD_CTX* context) = nullptr;
+    int (*digest_verify_init)(EVP_MD_CTX* context, EVP_PKEY_CTX** pkeyContext, const EVP_MD* type,
+                              ENGINE* engine, EVP_PKEY* key) = nullptr;
+    int (*digest_verify)(EVP_MD_CTX* context, const unsigned char* signature,
+                         size_t signatureLength, const unsigned char* data,
+                         size_t length) = nullptr;
+    bool usable = false;
+};
+
+template <typename F> bool resolve(QLibrary& library, const char* name, F& function)
+{
+    function = reinterpret_cast<F>(library.resolve(name));
+    return function != nullptr;
+}
+
+Crypto loadCrypto()
+{
+    Crypto api;
+    auto* library = new QLibrary(QStringLiteral("crypto"), QStringLiteral("3")); // never unloaded
+    if (!library->load())
+        return api;
+    api.usable = resolve(*library, "EVP_PKEY_new_raw_public_key", api.pkey_new_raw_public_key)
+                 && resolve(*library, "EVP_PKEY_free", api.pkey_free)
+                 && resolve(*library, "EVP_MD_CTX_new", api.md_ctx_new)
+                 && resolve(*library, "EVP_MD_CTX_free", api.md_ctx_free)
+                 && resolve(*library, "EVP_DigestVerifyInit", api.digest_verify_init)
+                 && resolve(*library, "EVP_DigestVerify", api.digest_verify);
+    return api;
+}
+
+const Crypto& crypto()
+{
+    static const Crypto api = loadCrypto();
+    return api;
+}
+
+} // namespace
+
 bool verifySignature(QByteArrayView data, QByteArrayView signature, QByteArrayView publicKey)
 {
-    if (signature.size() != Ed25519SignatureBytes)
+    const Crypto& api = crypto();
+    // Without the library nothing can be shown to be signed.
+    if (signature.size() != Ed25519SignatureBytes || !api.usable)
         return false;
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+    std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> key(
+        api.pkey_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
                                     reinterpret_cast<const unsigned char*>(publicKey.data()),
                                     size_t(publicKey.size())),
-        EVP_PKEY_free);
+        api.pkey_free);
     if (!key)
         return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                    EVP_MD_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(api.md_ctx_new(), api.md_ctx_free);
     // Ed25519 signs the message itself, in one pass: no digest is named.
-    return context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1
-           && EVP_DigestVerify(
+    return context
+           && api.digest_verify_init(context.get(), nullptr, nullptr, nullptr, key.get()) == 1
+           && api.digest_verify(
                   context.get(), reinterpret_cast<const unsigned char*>(signature.data()),
                   size_t(signature.size()), reinterpret_cast<const unsigned char*>(data.data()),
                   size_t(data.size()))

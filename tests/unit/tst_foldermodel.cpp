@@ -8,6 +8,7 @@
 #include "shell/foldersortmodel.h"
 #include "shell/fsname.h"
 #include "shell/mimebyname.h"
+#include "shell/mountwatcher.h"
 #include "shell/naturalcollator.h"
 #include "support/testdir.h"
 
@@ -831,7 +832,8 @@ void TestFolderModel::notifierRegistry()
     FolderModel one, two;
     QVERIFY(listFolder(one, ShellFolder::fromPath(QFile::encodeName(a.path()))));
     QVERIFY(listFolder(two, ShellFolder::fromPath(QFile::encodeName(b.path()))));
-    ChangeNotifier notifier;
+    MountWatcher mounts;
+    ChangeNotifier notifier(&mounts);
     QSignalSpy notified(&notifier, &ChangeNotifier::shellNotify);
     notifier.registerPane(1, &one);
     notifier.registerPane(2, &two);

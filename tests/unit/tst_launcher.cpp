@@ -3,6 +3,9 @@
 
 #include "chrome/driveplaces.h"
 #include "chrome/launcheritem.h"
+#include "shell/changenotifier.h"
+#include "shell/foldermodel.h"
+#include "shell/mountwatcher.h"
 
 #include <QtTest>
 #include <cerrno>
@@ -268,14 +271,28 @@ void TestLauncher::mountsAndUnmountsAreTold()
     MountWatcher watcher;
     QVERIFY(watcher.isWatching());
     QSignalSpy changed(&watcher, &MountWatcher::changed);
+    // The change notifier hears of volumes through the same watcher: a pane that shows
+    // the Computer folder reads it again once per change.
+    FolderModel computer;
+    QSignalSpy listed(&computer, &FolderModel::enumFinished);
+    computer.browse(ShellFolder::computer());
+    QVERIFY(listed.wait(10000));
+    ChangeNotifier notifier(&watcher);
+    notifier.registerPane(1, &computer);
+    notifier.watchFolder(1, ShellFolder::computer());
+    QVERIFY(!notifier.isPolling(1));
+    QSignalSpy reread(&notifier, &ChangeNotifier::shellNotify);
     if (::mount("vorlatest", QFile::encodeName(point).constData(), "tmpfs", 0, "size=64k") != 0)
         QSKIP(qPrintable(QStringLiteral("mount: ") + QString::fromLocal8Bit(std::strerror(errno))));
     // Told once, shortly after, and not again while nothing changes.
     QTRY_COMPARE(changed.count(), 1);
-    QTest::qWait(300);
+    QTRY_COMPARE(reread.count(), 1);
+    QTest::qWait(MountWatcher::SettleMs + ChangeNotifier::DispatchDelayMs + 100);
     QCOMPARE(changed.count(), 1);
+    QCOMPARE(reread.count(), 1);
     QVERIFY(::umount2(QFile::encodeName(point).constData(), MNT_DETACH) == 0);
     QTRY_COMPARE(changed.count(), 2);
+    QTRY_COMPARE(reread.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)
