@@ -14,11 +14,11 @@
 namespace {
 
 // A name ending in '/' is a folder.
-FolderItem itemOf(const QByteArray& spec)
+FolderItem itemOf(const QByteArray& entry)
 {
     FolderItem item;
-    const bool folder = spec.endsWith('/');
-    const QByteArray name = folder ? spec.chopped(1) : spec;
+    const bool folder = entry.endsWith('/');
+    const QByteArray name = folder ? entry.chopped(1) : entry;
     item.setName(name, fsname::displayBytes(name));
     if (folder)
         item.flags |= FolderItem::Folder;
@@ -74,12 +74,12 @@ void TestListingOrder::matchesAFullSort()
     QFETCH(QList<QList<QByteArray>>, batches);
     QFETCH(QList<QByteArray>, expected);
     ListingOrder order;
-    QList<QByteArray> all; // the specs by row
-    for (const QList<QByteArray>& specs : batches) {
+    QList<QByteArray> all; // the entries by row
+    for (const QList<QByteArray>& entries : batches) {
         QList<FolderItem> batch;
-        for (const QByteArray& spec : specs) {
-            batch.append(itemOf(spec));
-            all.append(spec);
+        for (const QByteArray& entry : entries) {
+            batch.append(itemOf(entry));
+            all.append(entry);
         }
         order.add(batch);
         QCOMPARE(order.count(), all.size());
