@@ -36,22 +36,23 @@ Curl loadCurl()
 {
     Curl api;
     // Never unloaded: transfers may run on several threads for the life of the program.
-    auto* library = new QLibrary(QStringLiteral("curl"), 4);
-    if (!library->load()) {
-        api.error = library->errorString();
+    // (QLibrary's destructor leaves the library loaded.)
+    static QLibrary library(QStringLiteral("curl"), 4);
+    if (!library.load()) {
+        api.error = library.errorString();
         return api;
     }
-    const bool all = resolve(*library, "curl_global_init", api.global_init)
-                     && resolve(*library, "curl_easy_init", api.easy_init)
-                     && resolve(*library, "curl_easy_setopt", api.easy_setopt)
-                     && resolve(*library, "curl_easy_perform", api.easy_perform)
-                     && resolve(*library, "curl_easy_getinfo", api.easy_getinfo)
-                     && resolve(*library, "curl_easy_cleanup", api.easy_cleanup)
-                     && resolve(*library, "curl_easy_strerror", api.easy_strerror)
-                     && resolve(*library, "curl_slist_append", api.slist_append)
-                     && resolve(*library, "curl_slist_free_all", api.slist_free_all);
+    const bool all = resolve(library, "curl_global_init", api.global_init)
+                     && resolve(library, "curl_easy_init", api.easy_init)
+                     && resolve(library, "curl_easy_setopt", api.easy_setopt)
+                     && resolve(library, "curl_easy_perform", api.easy_perform)
+                     && resolve(library, "curl_easy_getinfo", api.easy_getinfo)
+                     && resolve(library, "curl_easy_cleanup", api.easy_cleanup)
+                     && resolve(library, "curl_easy_strerror", api.easy_strerror)
+                     && resolve(library, "curl_slist_append", api.slist_append)
+                     && resolve(library, "curl_slist_free_all", api.slist_free_all);
     if (!all)
-        api.error = library->errorString();
+        api.error = library.errorString();
     return api;
 }
 

@@ -33,15 +33,16 @@ template <typename F> bool resolve(QLibrary& library, const char* name, F& funct
 Crypto loadCrypto()
 {
     Crypto api;
-    auto* library = new QLibrary(QStringLiteral("crypto"), QStringLiteral("3")); // never unloaded
-    if (!library->load())
+    // Never unloaded: QLibrary's destructor leaves the library loaded.
+    static QLibrary library(QStringLiteral("crypto"), QStringLiteral("3"));
+    if (!library.load())
         return api;
-    api.usable = resolve(*library, "EVP_PKEY_new_raw_public_key", api.pkey_new_raw_public_key)
-                 && resolve(*library, "EVP_PKEY_free", api.pkey_free)
-                 && resolve(*library, "EVP_MD_CTX_new", api.md_ctx_new)
-                 && resolve(*library, "EVP_MD_CTX_free", api.md_ctx_free)
-                 && resolve(*library, "EVP_DigestVerifyInit", api.digest_verify_init)
-                 && resolve(*library, "EVP_DigestVerify", api.digest_verify);
+    api.usable = resolve(library, "EVP_PKEY_new_raw_public_key", api.pkey_new_raw_public_key)
+                 && resolve(library, "EVP_PKEY_free", api.pkey_free)
+                 && resolve(library, "EVP_MD_CTX_new", api.md_ctx_new)
+                 && resolve(library, "EVP_MD_CTX_free", api.md_ctx_free)
+                 && resolve(library, "EVP_DigestVerifyInit", api.digest_verify_init)
+                 && resolve(library, "EVP_DigestVerify", api.digest_verify);
     return api;
 }
 
