@@ -149,6 +149,12 @@ inline const QByteArray WideSettings =
     "pathtoolbar=\"285\" filterbar=\"100\" layoutsbar=\"100\" favoritesbar=\"100\" />\r\n"
     "</settings>\r\n";
 
+/// Whether the program ended by itself, normally and with code 0.
+inline bool closed(AppRun& app)
+{
+    return app.waitForExit() && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+}
+
 } // namespace e2e
 
 /// Fails the test unless a trace line with text comes after byte from in time; pos is

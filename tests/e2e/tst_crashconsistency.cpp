@@ -12,6 +12,7 @@
 #include "stores/txmlnode.h"
 #include "support/hotkeysfixture.h"
 
+#include "support/testmain.h"
 #include <QRandomGenerator>
 #include <QtTest>
 #include <csignal>
@@ -421,5 +422,5 @@ void TestCrashConsistency::injectedErrorsKeepOldFilesAndAreTold()
     }
 }
 
-QTEST_GUILESS_MAIN(TestCrashConsistency)
+VORLA_TEST_GUILESS_MAIN(TestCrashConsistency)
 #include "tst_crashconsistency.moc"

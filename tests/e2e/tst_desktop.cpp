@@ -5,6 +5,7 @@
 
 #include "e2eharness.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 #include <csignal>
 
@@ -310,5 +311,5 @@ void TestDesktopE2E::busStartsACopyWhenNoneRuns()
     QTRY_VERIFY_WITH_TIMEOUT(::kill(started, 0) != 0, 10000);
 }
 
-QTEST_GUILESS_MAIN(TestDesktopE2E)
+VORLA_TEST_GUILESS_MAIN(TestDesktopE2E)
 #include "tst_desktop.moc"

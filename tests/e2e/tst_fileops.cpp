@@ -6,6 +6,7 @@
 
 #include "e2eharness.h"
 
+#include "support/testmain.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -192,5 +193,5 @@ void TestFileOps::copyPasteTrashRestoreUndoDrag()
     QVERIFY(app.waitForExit());
 }
 
-QTEST_GUILESS_MAIN(TestFileOps)
+VORLA_TEST_GUILESS_MAIN(TestFileOps)
 #include "tst_fileops.moc"

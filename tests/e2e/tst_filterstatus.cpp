@@ -6,6 +6,7 @@
 
 #include "e2eharness.h"
 
+#include "support/testmain.h"
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -19,11 +20,6 @@ using e2e::TraceOn;
 using e2e::WideSettings;
 
 namespace {
-
-bool closed(AppRun& app)
-{
-    return app.waitForExit() && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
-}
 
 // Sends the pane to a folder through the path box (F12).
 void browse(AppRun& app, e2e::WindowId window, const QString& folder)
@@ -188,5 +184,5 @@ void TestFilterStatusE2E::statusBarPathAndTerminal()
     QVERIFY(closed(app));
 }
 
-QTEST_MAIN(TestFilterStatusE2E)
+VORLA_TEST_GUI_MAIN(TestFilterStatusE2E)
 #include "tst_filterstatus.moc"

@@ -11,6 +11,7 @@
 #include "e2eharness.h"
 #include "support/deadmount.h"
 
+#include "support/testmain.h"
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
@@ -441,5 +442,5 @@ void TestHostileE2E::copyOntoDeadMountCancelled()
     qInfo("closed in %lld ms with the cancelled copy still waiting at the mount", ms);
 }
 
-QTEST_GUILESS_MAIN(TestHostileE2E)
+VORLA_TEST_GUILESS_MAIN(TestHostileE2E)
 #include "tst_hostile.moc"

@@ -7,6 +7,7 @@
 
 #include "support/hotkeysfixture.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 using e2e::AppRun;
@@ -120,5 +121,5 @@ void TestHotkeysE2E::keysRunTheirCommands()
     QCOMPARE(app.readData("hotkeys.xml"), savedFile);
 }
 
-QTEST_GUILESS_MAIN(TestHotkeysE2E)
+VORLA_TEST_GUILESS_MAIN(TestHotkeysE2E)
 #include "tst_hotkeys.moc"

@@ -7,6 +7,7 @@
 
 #include "e2eharness.h"
 
+#include "support/testmain.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -162,5 +163,5 @@ void TestNavigation::upBackForwardRefreshNewFolderMenuTrash()
                              .arg(others.join(QStringLiteral(", ")))));
 }
 
-QTEST_MAIN(TestNavigation)
+VORLA_TEST_GUILESS_MAIN(TestNavigation)
 #include "tst_navigation.moc"

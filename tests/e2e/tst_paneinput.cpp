@@ -5,6 +5,7 @@
 
 #include "e2eharness.h"
 
+#include "support/testmain.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,5 +91,5 @@ void TestPaneInput::middleDoubleAndRightClicks()
     QCOMPARE(app.exitCode(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestPaneInput)
+VORLA_TEST_GUILESS_MAIN(TestPaneInput)
 #include "tst_paneinput.moc"

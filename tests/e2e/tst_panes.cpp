@@ -5,6 +5,7 @@
 
 #include "e2eharness.h"
 
+#include "support/testmain.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -160,5 +161,5 @@ void TestPanes::hiddenPaneStaysInactive()
     QVERIFY(app.waitForExit());
 }
 
-QTEST_GUILESS_MAIN(TestPanes)
+VORLA_TEST_GUILESS_MAIN(TestPanes)
 #include "tst_panes.moc"

@@ -4,6 +4,7 @@
 
 #include "e2eharness.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 #include <csignal>
 
@@ -36,11 +37,6 @@ void switchDualPanesOff(AppRun& app, e2e::WindowId window, bool confirm = true)
         return;
     app.sendKeys(dialog, QStringLiteral("Return"));
     QVERIFY2(app.waitForWindowGone(QStringLiteral("设置")), "the settings dialog stayed open");
-}
-
-bool closed(AppRun& app)
-{
-    return app.waitForExit() && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
 }
 
 } // namespace
@@ -135,5 +131,5 @@ void TestShutdownE2E::exitMenuSaves()
     QVERIFY(QFileInfo(app.dataFile(QStringLiteral("launcher.dat"))).isFile());
 }
 
-QTEST_GUILESS_MAIN(TestShutdownE2E)
+VORLA_TEST_GUILESS_MAIN(TestShutdownE2E)
 #include "tst_shutdown.moc"

@@ -2,6 +2,7 @@
 
 #include "e2eharness.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 using e2e::AppRun;
@@ -226,5 +227,5 @@ void TestStartup::unreadableFilesAreKeptAndTold()
         QCOMPARE(app.readData(name + ".damaged-" + day), content);
 }
 
-QTEST_GUILESS_MAIN(TestStartup)
+VORLA_TEST_GUILESS_MAIN(TestStartup)
 #include "tst_startup.moc"

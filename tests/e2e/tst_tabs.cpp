@@ -4,6 +4,7 @@
 
 #include "e2eharness.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 using e2e::AppRun;
@@ -139,5 +140,5 @@ void TestTabs::longPathsKeyAndRestart()
     closeAndWait(app, window);
 }
 
-QTEST_GUILESS_MAIN(TestTabs)
+VORLA_TEST_GUILESS_MAIN(TestTabs)
 #include "tst_tabs.moc"

@@ -4,6 +4,7 @@
 
 #include "e2eharness.h"
 
+#include "support/testmain.h"
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -217,5 +218,5 @@ void TestToolbarsE2e::sideBarsComeBack()
     QVERIFY(app.waitForExit());
 }
 
-QTEST_GUILESS_MAIN(TestToolbarsE2e)
+VORLA_TEST_GUILESS_MAIN(TestToolbarsE2e)
 #include "tst_toolbars.moc"

@@ -4,6 +4,7 @@
 
 #include "e2eharness.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 #include <csignal>
 
@@ -322,5 +323,5 @@ void TestTrayE2E::aboutBoxOpensTheBrowser()
     QVERIFY(app.waitForExit());
 }
 
-QTEST_GUILESS_MAIN(TestTrayE2E)
+VORLA_TEST_GUILESS_MAIN(TestTrayE2E)
 #include "tst_tray.moc"

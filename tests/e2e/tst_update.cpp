@@ -7,6 +7,7 @@
 #include "support/testhttpserver.h"
 #include "support/testsigningkey.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 using e2e::AppRun;
@@ -193,5 +194,5 @@ void TestUpdateE2E::serverGone()
     QVERIFY(run.app.waitForExit());
 }
 
-QTEST_GUILESS_MAIN(TestUpdateE2E)
+VORLA_TEST_GUILESS_MAIN(TestUpdateE2E)
 #include "tst_update.moc"

@@ -7,6 +7,7 @@
 #include "panes/viewstatestore.h"
 #include "shell/shellfolder.h"
 
+#include "support/testmain.h"
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -18,11 +19,6 @@ using e2e::TraceOn;
 using e2e::WideSettings;
 
 namespace {
-
-bool closed(AppRun& app)
-{
-    return app.waitForExit() && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
-}
 
 // The view state pane 1 kept for the folder it shows at the start (the Computer folder).
 std::optional<FolderViewState> computerState(const AppRun& app)
@@ -163,5 +159,5 @@ void TestViewsE2E::groupedDetailsComesBackAfterARestart()
     QCOMPARE(state->groupingColumn, 3);
 }
 
-QTEST_GUILESS_MAIN(TestViewsE2E)
+VORLA_TEST_GUILESS_MAIN(TestViewsE2E)
 #include "tst_views.moc"

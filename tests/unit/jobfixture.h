@@ -278,9 +278,10 @@ inline bool ownMountNamespace()
 
 } // namespace jobtest
 
-/// The test's main: the own mount namespace first, while there is only one thread.
+/// The test's entry (see support/testmain.h): the own mount namespace first, while
+/// there is only one thread.
 #define JOBTEST_MAIN(TestObject)                                                                   \
-    int main(int argc, char* argv[])                                                               \
+    int vorlaTestMain_##TestObject(int argc, char* argv[])                                         \
     {                                                                                              \
         const bool ownMounts = jobtest::enterOwnMountNamespace();                                  \
         QCoreApplication app(argc, argv);                                                          \

@@ -4,6 +4,7 @@
 
 #include "stores/atomicfile.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -18,7 +19,7 @@ bool shimLoaded()
     return dlsym(RTLD_DEFAULT, "vorla_faultshim_loaded") != nullptr;
 }
 
-QByteArray readAll(const QString& path)
+QByteArray contentOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
@@ -98,7 +99,7 @@ void TestAtomicFile::failedStepKeepsOldFileAndTellsReason()
         message = e.message();
     }
     QCOMPARE(message, QStringLiteral("无法创建文件 \"%1\"。%2").arg(path, reason));
-    QCOMPARE(readAll(path), QByteArray("old version"));
+    QCOMPARE(contentOf(path), QByteArray("old version"));
     QCOMPARE(filesIn(dir.path()), QStringList{"state.xml"});
 }
 
@@ -110,7 +111,7 @@ void TestAtomicFile::folderIsFlushedAfterRename()
     Faults faults(dir.path());
     faults.set("VORLA_SHIM_LOG", log.toUtf8());
     writeFileAtomically(path, "new");
-    const QList<QByteArray> ops = readAll(log).split('\n');
+    const QList<QByteArray> ops = contentOf(log).split('\n');
     qsizetype renamed = -1, flushed = -1;
     for (qsizetype i = 0; i < ops.size(); ++i) {
         if (ops[i].startsWith("rename ") && ops[i].endsWith(' ' + QFile::encodeName(path)))
@@ -118,8 +119,8 @@ void TestAtomicFile::folderIsFlushedAfterRename()
         if (ops[i] == "dirsync " + QFile::encodeName(dir.path()))
             flushed = i;
     }
-    QVERIFY2(renamed >= 0, readAll(log).constData());
-    QVERIFY2(flushed > renamed, readAll(log).constData());
+    QVERIFY2(renamed >= 0, contentOf(log).constData());
+    QVERIFY2(flushed > renamed, contentOf(log).constData());
 }
 
 void TestAtomicFile::failedFolderFlushIsTold()
@@ -142,7 +143,7 @@ void TestAtomicFile::shortWritesAreCompleted()
     for (int i = 0; i < 1000; ++i)
         data += QByteArray::number(i) + ',';
     writeFileAtomically(path, data);
-    QCOMPARE(readAll(path), data);
+    QCOMPARE(contentOf(path), data);
 }
 
 void TestAtomicFile::replacementKeepsModeAndLink()
@@ -155,7 +156,7 @@ void TestAtomicFile::replacementKeepsModeAndLink()
     QVERIFY(QFile::link(target, link));
     writeFileAtomically(link, "new");
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readAll(target), QByteArray("new"));
+    QCOMPARE(contentOf(target), QByteArray("new"));
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, 0600u);
@@ -193,7 +194,7 @@ void TestAtomicFile::staleTemporaryFilesAreRemoved()
     writeFileAtomically(path, "whole");
     QCOMPARE(filesIn(dir.path()), QStringList({"prefs.xml.Qq11Ww", "settings.xml",
                                                "settings.xml.Ab-2Cd", "settings.xml.backup1"}));
-    QCOMPARE(readAll(path), QByteArray("whole"));
+    QCOMPARE(contentOf(path), QByteArray("whole"));
     QVERIFY(QFileInfo(dir.filePath("settings.xml.Dd55Ee")).isDir());
 }
 
@@ -205,5 +206,5 @@ void TestAtomicFile::reasonsAreChinese()
     QVERIFY(systemErrorText(EHWPOISON).contains(QString::number(EHWPOISON)));
 }
 
-QTEST_GUILESS_MAIN(TestAtomicFile)
+VORLA_TEST_GUILESS_MAIN(TestAtomicFile)
 #include "tst_atomicfile.moc"

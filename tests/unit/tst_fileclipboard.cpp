@@ -4,6 +4,7 @@
 
 #include "shell/fileclipboard.h"
 
+#include "support/testmain.h"
 #include <QMimeData>
 #include <QtTest>
 
@@ -172,5 +173,5 @@ void TestFileClipboard::otherFileManagers()
     QCOMPARE(selection->cut, cut);
 }
 
-QTEST_GUILESS_MAIN(TestFileClipboard)
+VORLA_TEST_GUILESS_MAIN(TestFileClipboard)
 #include "tst_fileclipboard.moc"

@@ -4,6 +4,7 @@
 #include "shell/fsname.h"
 #include "stores/atomicfile.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 #include <sys/stat.h>
 
@@ -115,5 +116,5 @@ void TestFiles::dataFolderBesideExecutableOrPerUser()
     QCOMPARE(p.states2, QStringLiteral("/d/states2.dat"));
 }
 
-QTEST_GUILESS_MAIN(TestFiles)
+VORLA_TEST_GUILESS_MAIN(TestFiles)
 #include "tst_files.moc"

@@ -7,6 +7,7 @@
 #include "filter/wildcardmask.h"
 #include "shell/fsname.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 #include <thread>
 
@@ -504,5 +505,5 @@ void TestFilter::historyNeedsSave()
     QVERIFY(lastRemoved.needsSave());
 }
 
-QTEST_GUILESS_MAIN(TestFilter)
+VORLA_TEST_GUILESS_MAIN(TestFilter)
 #include "tst_filter.moc"

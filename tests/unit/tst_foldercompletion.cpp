@@ -6,6 +6,7 @@
 #include "shell/fsname.h"
 #include "support/testdir.h"
 
+#include "support/testmain.h"
 #include <QDir>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -276,5 +277,5 @@ void TestFolderCompletion::hungReadingHoldsNobody()
     QVERIFY(!delivered);
 }
 
-QTEST_GUILESS_MAIN(TestFolderCompletion)
+VORLA_TEST_GUILESS_MAIN(TestFolderCompletion)
 #include "tst_foldercompletion.moc"

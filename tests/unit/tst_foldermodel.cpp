@@ -12,6 +12,7 @@
 #include "shell/naturalcollator.h"
 #include "support/testdir.h"
 
+#include "support/testmain.h"
 #include <QAbstractItemModelTester>
 #include <QtTest>
 #include <atomic>
@@ -1004,5 +1005,5 @@ void TestFolderModel::computerFolder()
     QVERIFY(model.index(1, 3).data(FolderRole::Sort).toLongLong() >= 0);
 }
 
-QTEST_MAIN(TestFolderModel)
+VORLA_TEST_GUI_MAIN(TestFolderModel)
 #include "tst_foldermodel.moc"

@@ -4,6 +4,7 @@
 #include "shell/folderrequests.h"
 #include "shell/fsname.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 using namespace folderrequests;
@@ -150,5 +151,5 @@ void TestFolderRequests::itemsAreGroupedByFolder()
     QCOMPARE(request.unusable, QStringList({"ftp://x/y"}));
 }
 
-QTEST_GUILESS_MAIN(TestFolderRequests)
+VORLA_TEST_GUILESS_MAIN(TestFolderRequests)
 #include "tst_folderrequests.moc"

@@ -2,6 +2,7 @@
 
 #include "panes/groupbands.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 #include <ctime>
 
@@ -169,5 +170,5 @@ void TestGroupBands::groupsComeInAPersonsOrder()
     QVERIFY(textGroup("PNG").rank < textGroup("").rank);
 }
 
-QTEST_GUILESS_MAIN(TestGroupBands)
+VORLA_TEST_GUILESS_MAIN(TestGroupBands)
 #include "tst_groupbands.moc"

@@ -7,22 +7,11 @@
 
 #include "support/hotkeysfixture.h"
 
+#include "support/testfiles.h"
+#include "support/testmain.h"
 #include <QtTest>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QHash<QString, ShortcutWord> shortCuts(const TActionList& actions)
 {
@@ -211,5 +200,5 @@ void TestHotkeys::failedSaveLeavesTheOldFile()
     QVERIFY(QFileInfo(path).isDir());
 }
 
-QTEST_MAIN(TestHotkeys)
+VORLA_TEST_GUI_MAIN(TestHotkeys)
 #include "tst_hotkeys.moc"

@@ -5,20 +5,21 @@
 #include "shell/itemactions.h"
 #include "support/testdir.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 #include <cstdio>
 #include <sys/stat.h>
 
 namespace {
 
-void makeFile(const QByteArray& path, const QByteArray& content)
+void putFile(const QByteArray& path, const QByteArray& content)
 {
     FILE* f = std::fopen(path.constData(), "wb");
     std::fwrite(content.constData(), 1, content.size(), f);
     std::fclose(f);
 }
 
-QByteArray readFile(const QByteArray& path)
+QByteArray fileBytes(const QByteArray& path)
 {
     QByteArray data;
     if (FILE* f = std::fopen(path.constData(), "rb")) {
@@ -80,24 +81,24 @@ void TestItemActions::rename()
     TestDir dir;
     const QByteArray folder = QFile::encodeName(dir.path());
     if (oldName != "gone")
-        makeFile(folder + '/' + oldName, "content");
-    makeFile(folder + "/taken", "other");
+        putFile(folder + '/' + oldName, "content");
+    putFile(folder + "/taken", "other");
     ::mkdir((folder + "/folder").constData(), 0755);
 
     const QString message = renameItem(folder, oldName, newName);
     if (expectedName.isEmpty()) {
         QVERIFY2(message.contains(messagePart), qPrintable(message));
         if (oldName != "gone")
-            QCOMPARE(readFile(folder + '/' + oldName), QByteArray("content"));
-        QCOMPARE(readFile(folder + "/taken"), QByteArray("other"));
+            QCOMPARE(fileBytes(folder + '/' + oldName), QByteArray("content"));
+        QCOMPARE(fileBytes(folder + "/taken"), QByteArray("other"));
         QVERIFY(exists(folder + "/folder"));
         return;
     }
     QVERIFY2(message.isEmpty(), qPrintable(message));
-    QCOMPARE(readFile(folder + '/' + expectedName), QByteArray("content"));
+    QCOMPARE(fileBytes(folder + '/' + expectedName), QByteArray("content"));
     if (expectedName != oldName)
         QVERIFY(!exists(folder + '/' + oldName));
 }
 
-QTEST_GUILESS_MAIN(TestItemActions)
+VORLA_TEST_GUILESS_MAIN(TestItemActions)
 #include "tst_itemactions.moc"

@@ -3,6 +3,7 @@
 
 #include "panes/itemgridlayout.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 using Place = ItemGridLayout::Place;
@@ -342,5 +343,5 @@ void TestItemGridLayout::scrollValue()
     QTEST(threeGroups().scrollValueFor(place, target, value, 200), "expected");
 }
 
-QTEST_GUILESS_MAIN(TestItemGridLayout)
+VORLA_TEST_GUILESS_MAIN(TestItemGridLayout)
 #include "tst_itemgridlayout.moc"

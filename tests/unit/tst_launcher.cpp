@@ -7,6 +7,7 @@
 #include "shell/foldermodel.h"
 #include "shell/mountwatcher.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
@@ -26,7 +27,7 @@ ComputerItem volume(const char* mountPoint, const QString& caption, bool removab
     return item;
 }
 
-QByteArray writeFile(const QString& path, const QByteArray& bytes, bool executable = false)
+QByteArray createFile(const QString& path, const QByteArray& bytes, bool executable = false)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
@@ -191,7 +192,7 @@ void TestLauncher::describedItems()
     if (kind == int(LauncherItem::Kind::Folder))
         QVERIFY(QDir().mkdir(path));
     else
-        QVERIFY(!writeFile(path, content, executable).isEmpty());
+        QVERIFY(!createFile(path, content, executable).isEmpty());
     const LauncherItem item = describeLauncherItem(listOf(path));
     QCOMPARE(int(item.kind), kind);
     QCOMPARE(item.target.path(), QFile::encodeName(path));
@@ -209,7 +210,7 @@ void TestLauncher::programGetsDroppedFilesAsArguments()
     const QString out = dir.filePath(QStringLiteral("args.txt"));
     const QString tools = dir.filePath(QStringLiteral("tools"));
     QVERIFY(QDir().mkdir(tools));
-    writeFile(tools + QStringLiteral("/writer.sh"), argumentWriter(out), true);
+    createFile(tools + QStringLiteral("/writer.sh"), argumentWriter(out), true);
     const LauncherItem item = describeLauncherItem(listOf(tools + QStringLiteral("/writer.sh")));
     QCOMPARE(item.kind, LauncherItem::Kind::Program);
     // Names a shell would act on reach the program as they are.
@@ -231,9 +232,9 @@ void TestLauncher::desktopEntryGetsDroppedFiles()
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("args.txt"));
     const QByteArray script =
-        writeFile(dir.filePath(QStringLiteral("writer.sh")), argumentWriter(out), true);
+        createFile(dir.filePath(QStringLiteral("writer.sh")), argumentWriter(out), true);
     const QString entry = dir.filePath(QStringLiteral("writer.desktop"));
-    writeFile(entry, "[Desktop Entry]\nType=Application\nName=Writer\nExec=" + script + " %F\n");
+    createFile(entry, "[Desktop Entry]\nType=Application\nName=Writer\nExec=" + script + " %F\n");
     const LauncherItem item = describeLauncherItem(listOf(entry));
     QCOMPARE(item.kind, LauncherItem::Kind::DesktopEntry);
     const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("it's $HOME.txt")));
@@ -295,5 +296,5 @@ void TestLauncher::mountsAndUnmountsAreTold()
     QTRY_COMPARE(reread.count(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestLauncher)
+VORLA_TEST_GUILESS_MAIN(TestLauncher)
 #include "tst_launcher.moc"

@@ -2,17 +2,13 @@
 
 #include "stores/ttablayout.h"
 
+#include "support/testfiles.h"
+#include "support/testmain.h"
 #include <QtTest>
 
 namespace {
 
 const QString ComputerPath = QStringLiteral("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeAll(const QString& path, const QByteArray& bytes)
 {
@@ -61,7 +57,7 @@ void TestLayouts::layoutFileOfOneLayout()
     QVERIFY(m_layoutStore.WriteLayout(m_layouts, QStringLiteral("Work"),
                                       {{QStringLiteral("Windows"), QStringLiteral("C:\\Windows")},
                                        {QStringLiteral("我的电脑"), ComputerPath}}));
-    QCOMPARE(readAll(m_layouts),
+    QCOMPARE(readFile(m_layouts),
              QByteArray("<layouts>\r\n"
                         " <layout name=\"Work\">\r\n"
                         "  <tab shortname=\"Windows\" longname=\"C:\\Windows\" />\r\n"
@@ -71,7 +67,7 @@ void TestLayouts::layoutFileOfOneLayout()
                         "</layouts>\r\n"));
     QCOMPARE(m_layoutStore.ListLayouts(m_layouts), QStringList{"Work"});
     QVERIFY(m_layoutStore.CreateLayoutsFile(m_layouts));
-    QCOMPARE(readAll(m_layouts), QByteArray("<layouts />\r\n"));
+    QCOMPARE(readFile(m_layouts), QByteArray("<layouts />\r\n"));
 }
 
 void TestLayouts::favoriteFileOfOneFavorite()
@@ -80,7 +76,7 @@ void TestLayouts::favoriteFileOfOneFavorite()
         m_favoriteStore.WriteFavorite(m_favorites, QStringLiteral("Sys"),
                                       {QStringLiteral("Windows"), QStringLiteral("C:\\Windows")}));
     QCOMPARE(
-        readAll(m_favorites),
+        readFile(m_favorites),
         QByteArray("<favorites>\r\n"
                    " <favorite name=\"Sys\" shortname=\"Windows\" longname=\"C:\\Windows\" />\r\n"
                    "</favorites>\r\n"));
@@ -161,10 +157,10 @@ void TestLayouts::filesThatAreNotStores()
     QVERIFY(!m_layoutStore.ReadLayout(m_layouts, QStringLiteral("Work")));
     QVERIFY(!m_layoutStore.WriteLayout(m_layouts, QStringLiteral("Work"), {{"a", "/a"}}));
     m_layoutStore.RemoveLayout(m_layouts, QStringLiteral("Work"));
-    QCOMPARE(readAll(m_layouts), content);
+    QCOMPARE(readFile(m_layouts), content);
     QVERIFY(!m_favoriteStore.WriteFavorite(m_favorites, QStringLiteral("Work"), {"a", "/a"}));
     m_favoriteStore.RemoveFavorite(m_favorites, QStringLiteral("Work"));
-    QCOMPARE(readAll(m_favorites), content);
+    QCOMPARE(readFile(m_favorites), content);
 }
 
 void TestLayouts::removingDropsForeignElements()
@@ -172,15 +168,15 @@ void TestLayouts::removingDropsForeignElements()
     writeAll(m_layouts, "<layouts><junk name=\"x\"/><layout name=\"Keep\" extra=\"1\">"
                         "<tab longname=\"/k\"/><other/></layout></layouts>");
     m_layoutStore.RemoveLayout(m_layouts, QStringLiteral("nobody"));
-    QCOMPARE(readAll(m_layouts), QByteArray("<layouts>\r\n"
-                                            " <layout name=\"Keep\">\r\n"
-                                            "  <tab shortname=\"\" longname=\"/k\" />\r\n"
-                                            " </layout>\r\n"
-                                            "</layouts>\r\n"));
+    QCOMPARE(readFile(m_layouts), QByteArray("<layouts>\r\n"
+                                             " <layout name=\"Keep\">\r\n"
+                                             "  <tab shortname=\"\" longname=\"/k\" />\r\n"
+                                             " </layout>\r\n"
+                                             "</layouts>\r\n"));
     writeAll(m_favorites, "<favorites><junk/><favorite longname=\"/s\" name=\"Sys\"/>"
                           "<favorite name=\"Gone\"/></favorites>");
     m_favoriteStore.RemoveFavorite(m_favorites, QStringLiteral("GONE"));
-    QCOMPARE(readAll(m_favorites),
+    QCOMPARE(readFile(m_favorites),
              QByteArray("<favorites>\r\n"
                         " <favorite name=\"Sys\" shortname=\"\" longname=\"/s\" />\r\n"
                         "</favorites>\r\n"));
@@ -210,5 +206,5 @@ void TestLayouts::noLockFileIsLeft()
              (QStringList{"favorites.xml", "layouts.xml"}));
 }
 
-QTEST_GUILESS_MAIN(TestLayouts)
+VORLA_TEST_GUILESS_MAIN(TestLayouts)
 #include "tst_layouts.moc"

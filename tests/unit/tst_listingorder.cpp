@@ -6,6 +6,7 @@
 
 #include "shell/fsname.h"
 
+#include "support/testmain.h"
 #include <QRandomGenerator>
 #include <QtTest>
 #include <algorithm>
@@ -135,5 +136,5 @@ void TestListingOrder::manyBatchesInAnyOrder()
     QCOMPARE(order.rows(), full);
 }
 
-QTEST_MAIN(TestListingOrder)
+VORLA_TEST_GUI_MAIN(TestListingOrder)
 #include "tst_listingorder.moc"

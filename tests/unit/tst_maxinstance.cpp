@@ -4,6 +4,7 @@
 
 #include "chrome/tmaxinstance.h"
 
+#include "support/testmain.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -93,5 +94,5 @@ void TestMaxInstance::unusableFolderLetsTheProgramRun()
     QVERIFY(!limiter.error().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestMaxInstance)
+VORLA_TEST_GUILESS_MAIN(TestMaxInstance)
 #include "tst_maxinstance.moc"

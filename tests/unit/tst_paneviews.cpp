@@ -5,6 +5,7 @@
 #include "panes/paneview.h"
 #include "smallfoldermodel.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 #include <ctime>
 
@@ -263,5 +264,5 @@ void TestPaneViews::columnOutOfRangeGivesNoGroups()
     QVERIFY(g.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestPaneViews)
+VORLA_TEST_GUILESS_MAIN(TestPaneViews)
 #include "tst_paneviews.moc"

@@ -1,12 +1,13 @@
 // The updater (the real vorlaupdater executable, copied into a program's data folder)
 // against a local server: it waits for the program to end, replaces it by the signed new
-// executable whose SHA-256 the signed descriptor names, keeps a backup and starts the new
+// executable whose SHA-256 the signed descriptorFor names, keeps a backup and starts the new
 // program; on any fault it leaves the old program as it was.
 
 #include "support/updatefixture.h"
 #include "update/updatecheck.h"
 #include "update/updateui.h"
 
+#include "support/testmain.h"
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,19 +25,19 @@ QByteArray sha256(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-QByteArray descriptor(const QByteArray& program)
+QByteArray descriptorFor(const QByteArray& program)
 {
     return "[vorlaFile]\nVERSION=2.1\nSHA256=" + sha256(program) + "\n";
 }
 
 // The program's folder as the update check leaves it: the updater and the verified
-// descriptor in the data folder, the new program on the server.
+// descriptorFor in the data folder, the new program on the server.
 void prepare(UpdateFixture& f)
 {
     const QString updater = f.dataFolder() + "vorlaUpdater.exe";
     QVERIFY(QFile::copy(QStringLiteral(VORLAUPDATER_EXE), updater));
     f.writeIni();
-    const QByteArray text = descriptor(NewProgram);
+    const QByteArray text = descriptorFor(NewProgram);
     QVERIFY(UpdateFixture::write(f.dataFolder() + "vorlaFile2.upd", text));
     QVERIFY(UpdateFixture::write(f.dataFolder() + "vorlaFile2.upd.sig", f.key.sign(text)));
     f.serveSigned(ProgramPath, NewProgram);
@@ -117,10 +118,10 @@ void TestSelfUpdater::faultLeavesProgram_data()
                                      << "传输中断";
     QTest::newRow("no new program") << "no program"
                                     << "服务器上没有";
-    QTest::newRow("descriptor changed after signing") << "descriptor changed"
-                                                      << "签名不正确";
-    QTest::newRow("descriptor unsigned") << "descriptor unsigned"
-                                         << "签名不正确";
+    QTest::newRow("descriptorFor changed after signing") << "descriptorFor changed"
+                                                         << "签名不正确";
+    QTest::newRow("descriptorFor unsigned") << "descriptorFor unsigned"
+                                            << "签名不正确";
     QTest::newRow("a folder in the name") << "folder in name"
                                           << "文件名无效";
     QTest::newRow("two arguments") << "two arguments"
@@ -141,8 +142,8 @@ void TestSelfUpdater::faultLeavesProgram()
     const QByteArray other = NewProgram + "echo more\n";
     const QString stored = f.dataFolder() + "vorlaFile2.upd";
     if (fault == u"hash wrong")
-        QVERIFY(UpdateFixture::write(stored, descriptor(other))
-                && UpdateFixture::write(stored + ".sig", f.key.sign(descriptor(other))));
+        QVERIFY(UpdateFixture::write(stored, descriptorFor(other))
+                && UpdateFixture::write(stored + ".sig", f.key.sign(descriptorFor(other))));
     if (fault == u"program tampered")
         f.server.serve(ProgramPath, other);
     if (fault == u"program unsigned")
@@ -151,9 +152,9 @@ void TestSelfUpdater::faultLeavesProgram()
         f.serveSigned(ProgramPath, NewProgram, TestHttpServer::Mode::Cut);
     if (fault == u"no program")
         f.server.remove(ProgramPath);
-    if (fault == u"descriptor changed") // names the hash of a program it was not signed for
-        QVERIFY(UpdateFixture::write(stored, descriptor(other)));
-    if (fault == u"descriptor unsigned")
+    if (fault == u"descriptorFor changed") // names the hash of a program it was not signed for
+        QVERIFY(UpdateFixture::write(stored, descriptorFor(other)));
+    if (fault == u"descriptorFor unsigned")
         QVERIFY(QFile::remove(stored + ".sig"));
     if (fault == u"folder in name")
         arguments[2] = "../vorla file";
@@ -205,7 +206,7 @@ void TestSelfUpdater::waitsForProgramToEnd()
 
 void TestSelfUpdater::checkHandsOverToUpdater()
 {
-    // The whole way: the check fetches the descriptor and the updater (this build's),
+    // The whole way: the check fetches the descriptorFor and the updater (this build's),
     // starts it on Yes, and the updater replaces the program and starts the new one.
     struct YesUi : UpdateUi {
         bool closed = false;
@@ -218,7 +219,7 @@ void TestSelfUpdater::checkHandsOverToUpdater()
     UpdateFixture f;
     QVERIFY(f.isValid());
     f.writeIni();
-    f.serveSigned("/files/vorlaFile/vorlaFile2.upd", descriptor(NewProgram));
+    f.serveSigned("/files/vorlaFile/vorlaFile2.upd", descriptorFor(NewProgram));
     f.serveSigned("/files/vorlaUpdater/vorlaUpdater.exe",
                   UpdateFixture::read(QStringLiteral(VORLAUPDATER_EXE)));
     f.serveSigned(ProgramPath, NewProgram);
@@ -236,5 +237,5 @@ void TestSelfUpdater::checkHandsOverToUpdater()
     QCOMPARE(UpdateFixture::read(f.program() + ".bak"), QByteArray("old program\n"));
 }
 
-QTEST_GUILESS_MAIN(TestSelfUpdater)
+VORLA_TEST_GUILESS_MAIN(TestSelfUpdater)
 #include "tst_selfupdater.moc"

@@ -2,6 +2,7 @@
 
 #include "panes/shellhistory.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 class TestShellHistory : public QObject {
@@ -70,5 +71,5 @@ void TestShellHistory::boundedToCapacity()
     QCOMPARE(history.Back(), QStringLiteral("/f%1").arg(ShellHistory::Capacity + 3));
 }
 
-QTEST_GUILESS_MAIN(TestShellHistory)
+VORLA_TEST_GUILESS_MAIN(TestShellHistory)
 #include "tst_shellhistory.moc"

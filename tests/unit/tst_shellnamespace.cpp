@@ -8,6 +8,7 @@
 #include "shell/shellfolder.h"
 #include "support/testdir.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -319,5 +320,5 @@ void TestShellNamespace::computerListsTheRootWhereTheTableDoesNot()
     QCOMPARE(got, QStringList({"/"}));
 }
 
-QTEST_GUILESS_MAIN(TestShellNamespace)
+VORLA_TEST_GUILESS_MAIN(TestShellNamespace)
 #include "tst_shellnamespace.moc"

@@ -3,6 +3,7 @@
 #include "base/wraptext.h"
 #include "customize/shortcut.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 namespace {
@@ -307,5 +308,5 @@ void TestShortcut::wrapText()
     QCOMPARE(WrapText(text, width), wrapped);
 }
 
-QTEST_GUILESS_MAIN(TestShortcut)
+VORLA_TEST_GUILESS_MAIN(TestShortcut)
 #include "tst_shortcut.moc"

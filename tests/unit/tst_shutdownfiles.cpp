@@ -7,6 +7,7 @@
 #include "shell/shellfolder.h"
 #include "stores/atomicfile.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 #include <csignal>
 
@@ -170,5 +171,5 @@ void TestShutdownFiles::signalsArriveAsEvents()
     QCOMPARE(spy.at(0).at(0).toInt(), number);
 }
 
-QTEST_GUILESS_MAIN(TestShutdownFiles)
+VORLA_TEST_GUILESS_MAIN(TestShutdownFiles)
 #include "tst_shutdownfiles.moc"

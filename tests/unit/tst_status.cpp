@@ -9,6 +9,7 @@
 #include "status/statusfigures.h"
 #include "status/statustexts.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 #include <cstdlib>
 #include <limits>
@@ -394,5 +395,5 @@ void TestStatus::terminalFound()
     QCOMPARE(CommandPrompt::findTerminal(QString(), QString()), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestStatus)
+VORLA_TEST_GUILESS_MAIN(TestStatus)
 #include "tst_status.moc"

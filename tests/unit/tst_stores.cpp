@@ -9,6 +9,8 @@
 #include "support/fakewindow.h"
 #include "support/hotkeysfixture.h"
 
+#include "support/testfiles.h"
+#include "support/testmain.h"
 #include <QtTest>
 
 namespace {
@@ -19,19 +21,6 @@ public:
     void showUserMessage(const QString& text) override { messages << text; }
     QStringList messages;
 };
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 } // namespace
 
@@ -383,5 +372,5 @@ void TestStores::keptCopiesAreNeverReplaced()
     QVERIFY(QFileInfo(dir.filePath("prefs.xml")).isDir());
 }
 
-QTEST_MAIN(TestStores)
+VORLA_TEST_GUI_MAIN(TestStores)
 #include "tst_stores.moc"

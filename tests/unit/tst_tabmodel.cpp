@@ -5,6 +5,7 @@
 #include "shell/shellfolder.h"
 #include "tabs/tabmodel.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 namespace {
@@ -227,5 +228,5 @@ void TestTabModel::listAssignmentKeepsListsTogether()
     QCOMPARE(m.ShortPaths(), (QStringList{"x", "y"}));
 }
 
-QTEST_GUILESS_MAIN(TestTabModel)
+VORLA_TEST_GUILESS_MAIN(TestTabModel)
 #include "tst_tabmodel.moc"

@@ -7,6 +7,8 @@
 #include "shell/thumbnailcache.h"
 #include "shell/thumbnailer.h"
 
+#include "support/testfiles.h"
+#include "support/testmain.h"
 #include <QtTest>
 #include <atomic>
 #include <functional>
@@ -51,12 +53,6 @@ QList<QPair<QByteArray, QByteArray>> pngChunks(const QByteArray& png)
         pos += 12 + length;
     }
     return chunks;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString makeImage(const QString& path, QSize size)
@@ -179,7 +175,7 @@ void TestThumbnails::thumbnailFileAsOtherReadersExpect()
     QCOMPARE(::stat(QFile::encodeName(picture).constData(), &original), 0);
 
     QMap<QByteArray, QByteArray> texts;
-    const auto chunks = pngChunks(readAll(file));
+    const auto chunks = pngChunks(readFile(file));
     QCOMPARE(chunks.first().first, QByteArray("IHDR"));
     for (const auto& [type, data] : chunks) {
         QVERIFY2(type != "zTXt" && type != "iTXt", type.constData());
@@ -419,5 +415,5 @@ void TestThumbnails::newestRequestsFirstAndOldOnesDropped()
     QVERIFY(!thumbnailer.thumbnail(paths[0]).isNull());
 }
 
-QTEST_MAIN(TestThumbnails)
+VORLA_TEST_GUI_MAIN(TestThumbnails)
 #include "tst_thumbnails.moc"

@@ -4,6 +4,7 @@
 
 #include "chrome/traymodes.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 namespace {
@@ -175,5 +176,5 @@ void TestTrayModes::leftClick()
     QCOMPARE(modes.leftClick(lastForeground) == TrayModes::ClickAction::HideToTray, hides);
 }
 
-QTEST_GUILESS_MAIN(TestTrayModes)
+VORLA_TEST_GUILESS_MAIN(TestTrayModes)
 #include "tst_traymodes.moc"

@@ -3,6 +3,7 @@
 
 #include "panes/typeahead.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 class TestTypeAhead : public QObject {
@@ -107,5 +108,5 @@ void TestTypeAhead::typedText()
     QCOMPARE(typeAhead.text(), QStringLiteral("z"));
 }
 
-QTEST_GUILESS_MAIN(TestTypeAhead)
+VORLA_TEST_GUILESS_MAIN(TestTypeAhead)
 #include "tst_typeahead.moc"

@@ -10,6 +10,7 @@
 #include "update/updateui.h"
 #include "update/versionnumber.h"
 
+#include "support/testmain.h"
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -518,5 +519,5 @@ void TestUpdateCheck::checkGoneDuringTransfer()
     QCOMPARE(ui.events, QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestUpdateCheck)
+VORLA_TEST_GUILESS_MAIN(TestUpdateCheck)
 #include "tst_updatecheck.moc"

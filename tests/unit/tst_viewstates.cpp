@@ -2,6 +2,7 @@
 
 #include "panes/viewstatestore.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 class TestViewStates : public QObject {
@@ -206,5 +207,5 @@ void TestViewStates::loadKeepsMostRecentWhenOverCapacity()
     QVERIFY(!small.find("7").has_value());
 }
 
-QTEST_GUILESS_MAIN(TestViewStates)
+VORLA_TEST_GUILESS_MAIN(TestViewStates)
 #include "tst_viewstates.moc"

@@ -2,6 +2,7 @@
 
 #include "chrome/windowplacement.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 using windowplacement::placeOnScreens;
@@ -70,5 +71,5 @@ void TestWindowPlacement::numbersAtTheEndsOfInt()
              QRect(0, 694, 400, 300));
 }
 
-QTEST_GUILESS_MAIN(TestWindowPlacement)
+VORLA_TEST_GUILESS_MAIN(TestWindowPlacement)
 #include "tst_windowplacement.moc"

@@ -2,6 +2,7 @@
 
 #include "stores/txmlnode.h"
 
+#include "support/testmain.h"
 #include <QtTest>
 
 class TestXmlNode : public QObject {
@@ -148,5 +149,5 @@ void TestXmlNode::deepNestingIsBounded()
     QCOMPARE(root->childAt(2)->name(), QStringLiteral("after"));
 }
 
-QTEST_GUILESS_MAIN(TestXmlNode)
+VORLA_TEST_GUILESS_MAIN(TestXmlNode)
 #include "tst_xmlnode.moc"

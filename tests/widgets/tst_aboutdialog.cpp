@@ -3,6 +3,7 @@
 
 #include "chrome/taboutdialog.h"
 
+#include "support/testmain.h"
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMainWindow>
@@ -109,5 +110,5 @@ void TestAboutDialog::linksOpenTheirPages()
     QTRY_COMPARE(m_opened, QStringList{page});
 }
 
-QTEST_MAIN(TestAboutDialog)
+VORLA_TEST_WIDGETS_MAIN(TestAboutDialog)
 #include "tst_aboutdialog.moc"

@@ -13,6 +13,7 @@
 #include "shell/foldersortmodel.h"
 #include "shell/fsname.h"
 
+#include "support/testmain.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -528,5 +529,5 @@ void TestBrowserPane::listItemsAsWideAsTheirNames()
     }
 }
 
-QTEST_MAIN(TestBrowserPane)
+VORLA_TEST_WIDGETS_MAIN(TestBrowserPane)
 #include "tst_browserpane.moc"

@@ -10,6 +10,7 @@
 #include "shell/foldersortmodel.h"
 #include "shell/mimebyname.h"
 
+#include "support/testmain.h"
 #include <QColorDialog>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -117,5 +118,5 @@ void TestChineseInterface::columnsFitTheirTextsAtFirstShow()
     }
 }
 
-QTEST_MAIN(TestChineseInterface)
+VORLA_TEST_WIDGETS_MAIN(TestChineseInterface)
 #include "tst_chineseinterface.moc"

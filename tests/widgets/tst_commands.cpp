@@ -7,6 +7,7 @@
 #include "customize/tactionlist.h"
 #include "customize/tcustomizehotkeys.h"
 
+#include "support/testmain.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -362,5 +363,5 @@ void TestCommands::dialogIgnoresEscapeAndKeepsItsSize()
     QVERIFY(dialog.isVisible());
 }
 
-QTEST_MAIN(TestCommands)
+VORLA_TEST_WIDGETS_MAIN(TestCommands)
 #include "tst_commands.moc"

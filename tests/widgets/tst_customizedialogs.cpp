@@ -9,6 +9,7 @@
 #include "support/fakewindow.h"
 #include "tabs/tdblclicktabcontrol.h"
 
+#include "support/testmain.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -404,5 +405,5 @@ void TestCustomizeDialogs::prefsFolderChosenFromTree()
     QCOMPARE(box->currentText(), dir.filePath(QStringLiteral("b")));
 }
 
-QTEST_MAIN(TestCustomizeDialogs)
+VORLA_TEST_WIDGETS_MAIN(TestCustomizeDialogs)
 #include "tst_customizedialogs.moc"

@@ -15,6 +15,8 @@
 #include "shell/foldersizer.h"
 #include "shell/foldersortmodel.h"
 
+#include "support/testmain.h"
+#include "widgets/widgethelpers.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -40,16 +42,6 @@ bool browseAndWait(BrowserPane& pane, const QByteArray& path)
     QSignalSpy finished(&pane, &BrowserPane::EnumFinished);
     pane.BrowseTo(ShellFolder::fromPath(path));
     return finished.wait(5000);
-}
-
-QModelIndex itemNamed(const BrowserPane& pane, const char* name)
-{
-    for (int row = 0; row < pane.proxyModel()->rowCount(); ++row) {
-        const QModelIndex index = pane.proxyModel()->index(row, 0);
-        if (index.data(FolderRole::NameBytes).toByteArray() == name)
-            return index;
-    }
-    return {};
 }
 
 JobResult finish(FileJob* job)
@@ -550,5 +542,5 @@ void TestFileOperations::propertiesCountChangeAndRename()
         dialog->close();
 }
 
-QTEST_MAIN(TestFileOperations)
+VORLA_TEST_WIDGETS_MAIN(TestFileOperations)
 #include "tst_fileoperations.moc"

@@ -12,6 +12,8 @@
 #include "panes/browserpane.h"
 #include "shell/foldermodel.h"
 
+#include "support/testmain.h"
+#include "widgets/widgethelpers.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -22,16 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-struct MessageCatcher : UserMessages {
-    void showUserMessage(const QString& text) override { messages << text; }
-    QStringList messages;
-};
-
-QColor windowColour()
-{
-    return QApplication::palette().color(QPalette::Base);
-}
 
 QColor boxColour(const FilterBox* box)
 {
@@ -404,5 +396,5 @@ void TestFilterBox::mainWindowStartsUnfilteredAndShowsEachPanesFilter()
     QVERIFY(messages.messages.isEmpty());
 }
 
-QTEST_MAIN(TestFilterBox)
+VORLA_TEST_WIDGETS_MAIN(TestFilterBox)
 #include "tst_filterbox.moc"

@@ -11,6 +11,8 @@
 #include "stores/tvorlaprefs.h"
 #include "tabs/tdblclicktabcontrol.h"
 
+#include "support/testmain.h"
+#include "widgets/widgethelpers.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
@@ -19,11 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-QColor windowColour()
-{
-    return QApplication::palette().color(QPalette::Base);
-}
 
 QColor numbered(int bbggrr)
 {
@@ -276,5 +273,5 @@ void TestFocusBrowser::keyboardGoesWithTheActivePane()
     QTRY_COMPARE(focusedPane(), 1);
 }
 
-QTEST_MAIN(TestFocusBrowser)
+VORLA_TEST_WIDGETS_MAIN(TestFocusBrowser)
 #include "tst_focusbrowser.moc"

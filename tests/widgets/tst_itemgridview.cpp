@@ -5,6 +5,7 @@
 #include "../unit/smallfoldermodel.h"
 #include "panes/itemgridview.h"
 
+#include "support/testmain.h"
 #include <QAccessible>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -790,5 +791,5 @@ void TestItemGridView::screenReaderWalksEveryMode()
     QVERIFY(header->state().collapsed);
 }
 
-QTEST_MAIN(TestItemGridView)
+VORLA_TEST_WIDGETS_MAIN(TestItemGridView)
 #include "tst_itemgridview.moc"

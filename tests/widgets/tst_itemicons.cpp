@@ -10,6 +10,7 @@
 #include "shell/foldersortmodel.h"
 #include "shell/itemicon.h"
 
+#include "support/testmain.h"
 #include <QListView>
 #include <QtTest>
 #include <unistd.h>
@@ -130,5 +131,5 @@ void TestItemIcons::linksCarryTheEmblemAndTheMark()
     QCOMPARE(attributes(row("folder")).at(0), QLatin1Char('d'));
 }
 
-QTEST_MAIN(TestItemIcons)
+VORLA_TEST_WIDGETS_MAIN(TestItemIcons)
 #include "tst_itemicons.moc"

@@ -20,6 +20,8 @@
 #include "shell/fsname.h"
 #include "support/testdir.h"
 
+#include "support/testmain.h"
+#include "widgets/widgethelpers.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -36,10 +38,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-/// The application manager's part, as a test sets it.
-class FakeHost : public PaneCommandHost {
+/// The application manager's part, as a test sets it. (Outside the anonymous namespace:
+/// the test class holds one.)
+class NavCommandsHost : public PaneCommandHost {
 public:
     QString tabPath;
     bool pending = false;
@@ -60,22 +61,14 @@ public:
     }
 };
 
-QStringList selectedNames(const BrowserPane& pane)
+namespace {
+
+QStringList selectedDisplayNames(const BrowserPane& pane)
 {
     QStringList names;
     for (const QModelIndex& index : pane.selectedItems())
         names << fsname::displayBytes(index.data(FolderRole::NameBytes).toByteArray());
     return names;
-}
-
-QModelIndex itemNamed(const BrowserPane& pane, const QByteArray& name)
-{
-    for (int row = 0; row < pane.proxyModel()->rowCount(); ++row) {
-        const QModelIndex index = pane.proxyModel()->index(row, 0);
-        if (index.data(FolderRole::NameBytes).toByteArray() == name)
-            return index;
-    }
-    return {};
 }
 
 QStringList objectNames(const QMenu* menu)
@@ -165,7 +158,7 @@ private:
     BrowserPane* m_pane2 = nullptr;
     PathBox* m_pathBox = nullptr;
     ActivePane m_active;
-    FakeHost m_host;
+    NavCommandsHost m_host;
     std::unique_ptr<FileJobQueue> m_queue;
     std::unique_ptr<FileOperations> m_ops;
     std::unique_ptr<PaneCommandHandler> m_commands;
@@ -219,7 +212,7 @@ void TestNavCommands::init()
     m_commands->setHost(&m_host);
     m_commands->setFileOperations(m_ops.get());
     m_commands->setTemplatesFolder(QString::fromUtf8(m_dir->pathBytes() + "/templates"));
-    m_host = FakeHost();
+    m_host = NavCommandsHost();
     QVERIFY(browse(m_pane1, {}));
     QVERIFY(browse(m_pane2, {}));
 }
@@ -302,7 +295,7 @@ void TestNavCommands::listingOfTheOtherPaneLeavesTheSelectionWaiting()
     QVERIFY(waitListed(listed2));
     QVERIFY(m_pane2->selectedItems().isEmpty());
     QVERIFY(waitListed(listed));
-    QCOMPARE(selectedNames(*m_pane1), QStringList{QStringLiteral("a")});
+    QCOMPARE(selectedDisplayNames(*m_pane1), QStringList{QStringLiteral("a")});
     QVERIFY(!m_host.pending);
 
     // A listing that finishes later selects nothing any more.
@@ -402,7 +395,8 @@ void TestNavCommands::refreshKeepsSelectionAndScroll()
     m_commands->RefreshBrowserExecute();
     QVERIFY(waitListed(listed));
     QVERIFY(itemNamed(*p, "new item").isValid());
-    QCOMPARE(selectedNames(*p), (QStringList{QStringLiteral("f1050"), QStringLiteral("f1200")}));
+    QCOMPARE(selectedDisplayNames(*p),
+             (QStringList{QStringLiteral("f1050"), QStringLiteral("f1200")}));
     QCOMPARE(p->selectionModel()->currentIndex().siblingAtColumn(0), itemNamed(*p, "f1200"));
     QCOMPARE(bar->value(), scrolled);
 }
@@ -443,7 +437,7 @@ void TestNavCommands::newFolderNames()
     // Made by a job: the command returned before the folder was there.
     QTRY_VERIFY(m_dir->exists("tree/" + expected));
     QTRY_VERIFY(openEditor(*m_pane1) && openEditor(*m_pane1)->isVisible());
-    QCOMPARE(selectedNames(*m_pane1), QStringList{fsname::displayBytes(expected)});
+    QCOMPARE(selectedDisplayNames(*m_pane1), QStringList{fsname::displayBytes(expected)});
     QLineEdit* editor = openEditor(*m_pane1);
     QCOMPARE(editor->text(), fsname::displayBytes(expected));
 
@@ -452,7 +446,7 @@ void TestNavCommands::newFolderNames()
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(m_dir->exists("tree/项目 & 计划"));
     QVERIFY(!m_dir->exists("tree/" + expected));
-    QTRY_COMPARE(selectedNames(*m_pane1), QStringList{QStringLiteral("项目 & 计划")});
+    QTRY_COMPARE(selectedDisplayNames(*m_pane1), QStringList{QStringLiteral("项目 & 计划")});
 }
 
 void TestNavCommands::newItemMenuEntries()
@@ -489,18 +483,18 @@ void TestNavCommands::newItemMenuEntries()
     QFile made(QString::fromUtf8(m_root + "/R&D.odt"));
     QVERIFY(made.open(QIODevice::ReadOnly));
     QCOMPARE(made.readAll(), QByteArray("odt bytes"));
-    QTRY_COMPARE(selectedNames(*m_pane1), QStringList{QStringLiteral("R&D.odt")});
+    QTRY_COMPARE(selectedDisplayNames(*m_pane1), QStringList{QStringLiteral("R&D.odt")});
     QTRY_VERIFY(openEditor(*m_pane1));
     QTest::keyClick(openEditor(*m_pane1), Qt::Key_Escape);
     choose(4);
     QTRY_VERIFY(m_dir->exists("tree/R&D (2).odt"));
-    QTRY_COMPARE(selectedNames(*m_pane1), QStringList{QStringLiteral("R&D (2).odt")});
+    QTRY_COMPARE(selectedDisplayNames(*m_pane1), QStringList{QStringLiteral("R&D (2).odt")});
     choose(1);
     QTRY_VERIFY(m_dir->exists("tree/新建文件"));
     QCOMPARE(QFileInfo(QString::fromUtf8(m_root + "/新建文件")).size(), 0);
     choose(0);
     QTRY_VERIFY(QFileInfo(QString::fromUtf8(m_root + "/新建文件夹")).isDir());
-    QTRY_COMPARE(selectedNames(*m_pane1), QStringList{QStringLiteral("新建文件夹")});
+    QTRY_COMPARE(selectedDisplayNames(*m_pane1), QStringList{QStringLiteral("新建文件夹")});
 
     // The folder named by the create event is the active pane's, not the other's.
     QVERIFY(browse(m_pane2, "新建文件夹"));
@@ -693,5 +687,5 @@ void TestNavCommands::emptyRecycleEmptiesAndTellsWhatStayed()
     QVERIFY(m_ops->progressWindow()->isVisible());
 }
 
-QTEST_MAIN(TestNavCommands)
+VORLA_TEST_WIDGETS_MAIN(TestNavCommands)
 #include "tst_navcommands.moc"

@@ -11,6 +11,7 @@
 #include "shell/folderroles.h"
 #include "shell/foldersortmodel.h"
 
+#include "support/testmain.h"
 #include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -564,5 +565,5 @@ void TestPaneCommands::groupedDetailsComesBackWithItsColumns()
     QCOMPARE(nextGrid->header()->visualIndex(FolderColumn::Type), 0);
 }
 
-QTEST_MAIN(TestPaneCommands)
+VORLA_TEST_WIDGETS_MAIN(TestPaneCommands)
 #include "tst_panecommands.moc"

@@ -12,6 +12,7 @@
 #include "shell/foldersortmodel.h"
 #include "tabs/tdblclicktabcontrol.h"
 
+#include "support/testmain.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
@@ -443,5 +444,5 @@ void TestPaneInput::dragCursor()
     QCOMPARE(target->cursor().shape(), Qt::ArrowCursor);
 }
 
-QTEST_MAIN(TestPaneInput)
+VORLA_TEST_WIDGETS_MAIN(TestPaneInput)
 #include "tst_paneinput.moc"

@@ -8,6 +8,7 @@
 #include "shell/folderroles.h"
 #include "support/deadmount.h"
 
+#include "support/testmain.h"
 #include <QCompleter>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -448,5 +449,5 @@ void TestPathBox::deadFolderGoesToThePane()
     QCOMPARE(box.Path(), dir.path() + QStringLiteral("/alive"));
 }
 
-QTEST_MAIN(TestPathBox)
+VORLA_TEST_WIDGETS_MAIN(TestPathBox)
 #include "tst_pathbox.moc"

@@ -9,6 +9,7 @@
 #include "shell/shellfolder.h"
 #include "tabs/tdblclicktabcontrol.h"
 
+#include "support/testmain.h"
 #include <QAccessible>
 #include <QLabel>
 #include <QTextDocument>
@@ -121,5 +122,5 @@ void TestPlainNames::helpers()
     QCOMPARE(plaintext::toolTip(text).isEmpty(), text.isEmpty());
 }
 
-QTEST_MAIN(TestPlainNames)
+VORLA_TEST_WIDGETS_MAIN(TestPlainNames)
 #include "tst_plainnames.moc"

@@ -12,6 +12,8 @@
 #include "shell/folderroles.h"
 #include "tabs/tdblclicktabcontrol.h"
 
+#include "support/testmain.h"
+#include "widgets/widgethelpers.h"
 #include <QAbstractItemView>
 #include <QDir>
 #include <QTemporaryDir>
@@ -19,18 +21,12 @@
 
 namespace {
 
-class MessageCatcher : public UserMessages {
-public:
-    void showUserMessage(const QString& text) override { messages << text; }
-    QStringList messages;
-};
-
 QString uriOf(const QString& path)
 {
     return folderrequests::uriFromPath(QFile::encodeName(path));
 }
 
-QStringList selectedNames(const BrowserPane* pane)
+QStringList selectedUtf8Names(const BrowserPane* pane)
 {
     QStringList names;
     for (const QModelIndex& index : pane->selectedItems())
@@ -126,7 +122,7 @@ void TestShowFolders::itemsAreSelectedAndScrolledIntoView()
         {uriOf(many + "/f399.txt"), uriOf(many + "/f200.txt"), uriOf(many + "/missing.txt")}));
     BrowserPane* pane = activePane();
     QTRY_COMPARE(pane->rootParsingName(), many);
-    QTRY_COMPARE(selectedNames(pane), QStringList({"f200.txt", "f399.txt"}));
+    QTRY_COMPARE(selectedUtf8Names(pane), QStringList({"f200.txt", "f399.txt"}));
     // The first of them in the pane's order is the current item, and it shows.
     const QModelIndex current = pane->selectionModel()->currentIndex();
     QCOMPARE(QString::fromUtf8(current.data(FolderRole::NameBytes).toByteArray()),
@@ -136,7 +132,7 @@ void TestShowFolders::itemsAreSelectedAndScrolledIntoView()
 
     // Again with the item alone at the end of the listing, in the folder already shown.
     m_form->ShowFolders(folderrequests::foldersOfItems({uriOf(many + "/f399.txt")}));
-    QTRY_COMPARE(selectedNames(pane), QStringList({"f399.txt"}));
+    QTRY_COMPARE(selectedUtf8Names(pane), QStringList({"f399.txt"}));
     QTRY_VERIFY(view->viewport()->rect().intersects(
         view->visualRect(pane->selectionModel()->currentIndex())));
 }
@@ -167,5 +163,5 @@ void TestShowFolders::whatCannotBeOpenedIsToldOnce()
     QVERIFY(m_messages.messages.first().contains(QStringLiteral("sftp://host/x")));
 }
 
-QTEST_MAIN(TestShowFolders)
+VORLA_TEST_WIDGETS_MAIN(TestShowFolders)
 #include "tst_showfolders.moc"

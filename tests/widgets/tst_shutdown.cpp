@@ -15,6 +15,8 @@
 #include "shell/filejobqueue.h"
 #include "stores/tvorlasettings.h"
 
+#include "support/testmain.h"
+#include "widgets/widgethelpers.h"
 #include <QComboBox>
 #include <QMenu>
 #include <QMessageBox>
@@ -31,24 +33,6 @@ namespace {
 
 const QStringList SavedFiles{"settings.xml", "prefs.xml",   "toolbars.ini", "hotkeys.xml",
                              "filters.dat",  "states1.dat", "states2.dat",  "launcher.dat"};
-
-QString dataFolder()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/");
-}
-
-QByteArray readFile(const QString& name)
-{
-    QFile f(dataFolder() + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(dataFolder() + name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QStringList traceLines;
 void collectTrace(QtMsgType, const QMessageLogContext& context, const QString& text)
@@ -149,8 +133,8 @@ void TestShutdown::saveAllOrder()
 void TestShutdown::storedGeometryIsBroughtOntoTheScreen()
 {
     m_form.reset();
-    writeFile("settings.xml", "<settings><screenpos left=\"-32000\" top=\"-32000\" "
-                              "width=\"100000\" height=\"100000\" /></settings>");
+    writeDataFile("settings.xml", "<settings><screenpos left=\"-32000\" top=\"-32000\" "
+                                  "width=\"100000\" height=\"100000\" /></settings>");
     m_form = std::make_unique<TForm1>(&m_catcher);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(area.contains(QRect(m_form->pos(), m_form->size())),
@@ -160,7 +144,7 @@ void TestShutdown::storedGeometryIsBroughtOntoTheScreen()
                             .arg(m_form->width())
                             .arg(m_form->height())));
     manager()->SaveAll();
-    const QByteArray saved = readFile("settings.xml");
+    const QByteArray saved = readDataFile("settings.xml");
     QVERIFY2(saved.contains(QStringLiteral("width=\"%1\"").arg(m_form->width()).toUtf8()),
              saved.constData());
     QVERIFY(!saved.contains("100000"));
@@ -176,7 +160,7 @@ void TestShutdown::maximizedWindowSavesItsNormalGeometry()
     QTRY_VERIFY(m_form->isMaximized());
     QTRY_VERIFY(m_form->size() != normal.size());
     manager()->SaveAll();
-    const QByteArray saved = readFile("settings.xml");
+    const QByteArray saved = readDataFile("settings.xml");
     const QByteArray expected = QStringLiteral("left=\"%1\" top=\"%2\" width=\"%3\" height=\"%4\"")
                                     .arg(normal.x())
                                     .arg(normal.y())
@@ -190,20 +174,20 @@ void TestShutdown::emptiedHistoryIsWritten()
 {
     const QByteArray old = filterhistory::serialize({QStringLiteral("old*")});
     m_form.reset();
-    writeFile(QStringLiteral("filters.dat"), old);
+    writeDataFile(QStringLiteral("filters.dat"), old);
     m_form = std::make_unique<TForm1>(&m_catcher);
     QCOMPARE(m_form->filterBox()->count(), 1); // read at start-up
     manager()->SaveAll();
-    QCOMPARE(readFile(QStringLiteral("filters.dat")), old);
+    QCOMPARE(readDataFile(QStringLiteral("filters.dat")), old);
     // A list emptied in this run is written empty: the old history does not come back.
     m_form->ClearFilterListExecute();
     QCOMPARE(m_form->filterBox()->count(), 0);
     manager()->SaveAll();
-    QCOMPARE(readFile(QStringLiteral("filters.dat")), QByteArray("\xFF\xFE", 2));
+    QCOMPARE(readDataFile(QStringLiteral("filters.dat")), QByteArray("\xFF\xFE", 2));
     m_form->filterBox()->addToHistory(QStringLiteral("*.h"));
     m_form->filterBox()->addToHistory(QStringLiteral("*.c"));
     manager()->SaveAll();
-    QCOMPARE(readFile(QStringLiteral("filters.dat")),
+    QCOMPARE(readDataFile(QStringLiteral("filters.dat")),
              filterhistory::serialize({QStringLiteral("*.c"), QStringLiteral("*.h")}));
     QVERIFY(m_messages.isEmpty());
 }
@@ -215,13 +199,13 @@ void TestShutdown::secondSaveWritesSameBytes()
     manager()->SaveAll();
     QMap<QString, QByteArray> first;
     for (const QString& name : SavedFiles) {
-        first[name] = readFile(name);
+        first[name] = readDataFile(name);
         QVERIFY2(QFileInfo(dataFolder() + name).isFile(), qPrintable(name));
     }
     QVERIFY(first["settings.xml"].contains("<showlongpaths value=\"True\" />"));
     manager()->SaveAll();
     for (const QString& name : SavedFiles)
-        QCOMPARE(readFile(name), first[name]);
+        QCOMPARE(readDataFile(name), first[name]);
     // Each pane kept the state of the folder it shows.
     for (Pane index : {Pane::One, Pane::Two}) {
         BrowserPane* pane = m_form->browser(index);
@@ -369,7 +353,7 @@ void TestShutdown::toolbarPositionsComeBack()
     // The window has not been shown: the rows are known all the same.
     auto places = [] {
         QStringList lines;
-        for (const QString& line : QString::fromUtf8(readFile(QStringLiteral("toolbars.ini")))
+        for (const QString& line : QString::fromUtf8(readDataFile(QStringLiteral("toolbars.ini")))
                                        .split(QStringLiteral("\r\n")))
             if (line.startsWith(QLatin1Char('[')) || line.startsWith(QLatin1String("Visible"))
                 || line.startsWith(QLatin1String("DockedTo"))
@@ -457,10 +441,10 @@ void TestShutdown::terminationBeforeStartSavesNothing()
 {
     // As a copy refused by the single-instance limit would be: asked to end before
     // its first-time timer ran.
-    const QByteArray before = readFile(QStringLiteral("settings.xml"));
+    const QByteArray before = readDataFile(QStringLiteral("settings.xml"));
     manager()->VorlaSettings().SetValue(SettingKey::DualPanes, false);
     m_form->CloseForTermination();
-    QCOMPARE(readFile(QStringLiteral("settings.xml")), before);
+    QCOMPARE(readDataFile(QStringLiteral("settings.xml")), before);
     QVERIFY(!QFileInfo::exists(dataFolder() + QStringLiteral("launcher.dat")));
 }
 
@@ -469,12 +453,12 @@ void TestShutdown::closeToTrayRefusesWhereTrayExists()
     manager()->TrayIcon().setAvailabilityCheck([] { return true; });
     manager()->VorlaSettings().SetValue(SettingKey::CloseToTray, true);
     QTRY_VERIFY(m_form->isVisible());
-    const QByteArray before = readFile(QStringLiteral("settings.xml"));
+    const QByteArray before = readDataFile(QStringLiteral("settings.xml"));
     QVERIFY(!m_form->close());
     QVERIFY(!m_form->isVisible());
     QVERIFY(m_form->workTimerRunning());
     QVERIFY(m_form->foregroundTimerRunning());
-    QCOMPARE(readFile(QStringLiteral("settings.xml")), before);
+    QCOMPARE(readDataFile(QStringLiteral("settings.xml")), before);
 }
 
 void TestShutdown::closeWithFileJobsAsks()
@@ -532,8 +516,8 @@ void TestShutdown::closeCloses()
     QTRY_VERIFY(m_form->isVisible());
     if (QByteArray(QTest::currentDataTag()) == "session ending") {
         m_form->SessionCommitData(); // saves now; the close that follows is not refused
-        QVERIFY(
-            readFile(QStringLiteral("settings.xml")).contains("<closetotray value=\"True\" />"));
+        QVERIFY(readDataFile(QStringLiteral("settings.xml"))
+                    .contains("<closetotray value=\"True\" />"));
         QVERIFY(m_form->close());
     } else if (QByteArray(QTest::currentDataTag()) == "update") {
         m_form->requestClose();
@@ -545,7 +529,8 @@ void TestShutdown::closeCloses()
     }
     QVERIFY(!m_form->isVisible());
     QVERIFY(!m_form->workTimerRunning());
-    QVERIFY(readFile(QStringLiteral("settings.xml")).contains("<closetotray value=\"True\" />"));
+    QVERIFY(
+        readDataFile(QStringLiteral("settings.xml")).contains("<closetotray value=\"True\" />"));
     for (const QString& name : SavedFiles)
         if (name != QLatin1String("filters.dat"))
             QVERIFY2(QFileInfo(dataFolder() + name).isFile(), qPrintable(name));
@@ -559,8 +544,8 @@ void TestShutdown::exitCommandSavesDespiteCloseToTray()
     m_form->ApplicationCloseExecute();
     QVERIFY(!m_form->workTimerRunning());
     QVERIFY(!m_form->foregroundTimerRunning());
-    QVERIFY(readFile(QStringLiteral("settings.xml")).contains("<dualpanes value=\"False\" />"));
+    QVERIFY(readDataFile(QStringLiteral("settings.xml")).contains("<dualpanes value=\"False\" />"));
 }
 
-QTEST_MAIN(TestShutdown)
+VORLA_TEST_WIDGETS_MAIN(TestShutdown)
 #include "tst_shutdown.moc"

@@ -12,6 +12,8 @@
 #include "status/commandprompt.h"
 #include "status/tstatusinfo.h"
 
+#include "support/testmain.h"
+#include "widgets/widgethelpers.h"
 #include <QClipboard>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -27,12 +29,7 @@
 
 namespace {
 
-struct MessageCatcher : UserMessages {
-    void showUserMessage(const QString& text) override { messages << text; }
-    QStringList messages;
-};
-
-void writeFile(const QString& path, int bytes)
+void fillFile(const QString& path, int bytes)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -91,9 +88,9 @@ void TestStatusBar::initTestCase()
     QDir dir(m_dir.path());
     QVERIFY(dir.mkdir(QStringLiteral("two")));
     QVERIFY(dir.mkdir(QStringLiteral("other")));
-    writeFile(dir.filePath(QStringLiteral("two/a.txt")), 768);
-    writeFile(dir.filePath(QStringLiteral("two/b.txt")), 768);
-    writeFile(dir.filePath(QStringLiteral("other/c.png")), 5);
+    fillFile(dir.filePath(QStringLiteral("two/a.txt")), 768);
+    fillFile(dir.filePath(QStringLiteral("two/b.txt")), 768);
+    fillFile(dir.filePath(QStringLiteral("other/c.png")), 5);
     m_folder = ShellFolder::fromParsingName(dir.filePath(QStringLiteral("two")));
     m_other = ShellFolder::fromParsingName(dir.filePath(QStringLiteral("other")));
 }
@@ -340,5 +337,5 @@ void TestStatusBar::terminalFailureIsTold()
     qputenv("PATH", oldPath);
 }
 
-QTEST_MAIN(TestStatusBar)
+VORLA_TEST_WIDGETS_MAIN(TestStatusBar)
 #include "tst_statusbar.moc"

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "support/testmain.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -684,5 +685,5 @@ void TestTabBar::eventsAfterTheCommandsAreGone()
     verifyInStep(f);
 }
 
-QTEST_MAIN(TestTabBar)
+VORLA_TEST_WIDGETS_MAIN(TestTabBar)
 #include "tst_tabbar.moc"

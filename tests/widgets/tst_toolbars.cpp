@@ -19,6 +19,8 @@
 #include "stores/tvorlasettings.h"
 #include "tabs/tdblclicktabcontrol.h"
 
+#include "support/testmain.h"
+#include "widgets/widgethelpers.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,17 +34,6 @@
 #include <QtTest>
 
 namespace {
-
-QString dataFolder()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/");
-}
-
-QByteArray readFile(const QString& name)
-{
-    QFile f(dataFolder() + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The widgets of a toolbar from left to right, by object name (the close button last).
 QStringList contents(QToolBar* bar)
@@ -272,7 +263,7 @@ void TestToolbars::positionsAndVisibilityComeBack()
     QVERIFY(!set()->toggleItem(5)->isChecked());
     QVERIFY(!set()->ToolbarByTag(7)->isHidden());
     QVERIFY(set()->toggleItem(7)->isChecked());
-    QVERIFY(readFile(QStringLiteral("toolbars.ini"))
+    QVERIFY(readDataFile(QStringLiteral("toolbars.ini"))
                 .contains("[ButtonsToolbar]\r\nRev=2000\r\n"
                           "Visible=1\r\nDockedTo=SideDock"));
 }
@@ -304,7 +295,7 @@ void TestToolbars::layoutSavedAndRestored()
     QComboBox* box = m_form->layoutsList();
     box->setEditText(QStringLiteral("Work"));
     m_form->findChild<QToolButton*>(QStringLiteral("SaveLayoutsBitBtn"))->click();
-    QVERIFY(readFile(QStringLiteral("layouts.xml")).contains("<layout name=\"Work\">"));
+    QVERIFY(readDataFile(QStringLiteral("layouts.xml")).contains("<layout name=\"Work\">"));
     QCOMPARE(box->count(), 1);
     QCOMPARE(manager()->VorlaSettings().LastActive, QStringLiteral("Work"));
     const QStringList saved = tabs->FullPaths();
@@ -371,7 +362,7 @@ void TestToolbars::favoriteOpensANewCurrentTab()
     QComboBox* box = m_form->favoritesList();
     box->setEditText(QStringLiteral("Sys"));
     m_form->findChild<QToolButton*>(QStringLiteral("SaveFavoritesBitBtn"))->click();
-    QVERIFY(readFile(QStringLiteral("favorites.xml")).contains("<favorite name=\"Sys\""));
+    QVERIFY(readDataFile(QStringLiteral("favorites.xml")).contains("<favorite name=\"Sys\""));
     box->setEditText(QStringLiteral("sys"));
     box->lineEdit()->returnPressed();
     QCOMPARE(tabs->Count(), 2);
@@ -657,5 +648,5 @@ void TestToolbars::damagedFilesAreKeptAside()
     QVERIFY(QFileInfo::exists(keptAs));
 }
 
-QTEST_MAIN(TestToolbars)
+VORLA_TEST_WIDGETS_MAIN(TestToolbars)
 #include "tst_toolbars.moc"

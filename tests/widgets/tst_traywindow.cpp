@@ -7,19 +7,12 @@
 #include "chrome/ttrayicon.h"
 #include "stores/tvorlasettings.h"
 
+#include "support/testmain.h"
+#include "widgets/widgethelpers.h"
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
 #include <QtTest>
-
-namespace {
-
-QString dataFolder()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/");
-}
-
-} // namespace
 
 class TestTrayWindow : public QObject {
     Q_OBJECT
@@ -141,5 +134,5 @@ void TestTrayWindow::taskbarButtonSetting()
     QVERIFY(tray().modes().view().taskbarButton);
 }
 
-QTEST_MAIN(TestTrayWindow)
+VORLA_TEST_WIDGETS_MAIN(TestTrayWindow)
 #include "tst_traywindow.moc"
