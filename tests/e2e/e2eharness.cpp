@@ -120,6 +120,19 @@ bool isOverrideRedirect(Display* d, Window w)
     return XGetWindowAttributes(d, w, &a) && a.override_redirect;
 }
 
+// A popup: a window of its own on the screen that no window manager places. (A tray
+// icon may be one too, but it lives inside the notification area's window.)
+bool isPopup(Display* d, Window w)
+{
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n))
+        return false;
+    if (children)
+        XFree(children);
+    return parent == root && isOverrideRedirect(d, w);
+}
+
 } // namespace
 
 QString executablePath()
@@ -297,12 +310,22 @@ WindowId AppRun::waitForMenu(int timeoutMs)
     WindowId found = 0;
     waitForX(
         [&](Display* d) {
-            found = findWindow(d, m_proc.processId(),
-                               [&](Window w) { return isOverrideRedirect(d, w); });
+            found = findWindow(d, m_proc.processId(), [&](Window w) { return isPopup(d, w); });
             return found != 0;
         },
         timeoutMs);
     return found;
+}
+
+bool AppRun::waitForMenuGone(int timeoutMs)
+{
+    return !running()
+           || waitForX(
+               [&](Display* d) {
+                   return !findWindow(d, m_proc.processId(),
+                                      [&](Window w) { return isPopup(d, w); });
+               },
+               timeoutMs);
 }
 
 QRect AppRun::geometry(WindowId window) const
@@ -401,44 +424,64 @@ void AppRun::typeText(WindowId window, const QString& text)
                                                   QStringLiteral("5"), text});
 }
 
+namespace {
+
+// xdotool's "mousemove --sync" waits for the pointer to leave where it is, so a move to
+// where it already stands (the same point of a window at the same place as in the test
+// before) would wait for xdotool's own time-out: such a move is left out.
+QStringList moveTo(WindowId window, const QPoint& point)
+{
+    DisplayPtr d = openDisplay();
+    const Window root = DefaultRootWindow(d.get());
+    int x = 0, y = 0;
+    Window child;
+    Window rootReturn, childReturn;
+    int pointerX = 0, pointerY = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    if (XTranslateCoordinates(d.get(), window, root, point.x(), point.y(), &x, &y, &child)
+        && XQueryPointer(d.get(), root, &rootReturn, &childReturn, &pointerX, &pointerY, &winX,
+                         &winY, &mask)
+        && pointerX == x && pointerY == y)
+        return {};
+    return {QStringLiteral("mousemove"), QStringLiteral("--sync"),   QStringLiteral("--window"),
+            QString::number(window),     QString::number(point.x()), QString::number(point.y())};
+}
+
+} // namespace
+
 void AppRun::click(WindowId window, const QPoint& point, int button)
 {
-    const QString id = QString::number(window);
     QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                       QStringLiteral("--window"), id, QString::number(point.x()),
-                       QString::number(point.y()), QStringLiteral("click"),
-                       QString::number(button)});
+                      moveTo(window, point) << QStringLiteral("click") << QString::number(button));
 }
 
 void AppRun::doubleClick(WindowId window, const QPoint& point)
 {
-    const QString id = QString::number(window);
     QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                       QStringLiteral("--window"), id, QString::number(point.x()),
-                       QString::number(point.y()), QStringLiteral("click"),
-                       QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                       QStringLiteral("60"), QStringLiteral("1")});
+                      moveTo(window, point) << QStringLiteral("click") << QStringLiteral("--repeat")
+                                            << QStringLiteral("2") << QStringLiteral("--delay")
+                                            << QStringLiteral("60") << QStringLiteral("1"));
 }
 
 void AppRun::drag(WindowId window, const QPoint& from, const QPoint& to)
 {
     const QString id = QString::number(window);
-    const auto moveTo = [&](const QPoint& p) {
+    const auto stepTo = [&](const QPoint& p) {
         return QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync"),
                            QStringLiteral("--window"),  id,
                            QString::number(p.x()),      QString::number(p.y()),
                            QStringLiteral("sleep"),     QStringLiteral("0.15")};
     };
-    QStringList args = moveTo(from);
+    // The first move may find the pointer there already; the steps after it never do.
+    QStringList args = moveTo(window, from);
+    args << QStringLiteral("sleep") << QStringLiteral("0.15");
     args << QStringLiteral("mousedown") << QStringLiteral("1");
     // Past the drag distance first, then across in steps, then a last small move over
     // the target so that it sees the pointer settle there.
     constexpr int Steps = 6;
     for (int i = 1; i <= Steps; ++i)
-        args << moveTo(from + (to - from) * i / Steps + QPoint(i == 1 ? 12 : 0, 0));
-    args << moveTo(to + QPoint(3, 3));
+        args << stepTo(from + (to - from) * i / Steps + QPoint(i == 1 ? 12 : 0, 0));
+    args << stepTo(to + QPoint(3, 3));
     args << QStringLiteral("mouseup") << QStringLiteral("1");
     QProcess::execute(QStringLiteral("xdotool"), args);
 }

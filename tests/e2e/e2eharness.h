@@ -40,6 +40,8 @@ public:
     bool waitForWindowGone(const QString& title, int timeoutMs = 10000);
     /// Waits until a popup (a menu) of this process is mapped; 0 on time-out.
     WindowId waitForMenu(int timeoutMs = 10000);
+    /// Until no menu of the program is shown.
+    bool waitForMenuGone(int timeoutMs = 10000);
     /// The window's frame on the screen.
     QRect geometry(WindowId window) const;
     /// Whether the window is mapped and shows on the screen.

@@ -68,16 +68,24 @@ void TestTrayE2E::iconMenuMinimizeAndRestore()
 
     app.click(icon, QPoint(4, 4), 3);
     VERIFY_TRACE(pos, app, QStringLiteral("Tray menu: 最小化 退出"), pos);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    const e2e::WindowId firstMenu = app.waitForMenu();
+    QVERIFY(firstMenu);
+    app.sendKeys(firstMenu, QStringLiteral("Escape"));
+    QVERIFY(app.waitForMenuGone());
 
     app.sendKeys(window, QStringLiteral("ctrl+m"));
     VERIFY_TRACE(pos, app, QStringLiteral("Window mode: in tray"), pos);
     QTRY_VERIFY(!app.isViewable(window));
 
-    app.click(icon, QPoint(4, 4), 3);
+    // Away from the first click's point: two clicks on one spot this close in time are
+    // a double click.
+    app.click(icon, QPoint(14, 14), 3);
     VERIFY_TRACE(pos, app, QStringLiteral("Tray menu: 还原 退出"), pos);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Down")});
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    // The trace comes as the menu is about to show; the keys go to it once it is there
+    // (with the window in the tray, nothing else has the keyboard).
+    const e2e::WindowId menu = app.waitForMenu();
+    QVERIFY(menu);
+    app.sendKeys(menu, QStringLiteral("Down Return"));
     VERIFY_TRACE(pos, app, QStringLiteral("Window mode: shown, button off, icon on"), pos);
     QVERIFY(app.waitForWindow());
     QVERIFY(app.windowStates(window).contains(SkipTaskbar));
