@@ -40,8 +40,10 @@ display:
 run: display build
 	@$(BUILD)/vorlafile
 
+# The end-to-end tests spend most of their time waiting for the program they drive:
+# twice as many tests as processors run at once.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $$(( $(JOBS) * 2 ))
 
 # Installs under PREFIX (the configured one, /usr/local, when not given), below DESTDIR
 # when given: make install PREFIX=/usr DESTDIR=/tmp/stage
