@@ -65,6 +65,13 @@ public:
 
     /// The size of every item's cell in the current mode and font.
     QSize cellSize() const;
+    /// In details mode, the width the rows shown in the viewport need in a column, as
+    /// the delegate measures them; only those, so that a folder of any size costs the
+    /// same. -1 in the other modes.
+    int sizeHintForColumn(int column) const override;
+    /// Makes a details column as wide as its caption and the rows shown need; a
+    /// double click on the edge of the column's header does it.
+    void resizeColumnToContents(int column);
 
     // What the view shows, in the order it shows it, for screen readers (see
     // itemgridaccessible.h): when grouped, each group's header followed by the items the

@@ -10,11 +10,11 @@
 #include "shell/foldersortmodel.h"
 #include "shell/mimebyname.h"
 
+#include "panes/paneviews.h"
 #include <QColorDialog>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTreeView>
 #include <QtTest>
 #include <utime.h>
 
@@ -82,9 +82,9 @@ void TestChineseInterface::columnsFitTheirTextsAtFirstShow()
     pane.BrowseTo(ShellFolder::fromParsingName(dir.path()));
     QTRY_COMPARE(pane.proxyModel()->rowCount(), 2);
     QVERIFY(pane.setViewMode(ViewMode::Details));
-    auto* view = qobject_cast<QTreeView*>(pane.currentView());
-    QVERIFY(view);
-    QHeaderView* header = view->header();
+    QAbstractItemView* view = pane.currentView();
+    QHeaderView* header = columnHeader(view);
+    QVERIFY(header);
 
     const QModelIndex folder = pane.findItem(dir.itemPath("folder"));
     const QModelIndex picture = pane.findItem(dir.itemPath("picture.png"));
