@@ -102,7 +102,7 @@ void ItemGridView::makeHeader()
 {
     if (m_header)
         return;
-    // The same header the ungrouped details view has: movable columns, a click sorts.
+    // Movable columns; a click on one sorts by it.
     m_header = new QHeaderView(Qt::Horizontal, this);
     m_header->setObjectName(QStringLiteral("DetailsHeader"));
     m_header->setSectionsMovable(true);

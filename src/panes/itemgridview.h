@@ -1,7 +1,8 @@
 #pragma once
 // The icon-like views of a pane: large icons, small icons, list, thumbnails, tiles,
 // filmstrip and grid, over the pane's folder model and selection model; and the
-// grouped details view, whose rows are cells in the columns of a header of its own.
+// details view, grouped or not, whose rows are cells in the columns of a header of its
+// own.
 // Where the items go is worked out by ItemGridLayout (panes/itemgridlayout.h); this
 // class measures, paints and handles input. A folder of 100,000 items lays out and
 // scrolls as fast as one of ten. When grouped, each group gets a header with its
@@ -30,7 +31,8 @@ public:
 
     ViewMode mode() const { return m_mode; }
     /// In details mode the view shows one row per item with a cell per column of its
-    /// header, above the rows; the pane uses it for details when grouped.
+    /// header, above the rows; the pane's details views, grouped and ungrouped, are
+    /// item grids in this mode.
     void setMode(ViewMode mode);
     /// The column header of details mode; nullptr in the other modes.
     QHeaderView* header() const;
