@@ -36,7 +36,8 @@ void copyColumns(const QHeaderView& from, QHeaderView& to)
 
 QAbstractItemView* BrowserPane::viewShown(ViewMode mode)
 {
-    // QListView and QTreeView cannot show groups; grouped, list and details are item grids.
+    // The list view cannot show groups; grouped, list and details have item grids of
+    // their own.
     if (m_grouped && (mode == ViewMode::List || mode == ViewMode::Details)) {
         QAbstractItemView*& grouped = m_groupedViews[mode == ViewMode::Details ? 1 : 0];
         if (!grouped) {
@@ -63,7 +64,9 @@ void BrowserPane::takeColumnsInto(QAbstractItemView* view)
 void BrowserPane::applyGroupingTo(QAbstractItemView* view)
 {
     auto* grid = qobject_cast<ItemGridView*>(view);
-    if (!grid)
+    // The details view is shown only ungrouped; grouped details has a view of its own
+    // (see viewShown).
+    if (!grid || (grid->mode() == ViewMode::Details && view != m_groupedViews[1]))
         return;
     // Groups follow the sort of their own column: descending puts the last group first.
     const bool reversed =

@@ -102,7 +102,7 @@ void ItemGridView::makeHeader()
 {
     if (m_header)
         return;
-    // The same header the ungrouped details view has: movable columns, a click sorts.
+    // Movable columns; a click on one sorts by it.
     m_header = new QHeaderView(Qt::Horizontal, this);
     m_header->setObjectName(QStringLiteral("DetailsHeader"));
     m_header->setSectionsMovable(true);
@@ -132,6 +132,32 @@ void ItemGridView::makeHeader()
                 if (model())
                     model()->sort(column, order);
             });
+    connect(m_header, &QHeaderView::sectionHandleDoubleClicked, this,
+            &ItemGridView::resizeColumnToContents);
+}
+
+int ItemGridView::sizeHintForColumn(int column) const
+{
+    if (!details() || !model() || column < 0 || column >= model()->columnCount(rootIndex()))
+        return -1;
+    ensureLayout();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    const QRect shown = viewport()->rect().translated(contentOffset());
+    for (const Place& place : m_layout.placesIn(shown)) {
+        const QModelIndex index = model()->index(rowAt(place), column, rootIndex());
+        widest = std::max(widest, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return widest;
+}
+
+void ItemGridView::resizeColumnToContents(int column)
+{
+    if (!m_header || !details() || column < 0 || column >= m_header->count())
+        return;
+    const int caption = m_header->isHidden() ? 0 : m_header->sectionSizeHint(column);
+    m_header->resizeSection(column, std::max(sizeHintForColumn(column), caption));
 }
 
 void ItemGridView::setGrouping(bool grouped, int column, bool reversed)
@@ -536,6 +562,11 @@ bool ItemGridView::isIndexHidden(const QModelIndex& index) const
 
 void ItemGridView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
+    // Rows that came since the last layout need it now, and scroll bars that reach them.
+    if (m_layoutDirty && isVisible()) {
+        ensureLayout();
+        updateGeometries();
+    }
     const Place place = index.isValid() ? placeOf(index.row()) : Place{};
     if (!place.isValid())
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // The icon-like views of a pane: large icons, small icons, list, thumbnails, tiles,
 // filmstrip and grid, over the pane's folder model and selection model; and the
-// grouped details view, whose rows are cells in the columns of a header of its own.
+// details view, grouped or not, whose rows are cells in the columns of a header of its
+// own.
 // Where the items go is worked out by ItemGridLayout (panes/itemgridlayout.h); this
 // class measures, paints and handles input. A folder of 100,000 items lays out and
 // scrolls as fast as one of ten. When grouped, each group gets a header with its
@@ -30,7 +31,8 @@ public:
 
     ViewMode mode() const { return m_mode; }
     /// In details mode the view shows one row per item with a cell per column of its
-    /// header, above the rows; the pane uses it for details when grouped.
+    /// header, above the rows; the pane's details views, grouped and ungrouped, are
+    /// item grids in this mode.
     void setMode(ViewMode mode);
     /// The column header of details mode; nullptr in the other modes.
     QHeaderView* header() const;
@@ -65,6 +67,13 @@ public:
 
     /// The size of every item's cell in the current mode and font.
     QSize cellSize() const;
+    /// In details mode, the width the rows shown in the viewport need in a column, as
+    /// the delegate measures them; only those, so that a folder of any size costs the
+    /// same. -1 in the other modes.
+    int sizeHintForColumn(int column) const override;
+    /// Makes a details column as wide as its caption and the rows shown need; a
+    /// double click on the edge of the column's header does it.
+    void resizeColumnToContents(int column);
 
     // What the view shows, in the order it shows it, for screen readers (see
     // itemgridaccessible.h): when grouped, each group's header followed by the items the

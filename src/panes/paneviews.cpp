@@ -13,7 +13,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QRawFont>
-#include <QTreeView>
 #include <QVarLengthArray>
 #include <cmath>
 #include <memory>
@@ -67,36 +66,15 @@ void offerColumnMenu(QHeaderView* header)
         });
 }
 
-/// Details: one row per item, one column per detail, no tree decoration.
-QAbstractItemView* makeDetailsView(QWidget* parent)
+/// Large icons, small icons, thumbnails, tiles, filmstrip and grid; details, a row per
+/// item under a header of columns; and the list when grouped, which QListView cannot
+/// show. The item grid lays out a folder of any size in constant time and keeps no
+/// record per row: a tree view would build one for each of a huge folder's rows the
+/// first time it is shown.
+QAbstractItemView* makeGridView(ViewMode mode, const QString& name, QWidget* parent)
 {
-    auto* view = new QTreeView(parent);
-    view->setObjectName(QStringLiteral("DetailsView"));
-    view->setRootIsDecorated(false);
-    view->setItemsExpandable(false);
-    view->setUniformRowHeights(true); // rows of one height keep a huge folder fast
-    view->setAllColumnsShowFocus(true);
-    view->setSortingEnabled(true);
-    view->setTextElideMode(Qt::ElideMiddle);
-    QHeaderView* header = view->header();
-    header->setSectionsMovable(true);
-    header->setSectionsClickable(true);
-    header->setStretchLastSection(false);
-    header->setDefaultSectionSize(110);
-    header->setMinimumSectionSize(24);
-    offerColumnMenu(header);
-    return view;
-}
-
-/// Large icons, small icons, thumbnails, tiles, filmstrip and grid; also the list and
-/// details when grouped, which QListView and QTreeView cannot show.
-QAbstractItemView* makeGridView(ViewMode mode, QWidget* parent)
-{
-    static const char* const names[] = {"LargeIconsView",     "SmallIconsView", "GroupedListView",
-                                        "GroupedDetailsView", "ThumbnailsView", "TilesView",
-                                        "FilmstripView",      "GridView"};
     auto* view = new ItemGridView(parent);
-    view->setObjectName(QString::fromLatin1(names[int(mode)]));
+    view->setObjectName(name);
     view->setMode(mode);
     view->setTextElideMode(Qt::ElideMiddle);
     if (QHeaderView* header = view->header())
@@ -112,14 +90,19 @@ QAbstractItemView* createPaneView(ViewMode mode, QWidget* parent)
     case ViewMode::List:
         return makeListView(parent);
     case ViewMode::Details:
-        return makeDetailsView(parent);
+        return makeGridView(mode, QStringLiteral("DetailsView"), parent);
     case ViewMode::LargeIcons:
+        return makeGridView(mode, QStringLiteral("LargeIconsView"), parent);
     case ViewMode::SmallIcons:
+        return makeGridView(mode, QStringLiteral("SmallIconsView"), parent);
     case ViewMode::Thumbnails:
+        return makeGridView(mode, QStringLiteral("ThumbnailsView"), parent);
     case ViewMode::Tiles:
+        return makeGridView(mode, QStringLiteral("TilesView"), parent);
     case ViewMode::Filmstrip:
+        return makeGridView(mode, QStringLiteral("FilmstripView"), parent);
     case ViewMode::Grid:
-        return makeGridView(mode, parent);
+        return makeGridView(mode, QStringLiteral("GridView"), parent);
     default:
         return nullptr;
     }
@@ -127,15 +110,15 @@ QAbstractItemView* createPaneView(ViewMode mode, QWidget* parent)
 
 QAbstractItemView* createGroupedPaneView(ViewMode mode, QWidget* parent)
 {
-    if (mode != ViewMode::List && mode != ViewMode::Details)
-        return nullptr;
-    return makeGridView(mode, parent);
+    if (mode == ViewMode::List)
+        return makeGridView(mode, QStringLiteral("GroupedListView"), parent);
+    if (mode == ViewMode::Details)
+        return makeGridView(mode, QStringLiteral("GroupedDetailsView"), parent);
+    return nullptr;
 }
 
 QHeaderView* columnHeader(const QAbstractItemView* view)
 {
-    if (auto* tree = qobject_cast<const QTreeView*>(view))
-        return tree->header();
     if (auto* grid = qobject_cast<const ItemGridView*>(view))
         return grid->header();
     return nullptr;

@@ -22,8 +22,9 @@ class QWidget;
 /// is built for. The pane calls this once per mode and keeps the view.
 QAbstractItemView* createPaneView(ViewMode mode, QWidget* parent);
 
-/// Makes the view that shows a mode while the pane is grouped, for the modes whose
-/// own view has no groups (list and details); nullptr for the others.
+/// Makes the view that shows a mode while the pane is grouped, for list and details,
+/// whose own views stay ungrouped (the list view cannot show groups); nullptr for the
+/// others, whose views group their items themselves.
 QAbstractItemView* createGroupedPaneView(ViewMode mode, QWidget* parent);
 
 /// The column header of a details view, grouped or not; nullptr for other views.

@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QTreeView>
 #include <QtTest>
 #include <condition_variable>
 #include <memory>
@@ -118,21 +117,22 @@ void TestBrowserPane::detailsViewKeepsSelection()
     pane.selectItem(pane.proxyModel()->index(3, 0), false);
 
     QVERIFY(pane.setViewMode(ViewMode::Details));
-    auto* details = qobject_cast<QTreeView*>(pane.currentView());
-    QVERIFY(details);
-    QVERIFY(!details->rootIsDecorated());
+    QAbstractItemView* details = pane.currentView();
+    QCOMPARE(details->objectName(), QStringLiteral("DetailsView"));
+    QHeaderView* header = columnHeader(details);
+    QVERIFY(header);
     QCOMPARE(details->selectionModel(), pane.selectionModel());
-    QCOMPARE(details->header()->count(), 5);
+    QCOMPARE(header->count(), 5);
     QStringList titles;
     for (int column = 0; column < 5; ++column)
         titles << pane.proxyModel()->headerData(column, Qt::Horizontal).toString();
     QCOMPARE(titles, QStringList({"名称", "大小", "修改时间", "类型", "属性"}));
-    QVERIFY(details->header()->sectionsMovable());
+    QVERIFY(header->sectionsMovable());
     QCOMPARE(selectedNames(pane), QStringList({"file2", "file10"}));
     QCOMPARE(pane.selectionModel()->currentIndex().data().toString(), QStringLiteral("file10"));
 
     // A click on a column header sorts through the proxy; the selection stays.
-    details->sortByColumn(0, Qt::DescendingOrder);
+    header->setSortIndicator(0, Qt::DescendingOrder);
     QCOMPARE(shownNames(pane), QStringList({"file10", "file3", "file2", "File1"}));
     QCOMPARE(selectedNames(pane), QStringList({"file10", "file2"}));
     QVERIFY(pane.setViewMode(ViewMode::List));

@@ -10,12 +10,12 @@
 #include "shell/foldersortmodel.h"
 #include "shell/mimebyname.h"
 
+#include "panes/paneviews.h"
 #include "support/testmain.h"
 #include <QColorDialog>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTreeView>
 #include <QtTest>
 #include <utime.h>
 
@@ -83,9 +83,9 @@ void TestChineseInterface::columnsFitTheirTextsAtFirstShow()
     pane.BrowseTo(ShellFolder::fromParsingName(dir.path()));
     QTRY_COMPARE(pane.proxyModel()->rowCount(), 2);
     QVERIFY(pane.setViewMode(ViewMode::Details));
-    auto* view = qobject_cast<QTreeView*>(pane.currentView());
-    QVERIFY(view);
-    QHeaderView* header = view->header();
+    QAbstractItemView* view = pane.currentView();
+    QHeaderView* header = columnHeader(view);
+    QVERIFY(header);
 
     const QModelIndex folder = pane.findItem(dir.itemPath("folder"));
     const QModelIndex picture = pane.findItem(dir.itemPath("picture.png"));

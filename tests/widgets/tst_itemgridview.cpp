@@ -29,6 +29,8 @@ private slots:
     void collapseAndExpand();
     void navigationSkipsCollapsedGroups();
     void regroupsWhenRowsArrive();
+    void scrollsToRowsJustAdded_data();
+    void scrollsToRowsJustAdded();
     void renameOpensOverTheName_data();
     void renameOpensOverTheName();
     void typeAheadFindsByPrefix_data();
@@ -42,6 +44,7 @@ private slots:
     void detailsKeysMoveByRowAcrossGroups();
     void detailsRubberBandFromBesideTheColumns();
     void detailsHeaderClickSorts();
+    void detailsHeaderEdgeFitsTheRowsShown();
     void detailsPaintsOnlyVisibleRows();
     void screenReaderWalksEveryMode_data();
     void screenReaderWalksEveryMode();
@@ -318,6 +321,33 @@ void TestItemGridView::regroupsWhenRowsArrive()
     QTRY_COMPARE(m_view->groupCount(), 4);
     QCOMPARE(rowNames(m_model, m_view->grouping().group(3).rows),
              QStringList{QStringLiteral("song.ogg")});
+}
+
+void TestItemGridView::scrollsToRowsJustAdded_data()
+{
+    QTest::addColumn<ViewMode>("mode");
+    QTest::newRow("details") << ViewMode::Details;
+    QTest::newRow("large icons") << ViewMode::LargeIcons;
+}
+
+void TestItemGridView::scrollsToRowsJustAdded()
+{
+    QFETCH(ViewMode, mode);
+    m_view->setMode(mode);
+    // Rows enough to scroll, added as a listing adds them; a selection made at once
+    // brings its row to the top before the view has laid them out on its own.
+    QList<SmallItem> items;
+    for (int i = 0; i < 500; ++i)
+        items.append({QStringLiteral("more%1").arg(i), 1, Now, QStringLiteral("文本文档")});
+    std::unique_ptr<QStandardItemModel> more(makeFolderModel(items));
+    while (more->rowCount() > 0)
+        m_model->appendRow(more->takeRow(0));
+    const QModelIndex far = m_model->index(m_model->rowCount() - 100, 0);
+    m_view->scrollTo(far, QAbstractItemView::PositionAtTop);
+    const QRect at = m_view->visualRect(far);
+    QVERIFY2(at.top() >= 0 && at.top() < m_view->cellSize().height(),
+             qPrintable(QString::number(at.top())));
+    QVERIFY(m_view->visualRect(m_model->index(0, 0)).bottom() < 0);
 }
 
 void TestItemGridView::renameOpensOverTheName_data()
@@ -650,6 +680,42 @@ void TestItemGridView::detailsHeaderClickSorts()
     QCOMPARE(m_model->index(0, 0).data().toString(), QStringLiteral("text5.txt"));
     QTRY_COMPARE(rowNames(m_model, m_view->grouping().group(2).rows).first(),
                  QStringLiteral("text5.txt"));
+}
+
+void TestItemGridView::detailsHeaderEdgeFitsTheRowsShown()
+{
+    // Short names on top, one long name far below them.
+    QList<SmallItem> items;
+    for (int i = 0; i < 2000; ++i)
+        items.append({QStringLiteral("f%1").arg(i, 4, 10, QLatin1Char('0')), i, Now,
+                      QStringLiteral("文本文档")});
+    const QString longName = QStringLiteral("a name much longer than the column is wide.txt");
+    items.last().name = longName;
+    std::unique_ptr<QStandardItemModel> big(makeFolderModel(items));
+    m_view->setModel(big.get());
+    m_view->setMode(ViewMode::Details);
+    QHeaderView* header = m_view->header();
+    header->resizeSection(FolderColumn::Name, 300);
+    auto doubleClickEdge = [header](int column) {
+        const int edge = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                           QPoint(edge, header->height() / 2));
+    };
+    const int longText = m_view->fontMetrics().horizontalAdvance(longName);
+    QVERIFY(longText > header->sectionSizeHint(FolderColumn::Name));
+
+    // The rows shown have short names: the column narrows to them (or to its caption).
+    doubleClickEdge(FolderColumn::Name);
+    const int narrow = header->sectionSize(FolderColumn::Name);
+    QVERIFY2(narrow < 300, qPrintable(QString::number(narrow)));
+    QVERIFY(narrow >= header->sectionSizeHint(FolderColumn::Name));
+    QVERIFY(narrow < longText);
+    // Scrolled to the long one, the column takes its width.
+    m_view->scrollTo(big->index(items.size() - 1, 0));
+    doubleClickEdge(FolderColumn::Name);
+    QVERIFY2(header->sectionSize(FolderColumn::Name) > longText,
+             qPrintable(QString::number(header->sectionSize(FolderColumn::Name))));
+    m_view->setModel(m_model);
 }
 
 namespace {

@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QtTest>
 
 class TestPaneCommands : public QObject {
@@ -289,9 +288,9 @@ void TestPaneCommands::groupedDetailsShowsRowsInColumns()
     QCOMPARE(editor->geometry().left(), grid->textRect(doc).left());
     QTest::keyClick(editor, Qt::Key_Escape);
 
-    // Ungrouped, details is the tree again.
+    // Ungrouped, details is the ungrouped view again.
     m_commands->menus()->GroupByNone->trigger();
-    QVERIFY(qobject_cast<QTreeView*>(pane->currentView()));
+    QCOMPARE(pane->currentView()->objectName(), QStringLiteral("DetailsView"));
     QCOMPARE(pane->selectedItems(), QModelIndexList{doc});
 }
 
@@ -299,12 +298,12 @@ void TestPaneCommands::columnsCarryOverBetweenGroupedAndUngroupedDetails()
 {
     BrowserPane* pane = active();
     QVERIFY(pane->setViewMode(ViewMode::Details));
-    auto* tree = qobject_cast<QTreeView*>(pane->currentView());
-    QVERIFY(tree);
-    QHeaderView* treeHeader = tree->header();
-    treeHeader->resizeSection(FolderColumn::Size, 177);
-    treeHeader->setSectionHidden(FolderColumn::Modified, true);
-    treeHeader->moveSection(treeHeader->visualIndex(FolderColumn::Type), 1);
+    QAbstractItemView* ungrouped = pane->currentView();
+    QHeaderView* ungroupedHeader = columnHeader(ungrouped);
+    QVERIFY(ungroupedHeader);
+    ungroupedHeader->resizeSection(FolderColumn::Size, 177);
+    ungroupedHeader->setSectionHidden(FolderColumn::Modified, true);
+    ungroupedHeader->moveSection(ungroupedHeader->visualIndex(FolderColumn::Type), 1);
     // A click on the size column's header: sorted by size, ascending.
     auto clickSection = [](QHeaderView* header, int column) {
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
@@ -312,8 +311,8 @@ void TestPaneCommands::columnsCarryOverBetweenGroupedAndUngroupedDetails()
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     };
 
-    QTRY_VERIFY(treeHeader->height() > 0); // laid out once shown
-    clickSection(treeHeader, FolderColumn::Size);
+    QTRY_VERIFY(ungroupedHeader->height() > 0); // laid out once shown
+    clickSection(ungroupedHeader, FolderColumn::Size);
     QCOMPARE(pane->focusedColumn(), int(FolderColumn::Size));
 
     pane->setGroupingColumn(FolderColumn::Type);
@@ -328,13 +327,13 @@ void TestPaneCommands::columnsCarryOverBetweenGroupedAndUngroupedDetails()
                             h->visualIndex(c)});
         return columns;
     };
-    QCOMPARE(layoutOf(gridHeader), layoutOf(treeHeader));
+    QCOMPARE(layoutOf(gridHeader), layoutOf(ungroupedHeader));
     QCOMPARE(gridHeader->sectionSize(FolderColumn::Size), 177);
     QCOMPARE(gridHeader->sortIndicatorSection(), int(FolderColumn::Size));
     QCOMPARE(gridHeader->sortIndicatorOrder(), Qt::AscendingOrder);
     QCOMPARE(pane->visibleColumns(), (QList<int>{0, 3, 1, 4}));
 
-    // Changes in the grouped view come back to the tree, and into the view state.
+    // Changes in the grouped view come back to the ungrouped one, and into the view state.
     gridHeader->resizeSection(FolderColumn::Type, 150);
     gridHeader->setSectionHidden(FolderColumn::Modified, false);
     gridHeader->resizeSection(FolderColumn::Modified, 90);
@@ -348,10 +347,10 @@ void TestPaneCommands::columnsCarryOverBetweenGroupedAndUngroupedDetails()
     QVERIFY(state.columns[FolderColumn::Modified].visible);
 
     pane->setGrouped(false);
-    QCOMPARE(pane->currentView(), tree);
-    QCOMPARE(layoutOf(treeHeader), layoutOf(gridHeader));
-    QCOMPARE(treeHeader->sectionSize(FolderColumn::Modified), 90);
-    QCOMPARE(treeHeader->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(pane->currentView(), ungrouped);
+    QCOMPARE(layoutOf(ungroupedHeader), layoutOf(gridHeader));
+    QCOMPARE(ungroupedHeader->sectionSize(FolderColumn::Modified), 90);
+    QCOMPARE(ungroupedHeader->sortIndicatorOrder(), Qt::DescendingOrder);
     QCOMPARE(pane->viewState().columns, state.columns);
 }
 
@@ -374,10 +373,10 @@ void TestPaneCommands::refusedColumnTurnsGroupingOff()
 void TestPaneCommands::fillGroupByMenuFollowsVisibleColumns()
 {
     QVERIFY(active()->setViewMode(ViewMode::Details));
-    auto* tree = qobject_cast<QTreeView*>(active()->currentView());
-    QVERIFY(tree);
-    tree->header()->setSectionHidden(FolderColumn::Attributes, true);
-    tree->header()->moveSection(tree->header()->visualIndex(FolderColumn::Type), 1);
+    QHeaderView* header = columnHeader(active()->currentView());
+    QVERIFY(header);
+    header->setSectionHidden(FolderColumn::Attributes, true);
+    header->moveSection(header->visualIndex(FolderColumn::Type), 1);
     m_commands->FillGroupByMenu();
     QStringList shown;
     QList<int> tags;
@@ -496,9 +495,10 @@ void TestPaneCommands::folderViewStateSurvivesARestart()
     pane->setPerFolderStorage(true);
     QVERIFY(browse(pane, c));
     pane->setViewMode(ViewMode::Details);
-    auto* tree = qobject_cast<QTreeView*>(pane->currentView());
-    tree->header()->resizeSection(FolderColumn::Size, 177);
-    tree->header()->setSectionHidden(FolderColumn::Modified, true);
+    QHeaderView* shown = columnHeader(pane->currentView());
+    QVERIFY(shown);
+    shown->resizeSection(FolderColumn::Size, 177);
+    shown->setSectionHidden(FolderColumn::Modified, true);
     pane->setViewMode(ViewMode::Tiles);
     pane->setGroupingColumn(FolderColumn::Size);
     pane->setGrouped(true);
