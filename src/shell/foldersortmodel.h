@@ -66,9 +66,9 @@ private:
         Qt::SortOrder order = Qt::AscendingOrder;
         const QList<int>* typeRank = nullptr; ///< for the Type column
         int compare(const FolderItem& x, const FolderItem& y) const;
-        bool less(const QList<FolderItem>& items, int a, int b) const;
+        bool less(const FolderItems& items, int a, int b) const;
     };
-    static QList<int> typeRanks(const QList<FolderItem>& items);
+    static QList<int> typeRanks(const FolderItems& items);
     void startWorkerSort(int column, Qt::SortOrder order);
     /// The rows are about to change: a sort on the worker is given up and done now.
     void finishPendingSort();
