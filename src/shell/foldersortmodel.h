@@ -52,6 +52,12 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
 
+    /// The source row shown in proxy row, or -1; for views that ask for every row.
+    int sourceRow(int proxyRow) const
+    {
+        return proxyRow >= 0 && proxyRow < m_toSource.size() ? m_toSource[proxyRow] : -1;
+    }
+
     /// Whether source row a comes before source row b in the current order.
     bool lessThan(int a, int b) const;
 
