@@ -189,7 +189,7 @@ QSize PaneItemDelegate::quickFolderItemSize(const QStyleOptionViewItem& option,
     const FolderModel* folder = m_quickFolder;
     if (!folder || sorted->sourceModel() != folder)
         return QSize();
-    const int row = sorted->mapToSource(index).row();
+    const int row = sorted->sourceRow(index.row());
     if (row < 0 || row >= folder->itemCount())
         return QSize();
     // Measured once per item (the list view lays out again after every batch of a

@@ -26,6 +26,10 @@ namespace {
 constexpr int FirstBatchMs = 15;
 constexpr qint64 BatchMs = 60;
 constexpr qint64 LongestBatchMs = 400;
+// Each batch costs the views a layout of every row so far: beyond 200,000 rows the
+// batches are spaced by a millisecond per 500 rows, so that laying out stays a small
+// share of the user-interface thread's time however large the folder.
+constexpr qint64 RowsPerBatchMs = 500;
 
 class Batcher {
 public:
@@ -40,8 +44,8 @@ public:
         // Each batch costs a merge over all rows so far and the views a new layout, so
         // a long listing sends fewer, larger batches as it goes on.
         if ((m_batch.size() & 63) == 0
-            && m_clock.elapsed() >= (m_sent ? qBound(BatchMs, m_total.elapsed() / 3, LongestBatchMs)
-                                            : FirstBatchMs))
+            && m_clock.elapsed()
+                   >= (m_sent ? qBound(BatchMs, m_total.elapsed() / 3, longest()) : FirstBatchMs))
             flush();
     }
     void flush()
@@ -62,6 +66,11 @@ public:
     }
 
 private:
+    qint64 longest() const
+    {
+        return qMax(LongestBatchMs, qint64(m_order.count()) / RowsPerBatchMs);
+    }
+
     FolderLister::Sink& m_sink;
     QList<FolderItem> m_batch;
     ListingOrder m_order;

@@ -213,7 +213,6 @@ void FolderModel::onOpened()
     m_pending = ShellFolder();
     m_columns = columnsFor(m_folder.kind());
     m_items.clear();
-    m_items.squeeze();
     m_listingOrder.clear();
     m_listingOrderKept = true;
     endResetModel();
@@ -227,12 +226,8 @@ void FolderModel::onItems()
     QList<int> order = m_lister.takeOrder();
     if (items.isEmpty())
         return;
-    QList<FolderItem>& target = m_mode == Mode::Resync ? m_resyncItems : m_items;
-    // Moved in, not copied: a listing of a million items arrives in dozens of batches.
-    // The list grows geometrically by reallocating its (relocatable) items in place;
-    // QList::reserve would copy every item, which stalls the window on large folders.
     if (m_mode == Mode::Resync) {
-        target.append(std::move(items));
+        m_resyncItems.append(std::move(items));
         return;
     }
     const int first = int(m_items.size());
@@ -332,7 +327,7 @@ void FolderModel::upsert(const QList<FolderItem>& items)
         }
         if (sameDetails(m_items[*it], item))
             continue;
-        m_items[*it] = item;
+        m_items.ref(*it) = item;
         emit dataChanged(index(*it, 0), index(*it, columnCount() - 1));
     }
     if (added.isEmpty())
@@ -380,7 +375,7 @@ void FolderModel::finishResync()
         }
         known[*it] = true;
         if (!sameDetails(m_items[row], fresh[*it])) {
-            m_items[row] = fresh[*it];
+            m_items.ref(row) = fresh[*it];
             emit dataChanged(index(int(row), 0), index(int(row), columnCount() - 1));
         }
     }

@@ -9,6 +9,7 @@
 // removals and updates, so views keep their selection, current item and scroll position.
 
 #include "shell/folderitem.h"
+#include "shell/folderitems.h"
 #include "shell/folderlister.h"
 #include "shell/folderroles.h"
 #include "shell/shellfolder.h"
@@ -81,7 +82,7 @@ public:
     const FolderItem& item(int row) const { return m_items.at(row); }
     int itemCount() const { return int(m_items.size()); }
     /// Every item, in source row order (a shared copy is cheap).
-    const QList<FolderItem>& items() const { return m_items; }
+    const FolderItems& items() const { return m_items; }
     /// While a listing fills the rows: every row in the order the listing keeps (folders
     /// first, then by name; see listingorder.h), as of the last batch. Empty when not
     /// known, which is after the listing and once rows changed otherwise.
@@ -151,7 +152,7 @@ private:
     ShellFolder m_pending;
     Mode m_mode = Mode::Replace;
     QList<FolderColumnSpec> m_columns;
-    QList<FolderItem> m_items;
+    FolderItems m_items;
     QList<int> m_listingOrder;
     bool m_listingOrderKept = false; // the rows are all the running listing's, as it sent them
     QList<FolderItem> m_resyncItems;

@@ -81,13 +81,13 @@ void FolderSortModel::prepareSort()
     m_typeRank = typeRanks(m_folderModel->items());
 }
 
-QList<int> FolderSortModel::typeRanks(const QList<FolderItem>& items)
+QList<int> FolderSortModel::typeRanks(const FolderItems& items)
 {
     // Types sort by their descriptions; there are few types, so rank them once.
     QList<int> ranks;
     QList<quint16> types;
-    for (const FolderItem& item : items) {
-        const quint16 t = item.type;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const quint16 t = items[i].type;
         if (t >= ranks.size())
             ranks.resize(t + 1, -1);
         if (ranks[t] < 0) {
@@ -158,7 +158,7 @@ int FolderSortModel::ItemOrder::compare(const FolderItem& x, const FolderItem& y
     return r;
 }
 
-bool FolderSortModel::ItemOrder::less(const QList<FolderItem>& items, int a, int b) const
+bool FolderSortModel::ItemOrder::less(const FolderItems& items, int a, int b) const
 {
     const FolderItem& x = items[a];
     const FolderItem& y = items[b];
@@ -250,7 +250,7 @@ void FolderSortModel::startWorkerSort(int column, Qt::SortOrder order)
     by.order = order;
     // The worker gets its own copies: the items (shared until the model changes them)
     // and the rows in their present order.
-    const QList<FolderItem> items = m_folderModel->items();
+    const FolderItems items = m_folderModel->items();
     QList<int> rows = m_toSource;
     m_sortWatcher.setFuture(QtConcurrent::run([by, items, rows, generation]() mutable {
         QList<int> ranks;

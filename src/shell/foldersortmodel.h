@@ -52,6 +52,12 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
 
+    /// The source row shown in proxy row, or -1; for views that ask for every row.
+    int sourceRow(int proxyRow) const
+    {
+        return proxyRow >= 0 && proxyRow < m_toSource.size() ? m_toSource[proxyRow] : -1;
+    }
+
     /// Whether source row a comes before source row b in the current order.
     bool lessThan(int a, int b) const;
 
@@ -66,9 +72,9 @@ private:
         Qt::SortOrder order = Qt::AscendingOrder;
         const QList<int>* typeRank = nullptr; ///< for the Type column
         int compare(const FolderItem& x, const FolderItem& y) const;
-        bool less(const QList<FolderItem>& items, int a, int b) const;
+        bool less(const FolderItems& items, int a, int b) const;
     };
-    static QList<int> typeRanks(const QList<FolderItem>& items);
+    static QList<int> typeRanks(const FolderItems& items);
     void startWorkerSort(int column, Qt::SortOrder order);
     /// The rows are about to change: a sort on the worker is given up and done now.
     void finishPendingSort();

@@ -3,6 +3,7 @@
 // sort order, the accept hook, the virtual folders, and changes applied as row edits.
 
 #include "shell/changenotifier.h"
+#include "shell/folderitems.h"
 #include "shell/foldermodel.h"
 #include "shell/folderroles.h"
 #include "shell/foldersortmodel.h"
@@ -106,6 +107,8 @@ private slots:
     void trashRecords_data();
     void trashRecords();
     void computerFolder();
+    void itemBlocks_data();
+    void itemBlocks();
 };
 
 void TestFolderModel::listing_data()
@@ -1003,6 +1006,64 @@ void TestFolderModel::computerFolder()
     // Sizes follow the list: the root volume and the home folder answer.
     QTRY_VERIFY(model.index(1, 2).data(FolderRole::Sort).toLongLong() > 0);
     QVERIFY(model.index(1, 3).data(FolderRole::Sort).toLongLong() >= 0);
+}
+
+void TestFolderModel::itemBlocks_data()
+{
+    // Items added in batches of these sizes, then count items removed from first on.
+    QTest::addColumn<QList<int>>("batches");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    const int block = int(FolderItems::BlockSize);
+    QTest::newRow("within the first block") << QList<int>{10, 20} << 5 << 3;
+    QTest::newRow("batches across blocks, removed across blocks")
+        << QList<int>{block - 3, 7, 2 * block + 5} << block - 10 << block + 20;
+    QTest::newRow("the tail, leaving whole blocks")
+        << QList<int>{3 * block + 1} << block << 2 * block + 1;
+    QTest::newRow("everything") << QList<int>{block + 1} << 0 << block + 1;
+    QTest::newRow("the first item of many") << QList<int>{4 * block + 2} << 0 << 1;
+}
+
+void TestFolderModel::itemBlocks()
+{
+    QFETCH(QList<int>, batches);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    FolderItems items;
+    QList<qint64> expected; // each item is known by its size
+    for (const int n : batches) {
+        QList<FolderItem> batch;
+        for (int i = 0; i < n; ++i) {
+            FolderItem item;
+            item.setName(QByteArray::number(expected.size()), QString::number(expected.size()));
+            item.size = expected.size();
+            expected.append(item.size);
+            batch.append(item);
+        }
+        items.append(std::move(batch));
+    }
+    // A copy, as a sort on a worker takes, keeps the items as they were.
+    const FolderItems before = items;
+    items.remove(first, count);
+    expected.remove(first, count);
+    if (!expected.isEmpty())
+        items.ref(0).modified = 99;
+    QCOMPARE(items.size(), expected.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QCOMPARE(items[i].size, expected[i]);
+        QCOMPARE(items[i].nameView(), QByteArray::number(expected[i]));
+    }
+    QCOMPARE(items.isEmpty() || items[0].modified == 99, true);
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        QCOMPARE(before[i].size, i);
+        QCOMPARE(before[i].modified, 0);
+    }
+    // Appended after a removal, an item lands right after the last one.
+    FolderItem last;
+    last.size = -7;
+    items.append(std::move(last));
+    QCOMPARE(items[items.size() - 1].size, -7);
+    QCOMPARE(items.size(), expected.size() + 1);
 }
 
 VORLA_TEST_GUI_MAIN(TestFolderModel)
