@@ -105,7 +105,6 @@ public:
 
     bool IsStarting() const { return Starting; }
     void SetPreviousFolder(const QString& path) { PreviousFolder = path; }
-    QString GetPreviousFolder() const { return PreviousFolder; }
     // PaneCommandHost
     QString CurrentTabPath() const override;
     /// The folder left is selected by the next finished listing of that pane only.

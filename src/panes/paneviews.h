@@ -76,11 +76,11 @@ private:
     mutable int m_quickHeight[2] = {0, 0};
     mutable int m_quickExtra[2] = {0, 0};
     mutable std::vector<float> m_advances;
-    // Whether items of a type (type | 0x10000 for links) have an icon, for the model
-    // seen last.
+    // The model seen last, and the folder model under it when it is a pane's.
     mutable const QAbstractItemModel* m_quickModel = nullptr;
     mutable const FolderSortModel* m_quickSorted = nullptr;
     mutable const FolderModel* m_quickFolder = nullptr;
+    // Whether items of a type (type | 0x10000 for links) have an icon, for that model.
     mutable QHash<quint32, bool> m_typeHasIcon;
     // The text width measured for each row of that folder model (0: not yet), the top
     // bit set when the item has an icon.

@@ -241,8 +241,7 @@ void FolderModel::onItems()
 
 void FolderModel::onFinished()
 {
-    m_listingOrder.clear();
-    m_listingOrderKept = false;
+    forgetListingOrder();
     if (m_mode == Mode::Resync) {
         finishResync();
         emit changesApplied();

@@ -68,7 +68,7 @@ void FolderSortModel::setSourceModel(QAbstractItemModel* source)
     if (m_column >= 0)
         std::stable_sort(m_toSource.begin(), m_toSource.end(),
                          [this](int a, int b) { return lessThan(a, b); });
-    rebuildSourceToProxy();
+    invalidateSourceToProxy();
     endResetModel();
 }
 
@@ -319,10 +319,11 @@ void FolderSortModel::reorder(const std::function<void()>& arrange)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList persistent = persistentIndexList();
     QList<int> persistentSource;
+    persistentSource.reserve(persistent.size());
     for (const QModelIndex& index : persistent)
         persistentSource.append(m_toSource.value(index.row(), -1));
+    invalidateSourceToProxy(); // before arrange, which may hand over a finished map
     arrange();
-    rebuildSourceToProxy();
     remapPersistent(persistent, persistentSource);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -343,21 +344,13 @@ void FolderSortModel::remapPersistent(const QModelIndexList& persistent,
 
 void FolderSortModel::applyOrder(QList<int> order, QList<int> toProxy)
 {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList persistent = persistentIndexList();
-    QList<int> persistentSource;
-    persistentSource.reserve(persistent.size());
-    for (const QModelIndex& index : persistent)
-        persistentSource.append(m_toSource.value(index.row(), -1));
-    m_toSource = std::move(order);
-    if (toProxy.size() >= m_toSource.size()) {
-        m_toProxy = std::move(toProxy);
-        m_toProxyStale = false;
-    } else {
-        rebuildSourceToProxy();
-    }
-    remapPersistent(persistent, persistentSource);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    reorder([&] {
+        m_toSource = std::move(order);
+        if (toProxy.size() >= m_toSource.size()) {
+            m_toProxy = std::move(toProxy);
+            m_toProxyStale = false;
+        }
+    });
 }
 
 void FolderSortModel::ensureSourceToProxy() const
@@ -419,7 +412,7 @@ void FolderSortModel::onReset()
     if (m_column >= 0)
         std::stable_sort(m_toSource.begin(), m_toSource.end(),
                          [this](int a, int b) { return lessThan(a, b); });
-    rebuildSourceToProxy();
+    invalidateSourceToProxy();
     endResetModel();
 }
 
@@ -458,7 +451,7 @@ void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int l
             for (int s = first; s <= last; ++s)
                 m_toSource.append(s);
         }
-        rebuildSourceToProxy();
+        invalidateSourceToProxy();
         endInsertRows();
         if (old > 0)
             applyOrder(m_folderModel->listingOrder());
@@ -475,7 +468,7 @@ void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int l
             const int at = int(m_toSource.size());
             beginInsertRows(QModelIndex(), at, at + count - 1);
             m_toSource.append(rows);
-            rebuildSourceToProxy();
+            invalidateSourceToProxy();
             endInsertRows();
             return;
         }
@@ -483,7 +476,7 @@ void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int l
             const int at = insertPosition(s);
             beginInsertRows(QModelIndex(), at, at);
             m_toSource.insert(at, s);
-            rebuildSourceToProxy();
+            invalidateSourceToProxy();
             endInsertRows();
         }
         return;
@@ -501,7 +494,7 @@ void FolderSortModel::onRowsInserted(const QModelIndex& parent, int first, int l
     const qsizetype old = m_toSource.size();
     beginInsertRows(QModelIndex(), int(old), int(old) + count - 1);
     m_toSource.append(rows);
-    rebuildSourceToProxy();
+    invalidateSourceToProxy();
     endInsertRows();
 
     QList<int> merged = m_toSource;
@@ -529,7 +522,7 @@ void FolderSortModel::onRowsAboutToBeRemoved(const QModelIndex& parent, int firs
             --j;
         beginRemoveRows(QModelIndex(), proxyRows[j], proxyRows[i]);
         m_toSource.remove(proxyRows[j], proxyRows[i] - proxyRows[j] + 1);
-        rebuildSourceToProxy();
+        invalidateSourceToProxy();
         endRemoveRows();
         i = j - 1;
     }
@@ -543,7 +536,7 @@ void FolderSortModel::onRowsRemoved(const QModelIndex& parent, int first, int la
     for (int& s : m_toSource)
         if (s > last)
             s -= count;
-    rebuildSourceToProxy();
+    invalidateSourceToProxy();
     m_removedFirst = m_removedLast = -1;
 }
 
@@ -575,7 +568,7 @@ void FolderSortModel::onDataChanged(const QModelIndex& topLeft, const QModelInde
                 beginMoveRows(QModelIndex(), p, p, QModelIndex(), destination);
                 m_toSource.remove(p);
                 m_toSource.insert(at, s);
-                rebuildSourceToProxy();
+                invalidateSourceToProxy();
                 endMoveRows();
                 p = at;
             }

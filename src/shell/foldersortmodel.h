@@ -87,7 +87,7 @@ private:
                        const QList<int>& roles);
     void onLayoutChanged();
     /// m_toSource changed: the source-to-proxy map is made anew when next read.
-    void rebuildSourceToProxy() { m_toProxyStale = true; }
+    void invalidateSourceToProxy() { m_toProxyStale = true; }
     void ensureSourceToProxy() const;
     int proxyRowOf(int sourceRow) const;
     /// Whether the order in force is the one the source's listing keeps, and the
@@ -100,7 +100,8 @@ private:
     void remapPersistent(const QModelIndexList& persistent, const QList<int>& sourceRows);
     void resort();       // the whole order anew, as one layout change
     void reverseOrder(); // the other direction of the sorted column
-    /// Arranges m_toSource as one layout change, persistent indexes following their rows.
+    /// Arranges m_toSource as one layout change, persistent indexes following their rows;
+    /// arrange may set the source-to-proxy map that goes with it as well.
     void reorder(const std::function<void()>& arrange);
     void prepareSort();
     int compare(int a, int b) const;
@@ -110,7 +111,7 @@ private:
     int m_column = 0;
     Qt::SortOrder m_order = Qt::AscendingOrder;
     QList<int> m_toSource;        // proxy row -> source row
-    mutable QList<int> m_toProxy; // source row -> proxy row; see rebuildSourceToProxy
+    mutable QList<int> m_toProxy; // source row -> proxy row; see invalidateSourceToProxy
     mutable bool m_toProxyStale = false;
     QList<int> m_typeRank; // for the Type column: rank of each MIME type number by description
     int m_removedFirst = -1;
