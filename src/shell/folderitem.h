@@ -46,11 +46,11 @@ struct FolderItem {
         thread_local QByteArray key;
         key.clear();
         naturalcollator::appendSortKey(shown, key);
-        nameLength = quint8(qMin<qsizetype>(bytes.size(), 255));
-        block = QByteArray(nameLength + key.size(), Qt::Uninitialized);
-        memcpy(block.data(), bytes.constData(), nameLength);
-        memcpy(block.data() + nameLength, key.constData(), size_t(key.size()));
+        setBlock(bytes, key);
     }
+    /// The same for a file name, shown as fsname::displayBytes() shows it; a name of
+    /// plain ASCII goes without a QString.
+    void setFileName(const QByteArray& bytes);
 
     /// The name's bytes: a file's name, a volume's caption, a trashed item's name.
     QByteArrayView nameView() const { return QByteArrayView(block.constData(), nameLength); }
@@ -59,6 +59,15 @@ struct FolderItem {
 
     bool isFolder() const { return flags & Folder; }
     bool isHidden() const { return flags & Hidden; }
+
+private:
+    void setBlock(const QByteArray& bytes, const QByteArray& key)
+    {
+        nameLength = quint8(qMin<qsizetype>(bytes.size(), 255));
+        block = QByteArray(nameLength + key.size(), Qt::Uninitialized);
+        memcpy(block.data(), bytes.constData(), nameLength);
+        memcpy(block.data() + nameLength, key.constData(), size_t(key.size()));
+    }
 };
 // Every member may move in memory as raw bytes, so a growing list of a million items
 // is reallocated in place instead of being copied item by item.

@@ -132,8 +132,7 @@ Read readEntry(int dirFd, const QByteArray& name, unsigned char dType,
     const bool hidden = name.startsWith('.') || hiddenList.contains(name);
     if (hidden && !showHidden)
         return Read::Skipped;
-    const QString shown = fsname::displayBytes(name);
-    item.setName(name, shown);
+    item.setFileName(name);
     if (hidden)
         item.flags |= FolderItem::Hidden;
 
@@ -345,8 +344,7 @@ void listTrash(const ListingRequest& r, FolderLister::Sink& sink)
             FolderItem item;
             if (readEntry(fd, stored, entry->d_type, {}, true, item) != Read::Ok)
                 continue;
-            const QString shown = fsname::displayBytes(original);
-            item.setName(original, shown);
+            item.setFileName(original);
             item.flags &= ~FolderItem::Hidden;
             if (!item.isFolder() && !(item.flags & FolderItem::Dangling))
                 item.type = mimebyname::typeOf(original);

@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+#include <bitset>
+#include <cstring>
+#include <vector>
 
 namespace mimebyname {
 
@@ -128,6 +131,81 @@ bool globMatch(const char* p, const char* s)
     return *p == 0;
 }
 
+// Rules by a key of one to eight bytes packed into a word, in a table of open addressing:
+// the suffix lookup made for nearly every name of a listing, without hashing a
+// QByteArray. Keys hold no NUL byte, so no key packs to 0, which marks a free slot.
+class WordTable {
+public:
+    static constexpr qsizetype MaxKey = 8;
+
+    /// Takes the rules whose keys are one to eight bytes after their first skip bytes.
+    void build(const QHash<QByteArray, Rule>& rules, qsizetype skip)
+    {
+        qsizetype count = 0;
+        for (auto it = rules.cbegin(); it != rules.cend(); ++it)
+            count += fits(it.key().size() - skip);
+        int bits = 4;
+        while ((qsizetype(1) << bits) < 2 * count)
+            ++bits;
+        m_slots.assign(size_t(1) << bits, Slot());
+        m_shift = 64 - bits;
+        for (auto it = rules.cbegin(); it != rules.cend(); ++it) {
+            const qsizetype n = it.key().size() - skip;
+            if (!fits(n))
+                continue;
+            const quint64 key = pack(it.key().constData() + skip, n);
+            size_t i = slot(key);
+            while (m_slots[i].key != 0)
+                i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = {key, it.value()};
+        }
+    }
+    static bool fits(qsizetype n) { return n >= 1 && n <= MaxKey; }
+    /// The rule of the n bytes at s, which fits(n).
+    const Rule* find(const char* s, qsizetype n) const
+    {
+        const quint64 key = pack(s, n);
+        for (size_t i = slot(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot& at = m_slots[i];
+            if (at.key == key)
+                return &at.rule;
+            if (at.key == 0)
+                return nullptr;
+        }
+    }
+
+private:
+    struct Slot {
+        quint64 key = 0;
+        Rule rule;
+    };
+    static quint64 pack(const char* s, qsizetype n)
+    {
+        quint64 key = 0;
+        memcpy(&key, s, size_t(n));
+        return key;
+    }
+    size_t slot(quint64 key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
+
+    std::vector<Slot> m_slots = std::vector<Slot>(1);
+    int m_shift = 63;
+};
+
+// The lengths of a table's keys, so that most names are never hashed for it.
+class Lengths {
+public:
+    void build(const QHash<QByteArray, Rule>& rules)
+    {
+        for (auto it = rules.cbegin(); it != rules.cend(); ++it)
+            m_bits.set(size_t(qMin<qsizetype>(it.key().size(), Longest)));
+    }
+    bool has(qsizetype n) const { return n >= Longest || m_bits.test(size_t(n)); }
+
+private:
+    static constexpr qsizetype Longest = 255; // and longer
+    std::bitset<Longest + 1> m_bits;
+};
+
 bool better(const Rule& a, const Rule* b)
 {
     return !b || a.weight > b->weight || (a.weight == b->weight && a.length > b->length);
@@ -153,6 +231,13 @@ public:
         for (auto it = files.crbegin(); it != files.crend(); ++it)
             readGlobs2(*it);
         m_haveGlobs = !files.isEmpty();
+        m_literalLengths.build(m_literal);
+        m_literalCsLengths.build(m_literalCs);
+        m_suffixLengths.build(m_suffix);
+        m_suffixCsLengths.build(m_suffixCs);
+        // The keys of the suffix tables start with their dot.
+        m_shortSuffix.build(m_suffix, 1);
+        m_shortSuffixCs.build(m_suffixCs, 1);
     }
 
     quint16 typeOf(const QByteArray& name)
@@ -161,8 +246,9 @@ public:
             return typeFromDatabase(QString::fromUtf8(name));
         if (name.isEmpty() || name.size() > 1024)
             return OctetStream;
-        if (const auto it = m_literalCs.constFind(name); it != m_literalCs.cend())
-            return it->type;
+        if (m_literalCsLengths.has(name.size()))
+            if (const auto it = m_literalCs.constFind(name); it != m_literalCs.cend())
+                return it->type;
         // The rules are in lower case. Names are nearly always ASCII, which is folded
         // here without an allocation; others go through QString.
         char buffer[1025];
@@ -185,26 +271,37 @@ public:
             lowerSize = folded.size();
         }
         const QByteArray lowerName = QByteArray::fromRawData(lower, lowerSize);
-        if (const auto it = m_literal.constFind(lowerName); it != m_literal.cend())
-            return it->type;
+        if (m_literalLengths.has(lowerSize))
+            if (const auto it = m_literal.constFind(lowerName); it != m_literal.cend())
+                return it->type;
 
         const Rule* best = nullptr;
         // The longest suffix that has a rule: from the first dot on.
         const auto suffixCs = [&](qsizetype dot) -> const Rule* {
+            if (!m_suffixCsLengths.has(name.size() - dot))
+                return nullptr;
             const auto it = m_suffixCs.constFind(
                 QByteArray::fromRawData(name.constData() + dot, name.size() - dot));
             return it != m_suffixCs.cend() ? &*it : nullptr;
         };
         const auto suffix = [&](qsizetype dot) -> const Rule* {
+            if (!m_suffixLengths.has(lowerSize - dot))
+                return nullptr;
             const auto it =
                 m_suffix.constFind(QByteArray::fromRawData(lower + dot, lowerSize - dot));
             return it != m_suffix.cend() ? &*it : nullptr;
         };
         if (ascii) {
             for (qsizetype dot = name.indexOf('.', 1); dot >= 0 && !best;
-                 dot = name.indexOf('.', dot + 1))
-                if (!(best = suffixCs(dot)))
+                 dot = name.indexOf('.', dot + 1)) {
+                const qsizetype after = name.size() - dot - 1;
+                if (WordTable::fits(after)) {
+                    if (!(best = m_shortSuffixCs.find(name.constData() + dot + 1, after)))
+                        best = m_shortSuffix.find(lower + dot + 1, after);
+                } else if (!(best = suffixCs(dot))) {
                     best = suffix(dot);
+                }
+            }
         } else {
             for (qsizetype dot = name.indexOf('.', 1); dot >= 0 && !best;
                  dot = name.indexOf('.', dot + 1))
@@ -323,6 +420,8 @@ private:
 
     // Filled once in the constructor, then only read: no lock needed for lookups.
     QHash<QByteArray, Rule> m_literal, m_literalCs, m_suffix, m_suffixCs; // keys in UTF-8
+    Lengths m_literalLengths, m_literalCsLengths, m_suffixLengths, m_suffixCsLengths;
+    WordTable m_shortSuffix, m_shortSuffixCs; // the suffixes of one to eight bytes
     QList<GlobRule> m_globs;
     QHash<const void*, QSet<QByteArray>> m_seenInFile; // keys of the file being read
     bool m_haveGlobs = false;

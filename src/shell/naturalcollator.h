@@ -16,6 +16,9 @@ namespace naturalcollator {
 QByteArray sortKey(const QString& text);
 /// Appends the key of text to out (saves an allocation per name).
 void appendSortKey(const QString& text, QByteArray& out);
+/// Appends the key of a text given as printable ASCII, the same appendSortKey makes,
+/// without building a QString; false (out unchanged) for any other text.
+bool appendAsciiSortKey(QByteArrayView text, QByteArray& out);
 
 /// Orders two keys: <0, 0 or >0.
 inline int compareKeys(QByteArrayView a, QByteArrayView b)

@@ -661,6 +661,16 @@ void TestFolderModel::mimeTypesByName_data()
                                          << "text/x-c++src";
     QTest::newRow("nothing matches") << "qwertyuiop"
                                      << "application/octet-stream";
+    QTest::newRow("suffix of more than eight letters")
+        << "disk.RAW-DISK-IMAGE.xz"
+        << "application/x-raw-disk-image-xz-compressed";
+    QTest::newRow("suffix of eight letters") << "MyApp.Desktop"
+                                             << "application/x-desktop";
+    QTest::newRow("suffix of one letter") << "main.c"
+                                          << "text/x-csrc";
+    QTest::newRow("ends in a dot") << "notes.txt."
+                                   << "application/octet-stream";
+    QTest::newRow("not ASCII") << QStringLiteral("报告.PDF") << "application/pdf";
 }
 
 void TestFolderModel::mimeTypesByName()

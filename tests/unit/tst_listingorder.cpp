@@ -5,6 +5,7 @@
 #include "shell/listingorder.h"
 
 #include "shell/fsname.h"
+#include "shell/naturalcollator.h"
 
 #include "support/testmain.h"
 #include <QRandomGenerator>
@@ -20,7 +21,7 @@ FolderItem itemOf(const QByteArray& entry)
     FolderItem item;
     const bool folder = entry.endsWith('/');
     const QByteArray name = folder ? entry.chopped(1) : entry;
-    item.setName(name, fsname::displayBytes(name));
+    item.setFileName(name);
     if (folder)
         item.flags |= FolderItem::Folder;
     return item;
@@ -44,6 +45,8 @@ private slots:
     void matchesAFullSort();
     void manyBatchesInAnyOrder_data();
     void manyBatchesInAnyOrder();
+    void keysOrderAsTheCollatorDoes_data();
+    void keysOrderAsTheCollatorDoes();
 };
 
 void TestListingOrder::matchesAFullSort_data()
@@ -134,6 +137,68 @@ void TestListingOrder::manyBatchesInAnyOrder()
     std::stable_sort(full.begin(), full.end(),
                      [&](int x, int y) { return ListingOrder::before(listed[x], listed[y]); });
     QCOMPARE(order.rows(), full);
+}
+
+void TestListingOrder::keysOrderAsTheCollatorDoes_data()
+{
+    // Names of plain ASCII get their keys without the collator; any two names, whatever
+    // their characters, must compare by their keys as the collator compares their texts.
+    QTest::addColumn<QList<QByteArray>>("names");
+    using Names = QList<QByteArray>;
+    QTest::newRow("numbers of every size")
+        << QByteArray("a0 a00 a007 a7 a73 a74 a75 a327 a10233 a10234 a1042489 a1042490 "
+                      "a9999999 a10000000 a12345678 a123456789 a1000000000 a1000000001 "
+                      "a99999999999999999999 a100000000000000000000 a100000000000000000001 "
+                      "a0000000000000000000001 a1b a1.5 a1-5 1 10 x10y20 x10y3")
+               .split(' ');
+    QTest::newRow("capitals") << QByteArray("abc ABC Abc aBc abC aB Ab ab a1B A1b").split(' ')
+                                     + Names{QByteArray(40, 'a'),       QByteArray(40, 'a') + "B",
+                                             QByteArray(40, 'A'),       QByteArray(40, 'A') + "b",
+                                             QByteArray(70, 'z') + "Z", QByteArray(70, 'Z')};
+    QTest::newRow("punctuation")
+        << QByteArray("a-b a_b a.b a~b a!b a(b) a'b a`b a^b a,b a;b a@b a[b] a{b} a+b a=b a&b a#b "
+                      "a$b a%b a\\b a|b a<b> a\"b a:b a?b a*b ab")
+                   .split(' ')
+               + Names{"a b", " ab", "ab "};
+    QTest::newRow("beside names that are not ASCII")
+        << QByteArray("a b A ab a1 a10 \xc3\xa4 \xc3\xa4"
+                      "b \xc3\x84 \xc3\xa9"
+                      "1 \xc3\xa9"
+                      "10 e f \xe6\x97\xa5\xe6\x9c\xac a\tb a\x7f a\xff file_\xef\xbc\x91.txt "
+                      "file_1.txt file_2.txt \xef\xbd\x81"
+                      "b a\xcc\x81"
+                      "b a\xe2\x80\x8b"
+                      "b A\xcc\x81"
+                      "B")
+               .split(' ');
+    Names random;
+    QRandomGenerator generator(19);
+    const QByteArray alphabet = "aAbBzZ09 -_.~!(\x01\xc3\xa9";
+    for (int i = 0; i < 300; ++i) {
+        QByteArray name;
+        for (int n = 1 + int(generator.bounded(12)); n > 0; --n)
+            name += alphabet[int(generator.bounded(int(alphabet.size())))];
+        random.append(name);
+    }
+    QTest::newRow("random names") << random;
+}
+
+void TestListingOrder::keysOrderAsTheCollatorDoes()
+{
+    QFETCH(QList<QByteArray>, names);
+    QList<FolderItem> items;
+    QStringList shown;
+    for (const QByteArray& name : names) {
+        items.append(itemOf(name));
+        shown.append(fsname::displayBytes(name));
+        QCOMPARE(items.last().sortKey(), naturalcollator::sortKey(shown.last()));
+    }
+    const auto sign = [](int r) { return r < 0 ? -1 : r > 0 ? 1 : 0; };
+    for (qsizetype a = 0; a < items.size(); ++a)
+        for (qsizetype b = 0; b < items.size(); ++b)
+            if (sign(naturalcollator::compareKeys(items[a].sortKey(), items[b].sortKey()))
+                != sign(naturalcollator::compare(shown[a], shown[b])))
+                QFAIL(qPrintable(QStringLiteral("%1 against %2").arg(shown[a], shown[b])));
 }
 
 VORLA_TEST_GUI_MAIN(TestListingOrder)
