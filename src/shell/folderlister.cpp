@@ -53,9 +53,12 @@ public:
         // Sorted here, in the order a pane shows by default (folders first, then by
         // name), and merged into the order of everything listed so far: the
         // user-interface thread takes that order as it is.
-        std::sort(m_batch.begin(), m_batch.end(), [](const FolderItem& a, const FolderItem& b) {
+        // A folder read in name order (a tmpfs lists in the order of creation) needs no sort.
+        const auto before = [](const FolderItem& a, const FolderItem& b) {
             return ListingOrder::before(a, b);
-        });
+        };
+        if (!std::is_sorted(m_batch.cbegin(), m_batch.cend(), before))
+            std::sort(m_batch.begin(), m_batch.end(), before);
         if (!m_batch.isEmpty()) {
             m_order.add(m_batch);
             m_sink.itemsInOrder(std::move(m_batch), m_order.rows());

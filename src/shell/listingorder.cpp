@@ -6,45 +6,49 @@ void ListingOrder::add(const QList<FolderItem>& batch)
 {
     if (batch.isEmpty())
         return;
-    const int n = int(m_entries.size());
+    const size_t n = m_entries.size();
+    const size_t m = size_t(batch.size());
     // The batch's names and keys in one block of their own.
     qsizetype bytes = 0;
     for (const FolderItem& item : batch)
         bytes += item.block.size();
     QByteArray block(bytes, Qt::Uninitialized);
-    std::vector<Entry> fresh;
-    fresh.reserve(size_t(batch.size()));
+    m_fresh.clear();
+    m_fresh.reserve(m);
     char* at = block.data();
-    for (qsizetype i = 0; i < batch.size(); ++i) {
-        const FolderItem& item = batch[i];
+    for (size_t i = 0; i < m; ++i) {
+        const FolderItem& item = batch[qsizetype(i)];
         memcpy(at, item.block.constData(), size_t(item.block.size()));
         Key key = Key::of(item);
         key.block = at;
-        fresh.push_back({key, n + int(i)});
+        m_fresh.push_back({key, int(n + i)});
         at += item.block.size();
     }
     m_blocks.append(block); // shares the bytes the keys point into
     const auto entryBefore = [](const Entry& a, const Entry& b) { return before(a.key, b.key); };
     // Equal names keep the order they were listed in, here and in the merge below.
-    if (!std::is_sorted(fresh.cbegin(), fresh.cend(), entryBefore))
-        std::stable_sort(fresh.begin(), fresh.end(), entryBefore);
+    if (!std::is_sorted(m_fresh.cbegin(), m_fresh.cend(), entryBefore))
+        std::stable_sort(m_fresh.begin(), m_fresh.end(), entryBefore);
 
-    // Merged by galloping: each new row's place is searched for from the last one's,
-    // in steps that double, so a batch that mostly follows the rows (or fills in a few
-    // places) costs few comparisons, and the rows before are copied as runs.
-    std::vector<Entry> merged;
-    merged.reserve(size_t(n) + fresh.size());
-    size_t from = 0;
-    for (const Entry& e : fresh) {
-        // After every old row that does not come after it.
-        const auto after = [&](size_t i) { return before(e.key, m_entries[i].key); };
-        size_t lo = from, hi = from, step = 1;
-        while (hi < size_t(n) && !after(hi)) {
-            lo = hi + 1;
-            hi = from + step;
+    // Merged in place from the back: each new row, from the last, finds the old rows that
+    // come after it by galloping down from the last place (steps that double, then a
+    // binary search), and those move up as one run. A batch that follows the rows so far
+    // (a folder read in name order) moves nothing; the entries grow in place, so pages
+    // once touched serve every later batch.
+    m_entries.resize(n + m);
+    Entry* entries = m_entries.data();
+    size_t end = n; // old rows [0, end) are not placed yet
+    for (size_t j = m; j-- > 0;) {
+        const Entry& e = m_fresh[j];
+        // The old rows at and after the result come after e.
+        const auto after = [&](size_t i) { return before(e.key, entries[i].key); };
+        size_t lo = end, hi = end, step = 1;
+        while (lo > 0 && after(lo - 1)) {
+            hi = lo - 1;
+            lo = hi >= step ? hi - step + 1 : 0;
             step *= 2;
         }
-        hi = std::min(hi, size_t(n));
+        // after() is false before lo (or lo is 0) and true from hi on.
         while (lo < hi) {
             const size_t mid = lo + (hi - lo) / 2;
             if (after(mid))
@@ -52,18 +56,22 @@ void ListingOrder::add(const QList<FolderItem>& batch)
             else
                 lo = mid + 1;
         }
-        merged.insert(merged.end(), m_entries.begin() + qsizetype(from),
-                      m_entries.begin() + qsizetype(lo));
-        merged.push_back(e);
-        from = lo;
+        if (lo < end)
+            memmove(static_cast<void*>(entries + lo + j + 1), entries + lo,
+                    (end - lo) * sizeof(Entry));
+        entries[lo + j] = e;
+        end = lo;
     }
-    merged.insert(merged.end(), m_entries.begin() + qsizetype(from), m_entries.end());
-    m_entries.swap(merged);
 
-    // A new list: the one handed out before may still be read elsewhere.
-    QList<int> rows(qsizetype(m_entries.size()));
+    // The list handed out before last is written again when whoever took it is done
+    // with it; the one handed out last may still be read.
+    QList<int> rows = std::move(m_spareRows);
+    if (!rows.isDetached())
+        rows = QList<int>();
+    rows.resize(qsizetype(n + m));
     int* out = rows.data();
-    for (const Entry& e : m_entries)
-        *out++ = e.row;
+    for (size_t i = 0; i < n + m; ++i)
+        out[i] = entries[i].row;
+    m_spareRows = std::move(m_rows);
     m_rows = std::move(rows);
 }

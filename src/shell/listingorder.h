@@ -35,7 +35,7 @@ private:
     struct Key {
         const char* block = nullptr; // the name's bytes, then the sort key
         int size = 0;
-        int nameLength = 0;
+        quint8 nameLength = 0;
         bool folder = false;
         static Key of(const FolderItem& item)
         {
@@ -62,6 +62,8 @@ private:
     }
 
     std::vector<Entry> m_entries; // every row so far, in order
+    std::vector<Entry> m_fresh;   // the batch being merged
     QList<QByteArray> m_blocks;   // each batch's names and keys, which the entries point into
     QList<int> m_rows;
+    QList<int> m_spareRows; // the list before, written again once nobody else reads it
 };
