@@ -44,7 +44,7 @@ struct FolderItem {
     void setName(const QByteArray& bytes, const QString& shown)
     {
         thread_local QByteArray key;
-        key.clear();
+        key.resize(0); // keeps its room, where clear() would free it
         naturalcollator::appendSortKey(shown, key);
         setBlock(bytes, key);
     }

@@ -5,7 +5,7 @@
 void FolderItem::setFileName(const QByteArray& bytes)
 {
     thread_local QByteArray key;
-    key.clear();
+    key.resize(0); // keeps its room, where clear() would free it
     if (!naturalcollator::appendAsciiSortKey(bytes, key))
         naturalcollator::appendSortKey(fsname::displayBytes(bytes), key);
     setBlock(bytes, key);

@@ -59,11 +59,14 @@ public:
         };
         if (!std::is_sorted(m_batch.cbegin(), m_batch.cend(), before))
             std::sort(m_batch.begin(), m_batch.end(), before);
+        const qsizetype size = m_batch.size();
         if (!m_batch.isEmpty()) {
             m_order.add(m_batch);
             m_sink.itemsInOrder(std::move(m_batch), m_order.rows());
         }
+        // Batches grow as a listing goes on: room for a bit more than the last one.
         m_batch = {};
+        m_batch.reserve(size + size / 4);
         m_sent = true;
         m_clock.restart();
     }

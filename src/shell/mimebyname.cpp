@@ -58,6 +58,9 @@ struct GlobRule : Rule {
     bool caseSensitive = false;
     char first = 0;
     char last = 0;
+    int fixedLength = -1; // the bytes every match has, when the pattern has no "*"
+    int tailLength = -1;  // the same for what follows the "*" of "*tail", when that is all
+    QByteArray literal;   // the longest run of plain bytes every match contains
 };
 
 struct TypeInfo {
@@ -93,6 +96,52 @@ bool setMatches(const char*& p, char c)
     }
     ++p;
     return hit != negate;
+}
+
+// The end of the set that starts at p ("["), parsed as setMatches parses it, or null
+// when it is not closed.
+const char* setEnd(const char* p)
+{
+    ++p;
+    if (*p == '!')
+        ++p;
+    for (bool first = true; *p && (first || *p != ']'); first = false)
+        p += (p[1] == '-' && p[2] && p[2] != ']') ? 3 : 1;
+    return *p == ']' ? p + 1 : nullptr;
+}
+
+// What a pattern tells before it is matched: how many bytes a match has when there is no
+// "*", and the longest run of plain bytes. False for a pattern with a set that is not
+// closed, which is left to globMatch alone.
+bool describePattern(const char* p, int& fixedLength, QByteArray& literal)
+{
+    fixedLength = 0;
+    literal.clear();
+    const char* run = p;
+    const auto endRun = [&](const char* at) {
+        if (at - run > literal.size())
+            literal = QByteArray(run, at - run);
+    };
+    while (*p) {
+        if (*p == '*' || *p == '?' || *p == '[') {
+            endRun(p);
+            if (*p == '*')
+                fixedLength = -1;
+            else if (fixedLength >= 0)
+                ++fixedLength;
+            if (*p != '[')
+                ++p;
+            else if (!(p = setEnd(p)))
+                return false;
+            run = p;
+            continue;
+        }
+        if (fixedLength >= 0)
+            ++fixedLength;
+        ++p;
+    }
+    endRun(p);
+    return true;
 }
 
 bool globMatch(const char* p, const char* s)
@@ -147,7 +196,8 @@ public:
         int bits = 4;
         while ((qsizetype(1) << bits) < 2 * count)
             ++bits;
-        m_slots.assign(size_t(1) << bits, Slot());
+        m_keys.assign(size_t(1) << bits, 0);
+        m_rules.assign(size_t(1) << bits, Rule());
         m_shift = 64 - bits;
         for (auto it = rules.cbegin(); it != rules.cend(); ++it) {
             const qsizetype n = it.key().size() - skip;
@@ -155,9 +205,10 @@ public:
                 continue;
             const quint64 key = pack(it.key().constData() + skip, n);
             size_t i = slot(key);
-            while (m_slots[i].key != 0)
-                i = (i + 1) & (m_slots.size() - 1);
-            m_slots[i] = {key, it.value()};
+            while (m_keys[i] != 0)
+                i = (i + 1) & (m_keys.size() - 1);
+            m_keys[i] = key;
+            m_rules[i] = it.value();
         }
     }
     static bool fits(qsizetype n) { return n >= 1 && n <= MaxKey; }
@@ -165,20 +216,15 @@ public:
     const Rule* find(const char* s, qsizetype n) const
     {
         const quint64 key = pack(s, n);
-        for (size_t i = slot(key);; i = (i + 1) & (m_slots.size() - 1)) {
-            const Slot& at = m_slots[i];
-            if (at.key == key)
-                return &at.rule;
-            if (at.key == 0)
+        for (size_t i = slot(key);; i = (i + 1) & (m_keys.size() - 1)) {
+            if (m_keys[i] == key)
+                return &m_rules[i];
+            if (m_keys[i] == 0)
                 return nullptr;
         }
     }
 
 private:
-    struct Slot {
-        quint64 key = 0;
-        Rule rule;
-    };
     static quint64 pack(const char* s, qsizetype n)
     {
         quint64 key = 0;
@@ -187,7 +233,9 @@ private:
     }
     size_t slot(quint64 key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
 
-    std::vector<Slot> m_slots = std::vector<Slot>(1);
+    // Apart, so that a lookup that finds nothing reads only keys.
+    std::vector<quint64> m_keys = std::vector<quint64>(1);
+    std::vector<Rule> m_rules = std::vector<Rule>(1);
     int m_shift = 63;
 };
 
@@ -317,7 +365,16 @@ public:
                 const char* subject = g.caseSensitive ? nameZ.constData() : lower;
                 const qsizetype size = g.caseSensitive ? exact.size() : lowerSize;
                 if ((g.first && subject[0] != g.first) || (g.last && subject[size - 1] != g.last)
-                    || !better(g, best))
+                    || !better(g, best) || (g.fixedLength >= 0 && size != g.fixedLength))
+                    continue;
+                // "*tail" matches where the tail matches the name's last bytes.
+                if (g.tailLength >= 0) {
+                    if (size >= g.tailLength
+                        && globMatch(g.pattern.constData() + 1, subject + size - g.tailLength))
+                        best = &g;
+                    continue;
+                }
+                if (!g.literal.isEmpty() && !QByteArrayView(subject, size).contains(g.literal))
                     continue;
                 if (globMatch(g.pattern.constData(), subject))
                     best = &g;
@@ -393,6 +450,11 @@ private:
                 const char f = g.pattern.front(), l = g.pattern.back();
                 g.first = (f == '*' || f == '?' || f == '[') ? 0 : f;
                 g.last = (l == '*' || l == '?' || l == ']') ? 0 : l;
+                int tail = -1;
+                QByteArray tailLiteral;
+                if (describePattern(g.pattern.constData(), g.fixedLength, g.literal) && f == '*'
+                    && describePattern(g.pattern.constData() + 1, tail, tailLiteral))
+                    g.tailLength = tail;
                 m_globs.append(g);
             }
         }

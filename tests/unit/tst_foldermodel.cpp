@@ -671,6 +671,12 @@ void TestFolderModel::mimeTypesByName_data()
     QTest::newRow("ends in a dot") << "notes.txt."
                                    << "application/octet-stream";
     QTest::newRow("not ASCII") << QStringLiteral("报告.PDF") << "application/pdf";
+    QTest::newRow("pattern of a fixed length") << "123.vdr"
+                                               << "video/mpeg";
+    QTest::newRow("pattern after a star") << "intro.ANIM1"
+                                          << "video/x-anim";
+    QTest::newRow("pattern inside a name") << "libbar.so.2.1"
+                                           << "application/x-sharedlib";
 }
 
 void TestFolderModel::mimeTypesByName()
