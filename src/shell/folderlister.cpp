@@ -48,6 +48,8 @@ public:
                    >= (m_sent ? qBound(BatchMs, m_total.elapsed() / 3, longest()) : FirstBatchMs))
             flush();
     }
+    /// The folder's own guess of how many entries it holds.
+    void expect(qsizetype entries) { m_order.reserve(entries); }
     void flush()
     {
         // Sorted here, in the order a pane shows by default (folders first, then by
@@ -220,6 +222,11 @@ void listFileSystem(const ListingRequest& r, FolderLister::Sink& sink)
     }
     sink.opened();
     Batcher batcher(sink);
+    // A folder's size in bytes is at least about 16 a name on the usual file systems
+    // (tmpfs counts 20 a name, ext4 and XFS their records, btrfs twice the names' bytes).
+    struct stat folderStat;
+    if (fstat(fd, &folderStat) == 0 && folderStat.st_size > 0)
+        batcher.expect(qsizetype(qMin<qint64>(folderStat.st_size / 16, qint64(1) << 24)));
     while (!sink.cancelled()) {
         const dirent* entry = readdir(dir);
         if (!entry)

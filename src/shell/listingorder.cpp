@@ -19,13 +19,13 @@ void ListingOrder::add(const QList<FolderItem>& batch)
     for (size_t i = 0; i < m; ++i) {
         const FolderItem& item = batch[qsizetype(i)];
         memcpy(at, item.block.constData(), size_t(item.block.size()));
-        Key key = Key::of(item);
-        key.block = at;
-        m_fresh.push_back({key, int(n + i)});
+        Entry e = Entry::of(item, int(n + i));
+        e.block = at;
+        m_fresh.push_back(e);
         at += item.block.size();
     }
     m_blocks.append(block); // shares the bytes the keys point into
-    const auto entryBefore = [](const Entry& a, const Entry& b) { return before(a.key, b.key); };
+    const auto entryBefore = [](const Entry& a, const Entry& b) { return before(a, b); };
     // Equal names keep the order they were listed in, here and in the merge below.
     if (!std::is_sorted(m_fresh.cbegin(), m_fresh.cend(), entryBefore))
         std::stable_sort(m_fresh.begin(), m_fresh.end(), entryBefore);
@@ -41,7 +41,7 @@ void ListingOrder::add(const QList<FolderItem>& batch)
     for (size_t j = m; j-- > 0;) {
         const Entry& e = m_fresh[j];
         // The old rows at and after the result come after e.
-        const auto after = [&](size_t i) { return before(e.key, entries[i].key); };
+        const auto after = [&](size_t i) { return before(e, entries[i]); };
         size_t lo = end, hi = end, step = 1;
         while (lo > 0 && after(lo - 1)) {
             hi = lo - 1;

@@ -19,40 +19,46 @@ public:
     /// Whether a comes before b in this order, where they were listed aside.
     static bool before(const FolderItem& a, const FolderItem& b)
     {
-        return before(Key::of(a), Key::of(b));
+        return before(Entry::of(a, 0), Entry::of(b, 0));
     }
 
     /// Takes the next batch (best sorted by before() already, as a listing sends it);
     /// its items become the rows after those taken so far.
     void add(const QList<FolderItem>& batch);
+    /// Makes room for this many rows, so that a large folder's rows are not copied as
+    /// they grow; a guess that is too large costs only address space.
+    void reserve(qsizetype rows) { m_entries.reserve(size_t(rows)); }
     /// Every row taken so far, in order: a list shared with whoever copies it.
     const QList<int>& rows() const { return m_rows; }
     qsizetype count() const { return qsizetype(m_entries.size()); }
 
 private:
-    // What the order compares, pointing into a block of its own (the items may be gone
-    // by the time a later batch is merged).
-    struct Key {
+    // One row and what the order compares of it, pointing into a block of its own (the
+    // items may be gone by the time a later batch is merged). Sixteen bytes: a batch that
+    // goes before the rows so far moves every one of them.
+    struct Entry {
         const char* block = nullptr; // the name's bytes, then the sort key
-        int size = 0;
-        quint8 nameLength = 0;
-        bool folder = false;
-        static Key of(const FolderItem& item)
+        quint32 size : 23;           // of the block: a name of 255 bytes and its key
+        quint32 folder : 1;
+        quint32 nameLength : 8;
+        int row = 0;
+        static Entry of(const FolderItem& item, int row)
         {
-            return {item.block.constData(), int(item.block.size()), item.nameLength,
-                    item.isFolder()};
+            Entry e;
+            e.block = item.block.constData();
+            e.size = quint32(qMin<qsizetype>(item.block.size(), (1 << 23) - 1));
+            e.folder = item.isFolder();
+            e.nameLength = item.nameLength;
+            e.row = row;
+            return e;
         }
         QByteArrayView name() const { return QByteArrayView(block, nameLength); }
         QByteArrayView sortKey() const
         {
-            return QByteArrayView(block + nameLength, size - nameLength);
+            return QByteArrayView(block + nameLength, qsizetype(size) - nameLength);
         }
     };
-    struct Entry {
-        Key key;
-        int row = 0;
-    };
-    static bool before(const Key& a, const Key& b)
+    static bool before(const Entry& a, const Entry& b)
     {
         if (a.folder != b.folder)
             return a.folder;
@@ -60,6 +66,7 @@ private:
             return r < 0;
         return naturalcollator::compareKeys(a.name(), b.name()) < 0;
     }
+    static_assert(sizeof(void*) != 8 || sizeof(Entry) == 16);
 
     std::vector<Entry> m_entries; // every row so far, in order
     std::vector<Entry> m_fresh;   // the batch being merged
