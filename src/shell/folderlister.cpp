@@ -55,11 +55,14 @@ public:
         // Sorted here, in the order a pane shows by default (folders first, then by
         // name), and merged into the order of everything listed so far: the
         // user-interface thread takes that order as it is.
-        // A folder read in name order (a tmpfs lists in the order of creation) needs no sort.
+        // A folder read in name order or against it (a tmpfs lists the newest entry
+        // first, so files made in name order come backwards) needs no sort.
         const auto before = [](const FolderItem& a, const FolderItem& b) {
             return ListingOrder::before(a, b);
         };
-        if (!std::is_sorted(m_batch.cbegin(), m_batch.cend(), before))
+        if (std::is_sorted(m_batch.crbegin(), m_batch.crend(), before))
+            std::reverse(m_batch.begin(), m_batch.end());
+        else if (!std::is_sorted(m_batch.cbegin(), m_batch.cend(), before))
             std::sort(m_batch.begin(), m_batch.end(), before);
         const qsizetype size = m_batch.size();
         if (!m_batch.isEmpty()) {
