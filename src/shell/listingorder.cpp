@@ -63,15 +63,11 @@ void ListingOrder::add(const QList<FolderItem>& batch)
         end = lo;
     }
 
-    // The list handed out before last is written again when whoever took it is done
-    // with it; the one handed out last may still be read.
-    QList<int> rows = std::move(m_spareRows);
-    if (!rows.isDetached())
-        rows = QList<int>();
-    rows.resize(qsizetype(n + m));
+    // A new list, exactly as long as the rows (a listing's last one stays with the view):
+    // the one handed out before may still be read elsewhere.
+    QList<int> rows(qsizetype(n + m));
     int* out = rows.data();
     for (size_t i = 0; i < n + m; ++i)
         out[i] = entries[i].row;
-    m_spareRows = std::move(m_rows);
     m_rows = std::move(rows);
 }

@@ -72,5 +72,4 @@ private:
     std::vector<Entry> m_fresh;   // the batch being merged
     QList<QByteArray> m_blocks;   // each batch's names and keys, which the entries point into
     QList<int> m_rows;
-    QList<int> m_spareRows; // the list before, written again once nobody else reads it
 };
