@@ -3,6 +3,8 @@
 
 #include "panes/itemgridview.h"
 
+#include "panes/listnamewidth.h"
+
 #include "panes/itemgridaccessible.h"
 
 #include "shell/folderroles.h"
@@ -31,6 +33,7 @@ ItemGridView::ItemGridView(QWidget* parent) : QAbstractItemView(parent)
     setDragEnabled(true);
     setDragDropMode(DragDrop);
     setDefaultDropAction(Qt::CopyAction);
+    m_nameWidth = new ListNameWidth(this);
     m_regroupTimer = new QTimer(this);
     m_regroupTimer->setSingleShot(true);
     m_regroupTimer->setInterval(0);
@@ -50,6 +53,7 @@ void ItemGridView::setModel(QAbstractItemModel* model)
     if (this->model())
         disconnect(this->model(), nullptr, this, nullptr);
     QAbstractItemView::setModel(model);
+    m_nameWidth->setModel(model);
     if (m_header)
         m_header->setModel(model);
     if (model) {
@@ -68,6 +72,8 @@ void ItemGridView::setModel(QAbstractItemModel* model)
                 [this](const QModelIndex& tl, const QModelIndex& br) {
                     if (m_grouped && tl.column() <= m_groupColumn && br.column() >= m_groupColumn)
                         scheduleRelayout(true);
+                    else if (m_mode == ViewMode::List && tl.column() == 0)
+                        scheduleRelayout(false); // a longer name may widen the columns
                 });
         connect(model, &QAbstractItemModel::headerDataChanged, this, regroup);
     }
@@ -275,6 +281,13 @@ ItemGridLayout::Measures ItemGridView::measures() const
         row.text = QStringLiteral("Xg");
         in.listRowHeight =
             style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), this).height();
+    }
+    if (m_mode == ViewMode::List && !m_grouped) {
+        m_nameWidth->setFont(font());
+        // Beside the name: the cell's inner margins and the icon with its gap, as
+        // textRect() places the name.
+        if (const int name = m_nameWidth->widest())
+            in.listItemWidth = name + 3 + 16 + 6 + 3 + 1;
     }
     return in;
 }

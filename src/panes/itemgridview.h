@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+class ListNameWidth;
 class QHeaderView;
 class QTimer;
 class Thumbnailer;
@@ -182,4 +183,5 @@ private:
     Thumbnailer* m_thumbs = nullptr;
     Thumbnailer* m_largeThumbs = nullptr;
     QHeaderView* m_header = nullptr;
+    ListNameWidth* m_nameWidth = nullptr; ///< the widest name, for the list's columns
 };
