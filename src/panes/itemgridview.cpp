@@ -34,6 +34,11 @@ ItemGridView::ItemGridView(QWidget* parent) : QAbstractItemView(parent)
     setDragDropMode(DragDrop);
     setDefaultDropAction(Qt::CopyAction);
     m_nameWidth = new ListNameWidth(this);
+    // A renamed item's longer name widens the list's columns.
+    connect(m_nameWidth, &ListNameWidth::widened, this, [this] {
+        if (m_mode == ViewMode::List && !m_grouped)
+            scheduleRelayout(false);
+    });
     m_regroupTimer = new QTimer(this);
     m_regroupTimer->setSingleShot(true);
     m_regroupTimer->setInterval(0);
@@ -72,8 +77,6 @@ void ItemGridView::setModel(QAbstractItemModel* model)
                 [this](const QModelIndex& tl, const QModelIndex& br) {
                     if (m_grouped && tl.column() <= m_groupColumn && br.column() >= m_groupColumn)
                         scheduleRelayout(true);
-                    else if (m_mode == ViewMode::List && tl.column() == 0)
-                        scheduleRelayout(false); // a longer name may widen the columns
                 });
         connect(model, &QAbstractItemModel::headerDataChanged, this, regroup);
     }
@@ -224,11 +227,15 @@ void ItemGridView::setAllGroupsCollapsed(bool collapsed)
 
 void ItemGridView::relayout(bool regroup)
 {
-    scheduleRelayout(regroup);
+    m_layoutDirty = true;
+    if (regroup)
+        m_groupsDirty = true;
     // A hidden view lays out when it is shown: a pane keeps a view per mode, and
     // regrouping every one of them would multiply the cost of a change.
     if (!isVisible())
         return;
+    // Laid out now: a relayout still scheduled would only do it again.
+    m_regroupTimer->stop();
     ensureLayout();
     updateGeometries();
     viewport()->update();

@@ -43,15 +43,17 @@ void ListNameWidth::follow(const QAbstractItemModel* model)
         if (parent.isValid() || first >= m_measured)
             return;
         m_measured += last - first + 1;
-        measureRows(first, last);
+        if (measureRows(first, last))
+            emit widened();
     };
     const auto removed = [this](const QModelIndex& parent, int first, int last) {
         if (!parent.isValid() && first < m_measured)
             m_measured -= std::min(last, m_measured - 1) - first + 1;
     };
     const auto changed = [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-        if (topLeft.column() == 0 && !topLeft.parent().isValid())
-            measureRows(topLeft.row(), std::min(bottomRight.row(), m_measured - 1));
+        if (topLeft.column() == 0 && !topLeft.parent().isValid()
+            && measureRows(topLeft.row(), std::min(bottomRight.row(), m_measured - 1)))
+            emit widened();
     };
     const auto reset = [this] { forget(); };
     m_connections = {
@@ -102,21 +104,23 @@ int ListNameWidth::widest()
     return m_widest > 0 ? int(std::ceil(m_widest)) + 1 : 0;
 }
 
-void ListNameWidth::measureRows(int first, int last)
+bool ListNameWidth::measureRows(int first, int last)
 {
-    if (m_folder) {
-        for (int row = first; row <= last; ++row) {
+    const float before = m_widest;
+    for (int row = first; row <= last; ++row) {
+        float width = -1;
+        if (m_folder) {
             const FolderItem& item = m_folder->item(row);
-            const float width = item.details ? -1.f : asciiWidth(item.nameView());
-            if (width >= 0)
-                m_widest = std::max(m_widest, width);
-            else
-                measureText(m_folder->index(row, 0).data(Qt::DisplayRole).toString());
+            if (!item.details)
+                width = asciiWidth(item.nameView());
+            if (width < 0)
+                width = measureText(m_folder->index(row, 0).data(Qt::DisplayRole).toString());
+        } else if (m_model) {
+            width = measureText(m_model->index(row, 0).data(Qt::DisplayRole).toString());
         }
-        return;
+        m_widest = std::max(m_widest, width);
     }
-    for (int row = first; m_model && row <= last; ++row)
-        measureText(m_model->index(row, 0).data(Qt::DisplayRole).toString());
+    return m_widest > before;
 }
 
 float ListNameWidth::asciiWidth(QByteArrayView bytes)
@@ -135,7 +139,7 @@ float ListNameWidth::asciiWidth(QByteArrayView bytes)
     return width;
 }
 
-void ListNameWidth::measureText(QStringView text)
+float ListNameWidth::measureText(QStringView text)
 {
     float width = 0;
     std::unique_ptr<QFontMetricsF> fm;
@@ -159,11 +163,9 @@ void ListNameWidth::measureText(QStringView text)
                 && dir != QChar::DirRLI && primary->supportsCharacter(c);
             advance = alone ? std::max(0.001f, float(fm->horizontalAdvance(c))) : -1.f;
         }
-        if (advance < 0) {
-            width = float(QFontMetricsF(m_font).horizontalAdvance(text.toString()));
-            break;
-        }
+        if (advance < 0)
+            return float(QFontMetricsF(m_font).horizontalAdvance(text.toString()));
         width += advance;
     }
-    m_widest = std::max(m_widest, width);
+    return width;
 }

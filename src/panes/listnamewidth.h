@@ -34,12 +34,18 @@ public:
     /// still count until the folder is listed anew.
     int widest();
 
+signals:
+    /// A name measured as it changed, or added before the last row, is the widest now;
+    /// names added at the end are measured by the next widest().
+    void widened();
+
 private:
     void forget();
     void follow(const QAbstractItemModel* model);
-    /// Measures rows [first, last] of the folder model, or of the other model.
-    void measureRows(int first, int last);
-    void measureText(QStringView text);
+    /// Measures rows [first, last] of the folder model, or of the other model; true
+    /// when one of them is the widest now.
+    bool measureRows(int first, int last);
+    float measureText(QStringView text);
     /// The width of a name of printable ASCII bytes; negative for any other name.
     float asciiWidth(QByteArrayView bytes);
 
