@@ -151,12 +151,37 @@ void figureOf(const char* tag, const char* what, double value)
 
 } // namespace
 
+/// With --verbose, every event that keeps the user-interface thread busy for longer
+/// than a frame goes to stderr, with the events it took longer than 2 ms for inside it.
+struct TimedApp : QApplication {
+    using QApplication::QApplication;
+    bool timed = false;
+    int depth = 0;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!timed)
+            return QApplication::notify(receiver, event);
+        QElapsedTimer clock;
+        clock.start();
+        const int type = event->type();
+        ++depth;
+        const bool result = QApplication::notify(receiver, event);
+        --depth;
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (ms > (depth == 0 ? 16 : 2))
+            std::fprintf(stderr, "%*s%.1f ms in event %d to %s %s\n", depth * 2, "", ms, type,
+                         receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+        return result;
+    }
+};
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApp app(argc, argv);
     verbose = app.arguments().contains(QStringLiteral("--verbose"));
+    app.timed = verbose;
     const bool million = !app.arguments().contains(QStringLiteral("--no-1m"));
     QTemporaryDir dir(folderBase());
     const QByteArray parent = QFile::encodeName(dir.path());

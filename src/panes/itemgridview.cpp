@@ -41,7 +41,6 @@ ItemGridView::ItemGridView(QWidget* parent) : QAbstractItemView(parent)
     });
     m_regroupTimer = new QTimer(this);
     m_regroupTimer->setSingleShot(true);
-    m_regroupTimer->setInterval(0);
     connect(m_regroupTimer, &QTimer::timeout, this, [this] { relayout(false); });
 }
 
@@ -63,7 +62,10 @@ void ItemGridView::setModel(QAbstractItemModel* model)
         m_header->setModel(model);
     if (model) {
         auto regroup = [this] { scheduleRelayout(true); };
-        connect(model, &QAbstractItemModel::rowsInserted, this, regroup);
+        // A long listing adds rows many times a second: the view follows a few times
+        // a second, the first rows at once.
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this] { scheduleRelayout(true, RowsArrivingMs); });
         connect(model, &QAbstractItemModel::rowsRemoved, this, regroup);
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
             if (m_thumbs)
@@ -248,13 +250,17 @@ void ItemGridView::showEvent(QShowEvent* event)
         relayout(false);
 }
 
-void ItemGridView::scheduleRelayout(bool regroup)
+void ItemGridView::scheduleRelayout(bool regroup, int spacingMs)
 {
     m_layoutDirty = true;
     if (regroup)
         m_groupsDirty = true;
-    if (!m_regroupTimer->isActive() && isVisible())
-        m_regroupTimer->start();
+    if (!isVisible())
+        return;
+    const qint64 since = m_laidOut.isValid() ? m_laidOut.elapsed() : spacingMs;
+    const int wait = int(qMax<qint64>(0, spacingMs - since));
+    if (!m_regroupTimer->isActive() || m_regroupTimer->remainingTime() > wait)
+        m_regroupTimer->start(wait);
 }
 
 ItemGridLayout::Measures ItemGridView::measures() const
@@ -381,6 +387,7 @@ void ItemGridView::doLayout()
 {
     m_layoutDirty = false;
     ++m_layoutGeneration;
+    m_laidOut.start();
     QAbstractItemModel* m = model();
     if (m_groupsDirty) {
         m_groupsDirty = false;
@@ -445,8 +452,10 @@ void ItemGridView::resizeEvent(QResizeEvent* event)
 void ItemGridView::changeEvent(QEvent* event)
 {
     QAbstractItemView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_lines.clear();
         relayout(false);
+    }
 }
 
 // ---- geometry -----------------------------------------------------------------

@@ -26,10 +26,6 @@ namespace {
 constexpr int FirstBatchMs = 15;
 constexpr qint64 BatchMs = 60;
 constexpr qint64 LongestBatchMs = 400;
-// Each batch costs the views a layout of every row so far: beyond 200,000 rows the
-// batches are spaced by a millisecond per 500 rows, so that laying out stays a small
-// share of the user-interface thread's time however large the folder.
-constexpr qint64 RowsPerBatchMs = 500;
 
 class Batcher {
 public:
@@ -42,10 +38,14 @@ public:
     {
         m_batch.append(std::move(item));
         // Each batch costs a merge over all rows so far and the views a new layout, so
-        // a long listing sends fewer, larger batches as it goes on.
+        // a long listing sends batches further apart as it goes on; none larger than
+        // the user-interface thread takes well within a frame (the items move into
+        // the model's memory, fresh and faulted in as they go).
         if ((m_batch.size() & 63) == 0
-            && m_clock.elapsed()
-                   >= (m_sent ? qBound(BatchMs, m_total.elapsed() / 3, longest()) : FirstBatchMs))
+            && (m_batch.size() >= FolderLister::LargestBatch
+                || m_clock.elapsed()
+                       >= (m_sent ? qBound(BatchMs, m_total.elapsed() / 3, LongestBatchMs)
+                                  : FirstBatchMs)))
             flush();
     }
     void flush()
@@ -66,11 +66,6 @@ public:
     }
 
 private:
-    qint64 longest() const
-    {
-        return qMax(LongestBatchMs, qint64(m_order.count()) / RowsPerBatchMs);
-    }
-
     FolderLister::Sink& m_sink;
     QList<FolderItem> m_batch;
     ListingOrder m_order;
