@@ -369,8 +369,14 @@ struct FolderLister::Channel {
     bool wakePosted = false;
 
     bool opened = false;
-    QList<FolderItem> items;
-    QList<int> order; // of every item sent so far, when the listing keeps it
+    // The batches not taken yet, each with the order of every item sent up to it when
+    // the listing keeps one. The receiver takes one batch at a time, so that a slow
+    // moment of its thread never makes it take several at once.
+    struct Batch {
+        QList<FolderItem> items;
+        QList<int> order;
+    };
+    QList<Batch> batches;
     QList<FolderItem> updates;
     QList<QByteArray> missing;
     bool done = false;
@@ -424,15 +430,13 @@ void FolderLister::start(ListingRequest request)
         void items(QList<FolderItem>&& items) override
         {
             QMutexLocker lock(&c->mutex);
-            c->items.append(std::move(items));
-            c->order.clear(); // no longer the order of every item
+            c->batches.append({std::move(items), {}});
             c->wake();
         }
         void itemsInOrder(QList<FolderItem>&& items, const QList<int>& order) override
         {
             QMutexLocker lock(&c->mutex);
-            c->items.append(std::move(items));
-            c->order = order;
+            c->batches.append({std::move(items), order});
             c->wake();
         }
         void updated(QList<FolderItem>&& items) override
@@ -473,21 +477,23 @@ void FolderLister::drain()
     if (!channel)
         return;
     bool opened, done, hasError;
-    QList<FolderItem> items, updates;
-    QList<int> order;
+    Channel::Batch batch;
+    QList<FolderItem> updates;
     QList<QByteArray> missing;
     QString error;
     {
         QMutexLocker lock(&channel->mutex);
         channel->wakePosted = false;
         opened = std::exchange(channel->opened, false);
-        items = std::exchange(channel->items, {});
-        order = std::exchange(channel->order, {});
+        if (!channel->batches.isEmpty())
+            batch = channel->batches.takeFirst();
         updates = std::exchange(channel->updates, {});
         missing = std::exchange(channel->missing, {});
-        done = channel->done;
+        done = channel->done && channel->batches.isEmpty();
         hasError = channel->hasError;
         error = channel->error;
+        if (!channel->batches.isEmpty())
+            channel->wake(); // the next batch in an event of its own
     }
     // Each step may end this listing (a handler starting another one): check in between.
     if (hasError) {
@@ -499,9 +505,9 @@ void FolderLister::drain()
         emit this->opened();
     if (m_channel != channel)
         return;
-    if (!items.isEmpty()) {
-        m_ready = std::move(items);
-        m_readyOrder = std::move(order);
+    if (!batch.items.isEmpty()) {
+        m_ready = std::move(batch.items);
+        m_readyOrder = std::move(batch.order);
         emit itemsReady();
         m_ready = {};
         m_readyOrder = {};
