@@ -210,10 +210,15 @@ void listFileSystem(const ListingRequest& r, FolderLister::Sink& sink)
     }
     sink.opened();
     Batcher batcher(sink);
+    int readError = 0;
     while (!sink.cancelled()) {
+        // The end of the folder and a failure to read on both come as no entry.
+        errno = 0;
         const dirent* entry = readdir(dir);
-        if (!entry)
+        if (!entry) {
+            readError = errno;
             break;
+        }
         const char* n = entry->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
@@ -227,7 +232,9 @@ void listFileSystem(const ListingRequest& r, FolderLister::Sink& sink)
         batcher.add(std::move(item));
     }
     closedir(dir);
-    if (!sink.cancelled())
+    if (readError)
+        sink.failed(FolderLister::errorText(r.folder, readError)); // not a shorter folder
+    else if (!sink.cancelled())
         batcher.flush();
 }
 
