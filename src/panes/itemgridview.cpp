@@ -3,10 +3,8 @@
 
 #include "panes/itemgridview.h"
 
-#include "panes/listnamewidth.h"
-
 #include "panes/itemgridaccessible.h"
-
+#include "panes/listnamewidth.h"
 #include "shell/folderroles.h"
 #include "shell/thumbnailer.h"
 
