@@ -50,7 +50,8 @@ public:
     }
     /// The folder's own guess of how many entries it holds.
     void expect(qsizetype entries) { m_order.reserve(entries); }
-    void flush()
+    /// Sends the batch; the last one of the listing with last.
+    void flush(bool last = false)
     {
         // Sorted here, in the order a pane shows by default (folders first, then by
         // name), and merged into the order of everything listed so far: the
@@ -66,7 +67,7 @@ public:
             std::sort(m_batch.begin(), m_batch.end(), before);
         const qsizetype size = m_batch.size();
         if (!m_batch.isEmpty()) {
-            m_order.add(m_batch);
+            m_order.add(m_batch, last);
             m_sink.itemsInOrder(std::move(m_batch), m_order.rows());
         }
         // Batches grow as a listing goes on: room for a bit more than the last one.
@@ -250,7 +251,7 @@ void listFileSystem(const ListingRequest& r, FolderLister::Sink& sink)
     if (readError)
         sink.failed(FolderLister::errorText(r.folder, readError)); // not a shorter folder
     else if (!sink.cancelled())
-        batcher.flush();
+        batcher.flush(true);
 }
 
 FolderItem virtualItem(const QString& caption, const QString& parsingName, const QString& icon)
@@ -376,7 +377,7 @@ void listTrash(const ListingRequest& r, FolderLister::Sink& sink)
         closedir(dir);
     }
     if (!sink.cancelled())
-        batcher.flush();
+        batcher.flush(true);
 }
 
 } // namespace

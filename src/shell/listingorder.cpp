@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void ListingOrder::add(const QList<FolderItem>& batch)
+void ListingOrder::add(const QList<FolderItem>& batch, bool last)
 {
     if (batch.isEmpty())
         return;
@@ -63,11 +63,26 @@ void ListingOrder::add(const QList<FolderItem>& batch)
         end = lo;
     }
 
-    // A new list, exactly as long as the rows (a listing's last one stays with the view):
-    // the one handed out before may still be read elsewhere.
-    QList<int> rows(qsizetype(n + m));
+    // A list long enough for the rows the folder is expected to hold, taken again from
+    // those handed out before once their readers let go of them (the one handed out
+    // last may still be read); the last batch's, which the view keeps, is exact.
+    const qsizetype total = qsizetype(n + m);
+    QList<int> rows;
+    for (qsizetype i = 0; !last && i < m_spareRows.size(); ++i)
+        if (m_spareRows[i].isDetached() && m_spareRows[i].capacity() >= total) {
+            rows = m_spareRows.takeAt(i);
+            break;
+        }
+    if (rows.capacity() < total) {
+        rows = QList<int>();
+        rows.reserve(last ? total : qMax(total, m_expected));
+    }
+    rows.resize(total);
     int* out = rows.data();
-    for (size_t i = 0; i < n + m; ++i)
+    for (qsizetype i = 0; i < total; ++i)
         out[i] = entries[i].row;
+    m_spareRows.prepend(std::move(m_rows));
+    if (m_spareRows.size() > 2)
+        m_spareRows.removeLast();
     m_rows = std::move(rows);
 }

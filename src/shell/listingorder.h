@@ -23,11 +23,16 @@ public:
     }
 
     /// Takes the next batch (best sorted by before() already, as a listing sends it);
-    /// its items become the rows after those taken so far.
-    void add(const QList<FolderItem>& batch);
+    /// its items become the rows after those taken so far. The last batch of a listing
+    /// gets a list of rows with no room to spare, as the view keeps it.
+    void add(const QList<FolderItem>& batch, bool last = false);
     /// Makes room for this many rows, so that a large folder's rows are not copied as
     /// they grow; a guess that is too large costs only address space.
-    void reserve(qsizetype rows) { m_entries.reserve(size_t(rows)); }
+    void reserve(qsizetype rows)
+    {
+        m_entries.reserve(size_t(rows));
+        m_expected = rows;
+    }
     /// Every row taken so far, in order: a list shared with whoever copies it.
     const QList<int>& rows() const { return m_rows; }
     qsizetype count() const { return qsizetype(m_entries.size()); }
@@ -72,4 +77,9 @@ private:
     std::vector<Entry> m_fresh;   // the batch being merged
     QList<QByteArray> m_blocks;   // each batch's names and keys, which the entries point into
     QList<int> m_rows;
+    // The lists handed out before, written again for a later batch once nobody else
+    // reads them: a million rows in a fresh list for every batch would fault in fresh
+    // pages each time.
+    QList<QList<int>> m_spareRows;
+    qsizetype m_expected = 0;
 };
