@@ -151,12 +151,40 @@ void figureOf(const char* tag, const char* what, double value)
 
 } // namespace
 
+/// With --verbose, every event that keeps the user-interface thread busy for longer
+/// than a frame goes to stderr, with the events it took longer than 2 ms for inside it, by the
+/// clock and in processor time.
+struct TimedApp : QApplication {
+    using QApplication::QApplication;
+    bool timed = false;
+    int depth = 0;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!timed)
+            return QApplication::notify(receiver, event);
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = threadCpuMs();
+        const int type = event->type();
+        ++depth;
+        const bool result = QApplication::notify(receiver, event);
+        --depth;
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (ms > (depth == 0 ? 16 : 2))
+            std::fprintf(stderr, "%*s%.1f ms (%.1f ms processor) in event %d to %s %s\n", depth * 2,
+                         "", ms, threadCpuMs() - cpu, type, receiver->metaObject()->className(),
+                         qPrintable(receiver->objectName()));
+        return result;
+    }
+};
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApp app(argc, argv);
     verbose = app.arguments().contains(QStringLiteral("--verbose"));
+    app.timed = verbose;
     const bool million = !app.arguments().contains(QStringLiteral("--no-1m"));
     QTemporaryDir dir(folderBase());
     const QByteArray parent = QFile::encodeName(dir.path());
@@ -183,7 +211,8 @@ int main(int argc, char** argv)
             waitIdle();
             const PaneRun run = browse(pane, path);
             if (run.rows != count)
-                std::fprintf(stderr, "the pane lists %d of %d entries\n", run.rows, count);
+                std::fprintf(stderr, "the pane shows %d of %d entries (its folder model has %d)\n",
+                             run.rows, count, pane.proxyModel()->sourceModel()->rowCount());
             if (round == 0 || run.cost.ms < best.cost.ms)
                 best = run;
             if (round == 0)

@@ -36,8 +36,8 @@ void copyColumns(const QHeaderView& from, QHeaderView& to)
 
 QAbstractItemView* BrowserPane::viewShown(ViewMode mode)
 {
-    // The list view cannot show groups; grouped, list and details have item grids of
-    // their own.
+    // Grouped, list and details have views of their own: each keeps its own place in
+    // the folder, and turning grouping on or off shows the other view.
     if (m_grouped && (mode == ViewMode::List || mode == ViewMode::Details)) {
         QAbstractItemView*& grouped = m_groupedViews[mode == ViewMode::Details ? 1 : 0];
         if (!grouped) {
@@ -64,9 +64,10 @@ void BrowserPane::takeColumnsInto(QAbstractItemView* view)
 void BrowserPane::applyGroupingTo(QAbstractItemView* view)
 {
     auto* grid = qobject_cast<ItemGridView*>(view);
-    // The details view is shown only ungrouped; grouped details has a view of its own
-    // (see viewShown).
-    if (!grid || (grid->mode() == ViewMode::Details && view != m_groupedViews[1]))
+    // The list and details views are shown only ungrouped; grouped, each mode has a
+    // view of its own (see viewShown).
+    if (!grid || (grid->mode() == ViewMode::Details && view != m_groupedViews[1])
+        || (grid->mode() == ViewMode::List && view != m_groupedViews[0]))
         return;
     // Groups follow the sort of their own column: descending puts the last group first.
     const bool reversed =

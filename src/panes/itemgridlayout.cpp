@@ -29,8 +29,12 @@ ItemGridLayout::Metrics ItemGridLayout::metricsFor(const Measures& in)
         m.image = 16;
         m.textBeside = true;
         m.cell = QSize(std::max(170, 24 * ch), std::max(in.listRowHeight, lh + 2));
-        // A list runs in columns, sideways; grouped, its groups run down like small icons.
+        // A list runs in columns, sideways, each as wide as the widest item (one too
+        // wide for the view is cut to it); grouped, its groups run down like small icons.
         m.horizontal = in.mode == ViewMode::List && !in.grouped;
+        if (m.horizontal && in.listItemWidth > 0)
+            m.cell.setWidth(std::clamp(in.listItemWidth, 4 * ch,
+                                       std::max(8 * ch, in.viewport.width() - 2 * Margin)));
         break;
     case ViewMode::Thumbnails:
         m.image = 128;

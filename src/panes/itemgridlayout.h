@@ -35,6 +35,8 @@ public:
         int detailsWidth = 0;     ///< details: the header's length, all columns
         int listRowHeight = 0;    ///< small icons and list: the style's row of a 16-pixel
                                   ///< icon and a line of text
+        int listItemWidth = 0;    ///< list, ungrouped: the widest item, its icon, margins
+                                  ///< and name; 0 for the width of small icons
     };
 
     struct Metrics {

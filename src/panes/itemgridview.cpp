@@ -4,7 +4,7 @@
 #include "panes/itemgridview.h"
 
 #include "panes/itemgridaccessible.h"
-
+#include "panes/listnamewidth.h"
 #include "shell/folderroles.h"
 #include "shell/thumbnailer.h"
 
@@ -31,9 +31,14 @@ ItemGridView::ItemGridView(QWidget* parent) : QAbstractItemView(parent)
     setDragEnabled(true);
     setDragDropMode(DragDrop);
     setDefaultDropAction(Qt::CopyAction);
+    m_nameWidth = new ListNameWidth(this);
+    // A renamed item's longer name widens the list's columns.
+    connect(m_nameWidth, &ListNameWidth::widened, this, [this] {
+        if (m_mode == ViewMode::List && !m_grouped)
+            scheduleRelayout(false);
+    });
     m_regroupTimer = new QTimer(this);
     m_regroupTimer->setSingleShot(true);
-    m_regroupTimer->setInterval(0);
     connect(m_regroupTimer, &QTimer::timeout, this, [this] { relayout(false); });
 }
 
@@ -50,11 +55,15 @@ void ItemGridView::setModel(QAbstractItemModel* model)
     if (this->model())
         disconnect(this->model(), nullptr, this, nullptr);
     QAbstractItemView::setModel(model);
+    m_nameWidth->setModel(model);
     if (m_header)
         m_header->setModel(model);
     if (model) {
         auto regroup = [this] { scheduleRelayout(true); };
-        connect(model, &QAbstractItemModel::rowsInserted, this, regroup);
+        // A long listing adds rows many times a second: the view follows a few times
+        // a second, the first rows at once.
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this] { scheduleRelayout(true, RowsArrivingMs); });
         connect(model, &QAbstractItemModel::rowsRemoved, this, regroup);
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
             if (m_thumbs)
@@ -218,11 +227,15 @@ void ItemGridView::setAllGroupsCollapsed(bool collapsed)
 
 void ItemGridView::relayout(bool regroup)
 {
-    scheduleRelayout(regroup);
+    m_layoutDirty = true;
+    if (regroup)
+        m_groupsDirty = true;
     // A hidden view lays out when it is shown: a pane keeps a view per mode, and
     // regrouping every one of them would multiply the cost of a change.
     if (!isVisible())
         return;
+    // Laid out now: a relayout still scheduled would only do it again.
+    m_regroupTimer->stop();
     ensureLayout();
     updateGeometries();
     viewport()->update();
@@ -235,13 +248,17 @@ void ItemGridView::showEvent(QShowEvent* event)
         relayout(false);
 }
 
-void ItemGridView::scheduleRelayout(bool regroup)
+void ItemGridView::scheduleRelayout(bool regroup, int spacingMs)
 {
     m_layoutDirty = true;
     if (regroup)
         m_groupsDirty = true;
-    if (!m_regroupTimer->isActive() && isVisible())
-        m_regroupTimer->start();
+    if (!isVisible())
+        return;
+    const qint64 since = m_laidOut.isValid() ? m_laidOut.elapsed() : spacingMs;
+    const int wait = int(qMax<qint64>(0, spacingMs - since));
+    if (!m_regroupTimer->isActive() || m_regroupTimer->remainingTime() > wait)
+        m_regroupTimer->start(wait);
 }
 
 ItemGridLayout::Measures ItemGridView::measures() const
@@ -275,6 +292,13 @@ ItemGridLayout::Measures ItemGridView::measures() const
         row.text = QStringLiteral("Xg");
         in.listRowHeight =
             style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), this).height();
+    }
+    if (m_mode == ViewMode::List && !m_grouped) {
+        m_nameWidth->setFont(font());
+        // Beside the name: the cell's inner margins and the icon with its gap, as
+        // textRect() places the name.
+        if (const int name = m_nameWidth->widest())
+            in.listItemWidth = name + 3 + 16 + 6 + 3 + 1;
     }
     return in;
 }
@@ -361,6 +385,7 @@ void ItemGridView::doLayout()
 {
     m_layoutDirty = false;
     ++m_layoutGeneration;
+    m_laidOut.start();
     QAbstractItemModel* m = model();
     if (m_groupsDirty) {
         m_groupsDirty = false;
@@ -425,8 +450,10 @@ void ItemGridView::resizeEvent(QResizeEvent* event)
 void ItemGridView::changeEvent(QEvent* event)
 {
     QAbstractItemView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_lines.clear();
         relayout(false);
+    }
 }
 
 // ---- geometry -----------------------------------------------------------------

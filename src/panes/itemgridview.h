@@ -14,8 +14,11 @@
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
+#include <QStaticText>
 
+class ListNameWidth;
 class QHeaderView;
 class QTimer;
 class Thumbnailer;
@@ -129,7 +132,10 @@ private:
     /// Lays out anew now when shown, else once shown; regroup sorts the items into
     /// their groups again first.
     void relayout(bool regroup);
-    void scheduleRelayout(bool regroup);
+    /// Lays out once back in the event loop, and no sooner than spacingMs after the
+    /// last layout.
+    void scheduleRelayout(bool regroup, int spacingMs = 0);
+    static constexpr int RowsArrivingMs = 250;
     void setAllGroupsCollapsed(bool collapsed);
     void ensureLayout() const;
     void doLayout();
@@ -153,6 +159,8 @@ private:
     /// The rows' cells through the pane's delegate, in the header's columns.
     void paintRow(QPainter& p, int row, const QRect& rowRect, const QRect& clip);
     void paintItem(QPainter& p, const QModelIndex& index, const QRect& cell);
+    /// A line of plain text, vertically centred in rect and cut at its end.
+    void drawLine(QPainter& p, const QRect& rect, const QString& text);
     void paintHeader(QPainter& p, int section, const QRect& rect);
     void paintPreview(QPainter& p);
     QImage pictureFor(const QModelIndex& index, bool large);
@@ -170,6 +178,7 @@ private:
     int m_pendingAllCollapsed = -1; ///< 0 or 1: expand or collapse all once grouped
     ItemGridLayout m_layout;
     quint64 m_layoutGeneration = 0;
+    QElapsedTimer m_laidOut; ///< since the last layout
 
     QPersistentModelIndex m_hover;
     QString m_typeAhead;
@@ -182,4 +191,6 @@ private:
     Thumbnailer* m_thumbs = nullptr;
     Thumbnailer* m_largeThumbs = nullptr;
     QHeaderView* m_header = nullptr;
+    ListNameWidth* m_nameWidth = nullptr; ///< the widest name, for the list's columns
+    QHash<QString, QStaticText> m_lines;  ///< texts laid out for painting, in the font
 };

@@ -3,12 +3,14 @@
 
 #include "panes/itemgridview.h"
 
+#include "panes/listnamewidth.h"
 #include "shell/folderroles.h"
 #include "shell/thumbnailer.h"
 
 #include <QHeaderView>
 #include <QPainter>
 #include <QRubberBand>
+#include <QStaticText>
 #include <QStyleOptionRubberBand>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
@@ -158,6 +160,26 @@ void ItemGridView::paintHeader(QPainter& p, int section, const QRect& rect)
     p.restore();
 }
 
+void ItemGridView::drawLine(QPainter& p, const QRect& rect, const QString& text)
+{
+    // Each text is laid out once and kept while it is likely to be painted again: a
+    // view repaints the same names many times while a folder lists or scrolls.
+    auto known = m_lines.find(text);
+    if (known == m_lines.end()) {
+        if (m_lines.size() >= 4096)
+            m_lines.clear();
+        QStaticText line(text);
+        line.setTextFormat(Qt::PlainText);
+        line.prepare(QTransform(), p.font());
+        known = m_lines.insert(text, line);
+    }
+    const QFontMetrics fm(p.font());
+    p.save();
+    p.setClipRect(rect, Qt::IntersectClip);
+    p.drawStaticText(QPoint(rect.left(), rect.top() + (rect.height() - fm.height()) / 2), *known);
+    p.restore();
+}
+
 void ItemGridView::paintItem(QPainter& p, const QModelIndex& index, const QRect& cell)
 {
     QStyleOptionViewItem opt;
@@ -222,8 +244,12 @@ void ItemGridView::paintItem(QPainter& p, const QModelIndex& index, const QRect&
             p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
                        fontMetrics().elidedText(size, Qt::ElideRight, line.width()));
         } else {
-            p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                       fontMetrics().elidedText(name, Qt::ElideMiddle, text.width()));
+            // In the list every name fits its column unless the column was cut to the
+            // view: eliding would only lay each name out once more.
+            const bool fits =
+                m_mode == ViewMode::List && !m_grouped && m_nameWidth->widest() <= text.width();
+            drawLine(p, text,
+                     fits ? name : fontMetrics().elidedText(name, Qt::ElideMiddle, text.width()));
         }
         return;
     }

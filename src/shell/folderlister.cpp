@@ -26,10 +26,6 @@ namespace {
 constexpr int FirstBatchMs = 15;
 constexpr qint64 BatchMs = 60;
 constexpr qint64 LongestBatchMs = 400;
-// Each batch costs the views a layout of every row so far: beyond 200,000 rows the
-// batches are spaced by a millisecond per 500 rows, so that laying out stays a small
-// share of the user-interface thread's time however large the folder.
-constexpr qint64 RowsPerBatchMs = 500;
 
 class Batcher {
 public:
@@ -42,10 +38,14 @@ public:
     {
         m_batch.append(std::move(item));
         // Each batch costs a merge over all rows so far and the views a new layout, so
-        // a long listing sends fewer, larger batches as it goes on.
+        // a long listing sends batches further apart as it goes on; none larger than
+        // the user-interface thread takes well within a frame (the items move into
+        // the model's memory, fresh and faulted in as they go).
         if ((m_batch.size() & 63) == 0
-            && m_clock.elapsed()
-                   >= (m_sent ? qBound(BatchMs, m_total.elapsed() / 3, longest()) : FirstBatchMs))
+            && (m_batch.size() >= FolderLister::LargestBatch
+                || m_clock.elapsed()
+                       >= (m_sent ? qBound(BatchMs, m_total.elapsed() / 3, LongestBatchMs)
+                                  : FirstBatchMs)))
             flush();
     }
     void flush()
@@ -66,11 +66,6 @@ public:
     }
 
 private:
-    qint64 longest() const
-    {
-        return qMax(LongestBatchMs, qint64(m_order.count()) / RowsPerBatchMs);
-    }
-
     FolderLister::Sink& m_sink;
     QList<FolderItem> m_batch;
     ListingOrder m_order;
@@ -215,10 +210,15 @@ void listFileSystem(const ListingRequest& r, FolderLister::Sink& sink)
     }
     sink.opened();
     Batcher batcher(sink);
+    int readError = 0;
     while (!sink.cancelled()) {
+        // The end of the folder and a failure to read on both come as no entry.
+        errno = 0;
         const dirent* entry = readdir(dir);
-        if (!entry)
+        if (!entry) {
+            readError = errno;
             break;
+        }
         const char* n = entry->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
@@ -232,7 +232,9 @@ void listFileSystem(const ListingRequest& r, FolderLister::Sink& sink)
         batcher.add(std::move(item));
     }
     closedir(dir);
-    if (!sink.cancelled())
+    if (readError)
+        sink.failed(FolderLister::errorText(r.folder, readError)); // not a shorter folder
+    else if (!sink.cancelled())
         batcher.flush();
 }
 
@@ -374,8 +376,14 @@ struct FolderLister::Channel {
     bool wakePosted = false;
 
     bool opened = false;
-    QList<FolderItem> items;
-    QList<int> order; // of every item sent so far, when the listing keeps it
+    // The batches not taken yet, each with the order of every item sent up to it when
+    // the listing keeps one. The receiver takes one batch at a time, so that a slow
+    // moment of its thread never makes it take several at once.
+    struct Batch {
+        QList<FolderItem> items;
+        QList<int> order;
+    };
+    QList<Batch> batches;
     QList<FolderItem> updates;
     QList<QByteArray> missing;
     bool done = false;
@@ -429,15 +437,13 @@ void FolderLister::start(ListingRequest request)
         void items(QList<FolderItem>&& items) override
         {
             QMutexLocker lock(&c->mutex);
-            c->items.append(std::move(items));
-            c->order.clear(); // no longer the order of every item
+            c->batches.append({std::move(items), {}});
             c->wake();
         }
         void itemsInOrder(QList<FolderItem>&& items, const QList<int>& order) override
         {
             QMutexLocker lock(&c->mutex);
-            c->items.append(std::move(items));
-            c->order = order;
+            c->batches.append({std::move(items), order});
             c->wake();
         }
         void updated(QList<FolderItem>&& items) override
@@ -478,21 +484,23 @@ void FolderLister::drain()
     if (!channel)
         return;
     bool opened, done, hasError;
-    QList<FolderItem> items, updates;
-    QList<int> order;
+    Channel::Batch batch;
+    QList<FolderItem> updates;
     QList<QByteArray> missing;
     QString error;
     {
         QMutexLocker lock(&channel->mutex);
         channel->wakePosted = false;
         opened = std::exchange(channel->opened, false);
-        items = std::exchange(channel->items, {});
-        order = std::exchange(channel->order, {});
+        if (!channel->batches.isEmpty())
+            batch = channel->batches.takeFirst();
         updates = std::exchange(channel->updates, {});
         missing = std::exchange(channel->missing, {});
-        done = channel->done;
+        done = channel->done && channel->batches.isEmpty();
         hasError = channel->hasError;
         error = channel->error;
+        if (!channel->batches.isEmpty())
+            channel->wake(); // the next batch in an event of its own
     }
     // Each step may end this listing (a handler starting another one): check in between.
     if (hasError) {
@@ -504,9 +512,9 @@ void FolderLister::drain()
         emit this->opened();
     if (m_channel != channel)
         return;
-    if (!items.isEmpty()) {
-        m_ready = std::move(items);
-        m_readyOrder = std::move(order);
+    if (!batch.items.isEmpty()) {
+        m_ready = std::move(batch.items);
+        m_readyOrder = std::move(batch.order);
         emit itemsReady();
         m_ready = {};
         m_readyOrder = {};

@@ -33,6 +33,10 @@ public:
     explicit FolderLister(QObject* parent = nullptr);
     ~FolderLister() override;
 
+    /// The most items a batch of a folder holds: the user-interface thread takes a
+    /// batch in one go, in time proportional to its size.
+    static constexpr qsizetype LargestBatch = 16384;
+
     /// Cancels the running listing and starts this one.
     void start(ListingRequest request);
     /// Cancels the running listing; nothing more arrives from it.

@@ -34,6 +34,8 @@ private slots:
     void layout_data();
     void layout();
     void smallIconRowsFitTheFont();
+    void listColumnsFitTheWidestItem_data();
+    void listColumnsFitTheWidestItem();
     void itemAndHeaderRects_data();
     void itemAndHeaderRects();
     void hitTest_data();
@@ -155,6 +157,32 @@ void TestItemGridLayout::smallIconRowsFitTheFont()
         m.listRowHeight = 12;
         QCOMPARE(ItemGridLayout::metricsFor(m).cell.height(), 16 + 2);
     }
+}
+
+void TestItemGridLayout::listColumnsFitTheWidestItem_data()
+{
+    QTest::addColumn<bool>("grouped");
+    QTest::addColumn<int>("widest");
+    QTest::addColumn<QSize>("viewport");
+    QTest::addColumn<int>("cellWidth");
+
+    QTest::newRow("not measured") << false << 0 << QSize(640, 480) << 170;
+    QTest::newRow("as wide as the widest") << false << 90 << QSize(640, 480) << 90;
+    QTest::newRow("a few characters at least") << false << 10 << QSize(640, 480) << 4 * 7;
+    QTest::newRow("cut to the view") << false << 2000 << QSize(640, 480) << 640 - 2 * 6;
+    QTest::newRow("a tiny view") << false << 2000 << QSize(20, 480) << 8 * 7;
+    // Grouped, the list runs down like small icons, in cells of their width.
+    QTest::newRow("grouped") << true << 90 << QSize(640, 480) << 170;
+}
+
+void TestItemGridLayout::listColumnsFitTheWidestItem()
+{
+    QFETCH(bool, grouped);
+    QFETCH(int, widest);
+    QFETCH(QSize, viewport);
+    ItemGridLayout::Measures m = measures(ViewMode::List, grouped, viewport);
+    m.listItemWidth = widest;
+    QTEST(ItemGridLayout::metricsFor(m).cell.width(), "cellWidth");
 }
 
 void TestItemGridLayout::itemAndHeaderRects_data()

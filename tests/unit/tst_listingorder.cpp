@@ -4,13 +4,17 @@
 
 #include "shell/listingorder.h"
 
+#include "shell/folderlister.h"
 #include "shell/fsname.h"
 
 #include "support/testmain.h"
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <fcntl.h>
 #include <numeric>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +48,7 @@ private slots:
     void matchesAFullSort();
     void manyBatchesInAnyOrder_data();
     void manyBatchesInAnyOrder();
+    void largeFolderComesInBoundedBatches();
 };
 
 void TestListingOrder::matchesAFullSort_data()
@@ -134,6 +139,46 @@ void TestListingOrder::manyBatchesInAnyOrder()
     std::stable_sort(full.begin(), full.end(),
                      [&](int x, int y) { return ListingOrder::before(listed[x], listed[y]); });
     QCOMPARE(order.rows(), full);
+}
+
+void TestListingOrder::largeFolderComesInBoundedBatches()
+{
+    // A folder larger than any batch: every batch stays within the bound, and the last
+    // order sent is the order of every item.
+    struct Batches : FolderLister::Sink {
+        QList<QByteArray> names;
+        QList<qsizetype> sizes;
+        QList<int> order;
+        void items(QList<FolderItem>&&) override { QFAIL("a listing sends its order"); }
+        void itemsInOrder(QList<FolderItem>&& items, const QList<int>& rows) override
+        {
+            sizes.append(items.size());
+            for (const FolderItem& item : items)
+                names.append(item.name());
+            order = rows;
+        }
+    };
+    QTemporaryDir dir;
+    const int count = int(FolderLister::LargestBatch) * 2 + 100;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray path = QFile::encodeName(dir.path()) + "/f" + QByteArray::number(i);
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    ListingRequest request;
+    request.folder = ShellFolder::fromPath(QFile::encodeName(dir.path()));
+    Batches sink;
+    FolderLister::run(request, sink);
+    QCOMPARE(sink.names.size(), count);
+    QVERIFY(sink.sizes.size() >= 3);
+    for (qsizetype size : std::as_const(sink.sizes))
+        QVERIFY2(size <= FolderLister::LargestBatch, QByteArray::number(size).constData());
+    QList<QByteArray> sorted = sink.names;
+    std::sort(sorted.begin(), sorted.end(), [](const QByteArray& a, const QByteArray& b) {
+        return a.mid(1).toInt() < b.mid(1).toInt();
+    });
+    QCOMPARE(namesIn(sink.order, sink.names), sorted);
 }
 
 VORLA_TEST_GUI_MAIN(TestListingOrder)

@@ -7,6 +7,7 @@
 
 #include "base/plaintext.h"
 #include "panes/browserpane.h"
+#include "panes/itemgridview.h"
 #include "panes/paneviews.h"
 #include "shell/foldermodel.h"
 #include "shell/folderroles.h"
@@ -18,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -91,11 +91,10 @@ void TestBrowserPane::startsInListView()
     BrowserPane pane(Pane::One);
     QVERIFY(pane.rootFolder() == ShellFolder::computer());
     QCOMPARE(pane.viewMode(), ViewMode::List);
-    auto* list = qobject_cast<QListView*>(pane.currentView());
+    auto* list = qobject_cast<ItemGridView*>(pane.currentView());
     QVERIFY(list);
-    QCOMPARE(list->flow(), QListView::TopToBottom);
-    QVERIFY(list->isWrapping());
-    QCOMPARE(list->viewMode(), QListView::ListMode);
+    QCOMPARE(list->mode(), ViewMode::List);
+    QVERIFY(!list->isGrouped());
     QCOMPARE(list->model(), pane.proxyModel());
 
     QSignalSpy rebuilt(&pane, &BrowserPane::RootRebuild);
@@ -477,10 +476,10 @@ void TestBrowserPane::pressReportsBeforeHandling()
 
 void TestBrowserPane::listItemsAsWideAsTheirNames()
 {
-    // The list view's items are measured without shaping every name; each must still
-    // be as high as the style makes it and wide enough for its whole name, whatever the
-    // name's script. Kerning and ligatures only narrow a name, so the measure may be a
-    // little wider than the name drawn, never narrower.
+    // The list view's columns are as wide as the widest name, measured without
+    // shaping every name; each name must still be drawn whole, whatever its script.
+    // Kerning and ligatures only narrow a name, so the columns may be a little wider
+    // than the widest name drawn, never narrower.
     const char* const names[] = {
         "a",
         "report.txt",
@@ -500,33 +499,33 @@ void TestBrowserPane::listItemsAsWideAsTheirNames()
     for (const char* name : names)
         dir.addFile(name);
     BrowserPane pane(Pane::One);
-    pane.resize(600, 300);
+    pane.resize(900, 300);
     pane.show();
     QVERIFY(browseAndWait(pane, dir));
-    auto* list = qobject_cast<QListView*>(pane.currentView());
+    auto* list = qobject_cast<ItemGridView*>(pane.currentView());
     QVERIFY(list);
-    QStyleOptionViewItem option;
-    option.initFrom(list);
-    option.font = list->font();
-    option.decorationSize = list->iconSize();
-    option.decorationPosition = QStyleOptionViewItem::Left;
-    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    option.textElideMode = list->textElideMode();
-    option.widget = list;
-    QStyledItemDelegate plain;
     QCOMPARE(pane.proxyModel()->rowCount(), int(std::size(names)));
+    const QFontMetrics fm = list->fontMetrics();
+    int widest = 0;
     for (int row = 0; row < pane.proxyModel()->rowCount(); ++row) {
         const QModelIndex index = pane.proxyModel()->index(row, 0);
-        const QSize full = plain.sizeHint(option, index);
-        const QSize quick = list->itemDelegate()->sizeHint(option, index);
-        const QByteArray what = index.data().toString().toUtf8();
-        QVERIFY2(quick.height() == full.height(), what.constData());
-        QVERIFY2(quick.width() >= full.width()
-                     && quick.width() <= full.width() + full.width() / 10 + 3,
-                 (what + ": " + QByteArray::number(quick.width()) + " against "
-                  + QByteArray::number(full.width()))
-                     .constData());
+        const QString name = index.data().toString();
+        const int room = list->textRect(index).width();
+        QVERIFY2(fm.elidedText(name, Qt::ElideMiddle, room) == name,
+                 qPrintable(name + QStringLiteral(" in %1 pixels").arg(room)));
+        widest = std::max(widest, fm.horizontalAdvance(name));
     }
+    const int room = list->textRect(pane.proxyModel()->index(0, 0)).width();
+    QVERIFY2(room <= widest + widest / 10 + 3,
+             qPrintable(QStringLiteral("%1 pixels for %2").arg(room).arg(widest)));
+
+    // A longer name arriving widens every column; one longer than the view is cut to it.
+    const QString longer = QString(200, QLatin1Char('w')) + QStringLiteral(".txt");
+    dir.addFile(longer.toUtf8().constData());
+    pane.Refresh();
+    QTRY_COMPARE(pane.proxyModel()->rowCount(), int(std::size(names)) + 1);
+    QTRY_VERIFY(list->cellSize().width() > room + 30);
+    QVERIFY(list->cellSize().width() <= list->viewport()->width());
 }
 
 VORLA_TEST_WIDGETS_MAIN(TestBrowserPane)

@@ -29,6 +29,7 @@ private slots:
     void collapseAndExpand();
     void navigationSkipsCollapsedGroups();
     void regroupsWhenRowsArrive();
+    void restsWhileNothingChanges();
     void scrollsToRowsJustAdded_data();
     void scrollsToRowsJustAdded();
     void renameOpensOverTheName_data();
@@ -321,6 +322,20 @@ void TestItemGridView::regroupsWhenRowsArrive()
     QTRY_COMPARE(m_view->groupCount(), 4);
     QCOMPARE(rowNames(m_model, m_view->grouping().group(3).rows),
              QStringList{QStringLiteral("song.ogg")});
+}
+
+void TestItemGridView::restsWhileNothingChanges()
+{
+    // A shown view lays out once for a change and then waits: a layout must not
+    // schedule another, or the view would lay out and paint for ever.
+    for (ViewMode mode : {ViewMode::List, ViewMode::Details, ViewMode::LargeIcons}) {
+        m_view->setMode(mode);
+        m_model->appendRow(new QStandardItem(QStringLiteral("late.txt")));
+        QTest::qWait(50);
+        const quint64 settled = m_view->layoutGeneration();
+        QTest::qWait(100);
+        QCOMPARE(m_view->layoutGeneration(), settled);
+    }
 }
 
 void TestItemGridView::scrollsToRowsJustAdded_data()

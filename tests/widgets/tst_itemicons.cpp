@@ -13,7 +13,6 @@
 #include "shell/itemicon.h"
 
 #include "support/testmain.h"
-#include <QListView>
 #include <QToolButton>
 #include <QtTest>
 #include <unistd.h>
@@ -92,11 +91,10 @@ void TestItemIcons::listAndSmallIconRowsAreAlike()
     const QModelIndex first = pane.proxyModel()->index(0, 0);
 
     QVERIFY(pane.setViewMode(ViewMode::List));
-    auto* list = qobject_cast<QListView*>(pane.currentView());
+    auto* list = qobject_cast<ItemGridView*>(pane.currentView());
     QVERIFY(list);
     QTRY_VERIFY(list->visualRect(first).height() > 0);
     const int listRow = list->visualRect(first).height();
-    QCOMPARE(list->iconSize(), QSize(16, 16));
 
     QVERIFY(pane.setViewMode(ViewMode::SmallIcons));
     auto* grid = qobject_cast<ItemGridView*>(pane.currentView());
