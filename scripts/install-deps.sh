@@ -10,7 +10,7 @@ PACKAGES=(
   # build
   cmake g++ make pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6test6 libglib2.0-dev libcurl4-openssl-dev libicu-dev libx11-dev
-  libxfixes-dev
+  libxfixes-dev libfontconfig-dev
   # update check and updater: signatures with libcrypto, https with the system's CAs;
   # openssl signs releases (scripts/sign-release.sh)
   libssl-dev ca-certificates openssl

@@ -1,6 +1,7 @@
 // vorlaFile: a tabbed, dual-pane file browser.
 
 #include "app/desktopbus.h"
+#include "app/startupwarmup.h"
 #include "app/terminationwatcher.h"
 #include "app/tform1.h"
 #include "app/vorlaapplication.h"
@@ -30,6 +31,7 @@ QByteArray workingFolder()
 
 int main(int argc, char** argv)
 {
+    const StartupWarmup warmup;
     // Every argument names a folder (or a file:// URI), the way a desktop's "open with"
     // and xdg-open hand them over. Qt is given none of them, so that a folder called
     // "--help" or "-style" is opened rather than taken for an option.

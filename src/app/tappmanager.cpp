@@ -106,6 +106,10 @@ void TAppManager::Start()
     connect(m_fileOperations.get(), &FileOperations::userMessage, m_form, &TForm1::showUserMessage);
     m_paneCommandHandler->setHost(this);
     m_paneCommandHandler->setFileOperations(m_fileOperations.get());
+    m_form->afterFirstFrame([this] {
+        if (m_fileOperations)
+            m_fileOperations->prefetchApplications();
+    });
 
     pane(Pane::One)->activate();
     pane(Pane::Two)->activate();

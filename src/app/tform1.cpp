@@ -46,6 +46,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -86,16 +87,27 @@ QToolButton* makeButton(const char* name, QToolBar* bar, const QString& hint)
     return button;
 }
 
-// A label item in front of a box, naming what the box is for.
-// A title on the menu bar toolbar that opens menu when pressed.
+// A title on the menu bar toolbar: it opens its menu when pressed, and like the titles
+// of a menu bar it shows no arrow for it.
+class MenuTitle : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void initStyleOption(QStyleOptionToolButton* option) const override
+    {
+        QToolButton::initStyleOption(option);
+        option->features &= ~QStyleOptionToolButton::HasMenu;
+    }
+};
+
 QToolButton* addMenuTitle(QToolBar* bar, const char* name, const QString& text, QMenu* menu)
 {
-    auto* title = new QToolButton(bar);
+    auto* title = new MenuTitle(bar);
     title->setObjectName(QString::fromLatin1(name));
     title->setText(text);
     title->setAutoRaise(true);
     title->setPopupMode(QToolButton::InstantPopup);
-    title->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     title->setMenu(menu);
     bar->addWidget(title);
     return title;

@@ -2,59 +2,16 @@
 
 #include "app/qtchinese.h"
 #include "base/trace.h"
+#include "chrome/deferredicon.h"
 
+#include <QFileInfo>
 #include <QIcon>
-#include <QIconEngine>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <exception>
 
 namespace {
-
-// A standard picture made by the style when it is first drawn.
-class DeferredIconEngine : public QIconEngine {
-public:
-    DeferredIconEngine(QStyle* style, QStyle::StandardPixmap which) : m_style(style), m_which(which)
-    {}
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().pixmap(size, mode, state);
-    }
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().availableSizes(mode, state);
-    }
-    QIconEngine* clone() const override { return new DeferredIconEngine(m_style, m_which); }
-    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
-    // Asked as the button is made: the picture is not made to answer it.
-    bool isNull() override { return false; }
-
-private:
-    const QIcon& icon()
-    {
-        if (!m_made) {
-            m_made = true;
-            if (m_style)
-                m_icon = m_style->standardIcon(m_which);
-        }
-        return m_icon;
-    }
-
-    QPointer<QStyle> m_style;
-    QStyle::StandardPixmap m_which;
-    bool m_made = false;
-    QIcon m_icon;
-};
 
 // Every toolbar asks for the picture of its extension button as it is made, and the
 // built-in styles read it from image files, loading Qt's image plugins to do so: for
@@ -67,10 +24,20 @@ public:
     {
         if (which == SP_ToolBarHorizontalExtensionButton
             || which == SP_ToolBarVerticalExtensionButton)
-            return QIcon(new DeferredIconEngine(baseStyle(), which));
+            return deferredIcon([style = QPointer<QStyle>(baseStyle()), which] {
+                return style ? style->standardIcon(which) : QIcon();
+            });
         return QProxyStyle::standardIcon(which, option, widget);
     }
 };
+
+bool themeInstalled(const QString& name)
+{
+    for (const QString& folder : QIcon::themeSearchPaths())
+        if (QFileInfo::exists(folder + u'/' + name + QStringLiteral("/index.theme")))
+            return true;
+    return false;
+}
 
 // Messages name files, and a file name is never markup.
 void showBox(QMessageBox::Icon icon, const QString& text)
@@ -92,6 +59,13 @@ VorlaApplication::VorlaApplication(int& argc, char** argv) : QApplication(argc, 
     installQtChineseTexts(*this);
     // A bare X server has no desktop icon theme; breeze still gives every item an icon.
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    // Where the desktop names no icon theme, Qt's theme is hicolor, the theme every theme
+    // falls back to; breeze would be searched only after it. Breeze becomes the theme,
+    // with hicolor after it as its parent, the order the desktops themselves keep; and
+    // hicolor's index, hundreds of folders long, is no longer read for the first icon
+    // the window draws but only for an icon that breeze lacks.
+    if (QIcon::themeName() == QLatin1String("hicolor") && themeInstalled(QStringLiteral("breeze")))
+        QIcon::setThemeName(QStringLiteral("breeze"));
     setStyle(new ApplicationStyle);
 }
 

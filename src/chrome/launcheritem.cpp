@@ -1,6 +1,5 @@
 // GIO first: its headers name a struct member "signals", which Qt's headers define away.
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
+#include "shell/giolibrary.h"
 
 #include "chrome/launcheritem.h"
 
@@ -39,19 +38,22 @@ QString gioText(GError* error)
 
 void describeDesktopEntry(const QByteArray& path, LauncherItem& item)
 {
-    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(path.constData());
+    const gio::Library* gio = gio::library();
+    if (!gio)
+        return; // shown as the file it is
+    GDesktopAppInfo* info = gio->desktop_app_info_new_from_filename(path.constData());
     if (!info)
         return; // a damaged entry is shown as the file it is
     item.kind = LauncherItem::Kind::DesktopEntry;
-    if (const char* name = g_app_info_get_display_name(G_APP_INFO(info)))
+    if (const char* name = gio->app_info_get_display_name(G_APP_INFO(info)))
         item.name = QString::fromUtf8(name);
-    if (GIcon* icon = g_app_info_get_icon(G_APP_INFO(info))) {
-        if (G_IS_THEMED_ICON(icon)) {
-            const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon));
+    if (GIcon* icon = gio->app_info_get_icon(G_APP_INFO(info))) {
+        if (gio->isA(icon, gio->themed_icon_get_type())) {
+            const gchar* const* names = gio->themed_icon_get_names(G_THEMED_ICON(icon));
             if (names && names[0])
                 item.iconName = QString::fromUtf8(names[0]);
-        } else if (G_IS_FILE_ICON(icon)) {
-            if (gchar* file = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon)))) {
+        } else if (gio->isA(icon, gio->file_icon_get_type())) {
+            if (gchar* file = gio->file_get_path(gio->file_icon_get_file(G_FILE_ICON(icon)))) {
                 item.iconFile = QString::fromUtf8(file);
                 g_free(file);
             }
@@ -59,7 +61,7 @@ void describeDesktopEntry(const QByteArray& path, LauncherItem& item)
     }
     if (item.iconName.isEmpty() && item.iconFile.isEmpty())
         item.iconName = QStringLiteral("application-x-executable");
-    g_object_unref(info);
+    gio->object_unref(info);
 }
 
 } // namespace
@@ -155,16 +157,19 @@ QString launchLauncherItem(const LauncherItem& item, const QList<QByteArray>& fi
         return QStringLiteral("无法启动“%1”：%2").arg(item.name, gioText(error));
     }
     case LauncherItem::Kind::DesktopEntry: {
-        GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(path.constData());
+        const gio::Library* gio = gio::library();
+        if (!gio)
+            return gio::missingText();
+        GDesktopAppInfo* info = gio->desktop_app_info_new_from_filename(path.constData());
         if (!info)
             return QStringLiteral("无法读取启动器“%1”。").arg(fsname::displayBytes(path));
         GList* gfiles = nullptr;
         for (const QByteArray& file : files)
-            gfiles = g_list_append(gfiles, g_file_new_for_path(file.constData()));
+            gfiles = g_list_append(gfiles, gio->file_new_for_path(file.constData()));
         GError* error = nullptr;
-        const bool started = g_app_info_launch(G_APP_INFO(info), gfiles, nullptr, &error);
-        g_list_free_full(gfiles, g_object_unref);
-        g_object_unref(info);
+        const bool started = gio->app_info_launch(G_APP_INFO(info), gfiles, nullptr, &error);
+        g_list_free_full(gfiles, gio->object_unref);
+        gio->object_unref(info);
         if (started)
             return QString();
         return QStringLiteral("无法启动“%1”：%2").arg(item.name, gioText(error));

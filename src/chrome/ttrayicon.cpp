@@ -2,6 +2,7 @@
 
 #include "base/trace.h"
 #include "chrome/appicon.h"
+#include "chrome/deferredicon.h"
 #include "chrome/windowstates.h"
 
 #include <QAbstractNativeEventFilter>
@@ -88,7 +89,9 @@ void TTrayIcon::Setup()
 {
     m_modes.Setup();
     m_modes.setTrayAvailable(available());
-    m_icon = new QSystemTrayIcon(appIcon(), this);
+    // The picture is looked up in the icon theme when the tray first draws it: where
+    // there is no tray, or the icon is not shown, the window does not wait for it.
+    m_icon = new QSystemTrayIcon(deferredIcon(appIcon), this);
     m_icon->setToolTip(QStringLiteral("vorlaFile 2"));
     connect(m_icon, &QSystemTrayIcon::activated, this, &TTrayIcon::activated);
     m_selectionWatch = new SelectionWatch([this] {

@@ -86,13 +86,6 @@ FileOperations::FileOperations(BrowserPane* pane1, BrowserPane* pane2, FileJobQu
 {
     m_queue.setConflictHandler(this);
     m_progress = new JobProgressWindow(m_queue, window);
-    // GIO reads the desktop's applications once, on first use: not while a menu opens.
-    m_tasks.start(
-        [](const std::atomic<bool>&) {
-            applications::all();
-            return 0;
-        },
-        [](int) {});
     connect(&m_queue, &FileJobQueue::jobAdded, this, &FileOperations::watch);
     for (BrowserPane* pane : m_panes) {
         if (!pane)
@@ -104,6 +97,17 @@ FileOperations::FileOperations(BrowserPane* pane1, BrowserPane* pane2, FileJobQu
                 m_queue.rename(folder, oldName, newName);
             });
     }
+}
+
+void FileOperations::prefetchApplications()
+{
+    // GIO reads the desktop's applications once, on first use: not while a menu opens.
+    m_tasks.start(
+        [](const std::atomic<bool>&) {
+            applications::all();
+            return 0;
+        },
+        [](int) {});
 }
 
 FileOperations::~FileOperations()

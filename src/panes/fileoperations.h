@@ -35,6 +35,10 @@ public:
     ~FileOperations() override;
 
     FileJobQueue& queue() const { return m_queue; }
+    /// Has GIO read the desktop's applications on a thread of its own, once, so that an
+    /// "open with" menu does not wait for it: called when the window has shown, as GIO,
+    /// the files it reads and the threads it starts are no part of the first frame.
+    void prefetchApplications();
     JobProgressWindow* progressWindow() const { return m_progress; }
 
     /// Asks the user a yes/no question (a message box unless replaced, for tests).

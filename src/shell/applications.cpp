@@ -1,6 +1,5 @@
 // GIO first: its headers name a struct member "signals", which Qt's headers define away.
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
+#include "shell/giolibrary.h"
 
 #include "shell/applications.h"
 
@@ -11,14 +10,14 @@
 
 namespace {
 
-DesktopApplication fromInfo(GAppInfo* info, bool isDefault)
+DesktopApplication fromInfo(const gio::Library& gio, GAppInfo* info, bool isDefault)
 {
     DesktopApplication app;
-    if (const char* id = g_app_info_get_id(info))
+    if (const char* id = gio.app_info_get_id(info))
         app.id = QString::fromUtf8(id);
-    app.name = QString::fromUtf8(g_app_info_get_name(info));
-    if (GIcon* icon = g_app_info_get_icon(info)) {
-        gchar* text = g_icon_to_string(icon);
+    app.name = QString::fromUtf8(gio.app_info_get_name(info));
+    if (GIcon* icon = gio.app_info_get_icon(info)) {
+        gchar* text = gio.icon_to_string(icon);
         if (text)
             app.iconName = QString::fromUtf8(text);
         g_free(text);
@@ -41,51 +40,60 @@ namespace applications {
 
 DesktopApplication defaultFor(const QString& mimeType)
 {
+    const gio::Library* gio = gio::library();
+    if (!gio)
+        return {};
     const QByteArray type = mimeType.toUtf8();
-    gchar* contentType = g_content_type_from_mime_type(type.constData());
+    gchar* contentType = gio->content_type_from_mime_type(type.constData());
     GAppInfo* info =
-        g_app_info_get_default_for_type(contentType ? contentType : type.constData(), FALSE);
+        gio->app_info_get_default_for_type(contentType ? contentType : type.constData(), FALSE);
     g_free(contentType);
     if (!info)
         return {};
-    DesktopApplication app = fromInfo(info, true);
-    g_object_unref(info);
+    DesktopApplication app = fromInfo(*gio, info, true);
+    gio->object_unref(info);
     return app;
 }
 
 QList<DesktopApplication> forType(const QString& mimeType)
 {
     QList<DesktopApplication> apps;
+    const gio::Library* gio = gio::library();
+    if (!gio)
+        return apps;
     const DesktopApplication first = defaultFor(mimeType);
     if (!first.id.isEmpty())
         apps.append(first);
     const QByteArray type = mimeType.toUtf8();
-    gchar* contentType = g_content_type_from_mime_type(type.constData());
-    GList* list = g_app_info_get_all_for_type(contentType ? contentType : type.constData());
+    gchar* contentType = gio->content_type_from_mime_type(type.constData());
+    GList* list = gio->app_info_get_all_for_type(contentType ? contentType : type.constData());
     g_free(contentType);
     for (GList* l = list; l; l = l->next) {
         auto* info = G_APP_INFO(l->data);
-        if (!g_app_info_should_show(info))
+        if (!gio->app_info_should_show(info))
             continue;
-        const DesktopApplication app = fromInfo(info, false);
+        const DesktopApplication app = fromInfo(*gio, info, false);
         if (app.id.isEmpty() || app.id == first.id)
             continue;
         apps.append(app);
     }
-    g_list_free_full(list, g_object_unref);
+    g_list_free_full(list, gio->object_unref);
     return apps;
 }
 
 QList<DesktopApplication> all()
 {
     QList<DesktopApplication> apps;
-    GList* list = g_app_info_get_all();
+    const gio::Library* gio = gio::library();
+    if (!gio)
+        return apps;
+    GList* list = gio->app_info_get_all();
     for (GList* l = list; l; l = l->next) {
         auto* info = G_APP_INFO(l->data);
-        if (g_app_info_should_show(info))
-            apps.append(fromInfo(info, false));
+        if (gio->app_info_should_show(info))
+            apps.append(fromInfo(*gio, info, false));
     }
-    g_list_free_full(list, g_object_unref);
+    g_list_free_full(list, gio->object_unref);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(apps.begin(), apps.end(),
@@ -97,17 +105,20 @@ QList<DesktopApplication> all()
 
 QString open(const QString& appId, const QList<QByteArray>& paths)
 {
-    GDesktopAppInfo* info = g_desktop_app_info_new(appId.toUtf8().constData());
+    const gio::Library* gio = gio::library();
+    if (!gio)
+        return gio::missingText();
+    GDesktopAppInfo* info = gio->desktop_app_info_new(appId.toUtf8().constData());
     if (!info)
         return QStringLiteral("找不到应用程序“%1”。").arg(appId);
     GList* files = nullptr;
     for (const QByteArray& path : paths)
-        files = g_list_append(files, g_file_new_for_path(path.constData()));
+        files = g_list_append(files, gio->file_new_for_path(path.constData()));
     GError* error = nullptr;
-    const bool started = g_app_info_launch(G_APP_INFO(info), files, nullptr, &error);
-    g_list_free_full(files, g_object_unref);
-    const QString name = QString::fromUtf8(g_app_info_get_name(G_APP_INFO(info)));
-    g_object_unref(info);
+    const bool started = gio->app_info_launch(G_APP_INFO(info), files, nullptr, &error);
+    g_list_free_full(files, gio->object_unref);
+    const QString name = QString::fromUtf8(gio->app_info_get_name(G_APP_INFO(info)));
+    gio->object_unref(info);
     if (started)
         return QString();
     return QStringLiteral("无法用“%1”打开：%2").arg(name, errorText(error));
@@ -115,13 +126,16 @@ QString open(const QString& appId, const QList<QByteArray>& paths)
 
 QString setDefault(const QString& appId, const QString& mimeType)
 {
-    GDesktopAppInfo* info = g_desktop_app_info_new(appId.toUtf8().constData());
+    const gio::Library* gio = gio::library();
+    if (!gio)
+        return gio::missingText();
+    GDesktopAppInfo* info = gio->desktop_app_info_new(appId.toUtf8().constData());
     if (!info)
         return QStringLiteral("找不到应用程序“%1”。").arg(appId);
     GError* error = nullptr;
-    const bool done =
-        g_app_info_set_as_default_for_type(G_APP_INFO(info), mimeType.toUtf8().constData(), &error);
-    g_object_unref(info);
+    const bool done = gio->app_info_set_as_default_for_type(G_APP_INFO(info),
+                                                            mimeType.toUtf8().constData(), &error);
+    gio->object_unref(info);
     if (done)
         return QString();
     return QStringLiteral("无法设置默认应用程序：%1").arg(errorText(error));

@@ -1,5 +1,5 @@
 // GIO first: its headers name a struct member "signals", which Qt's headers define away.
-#include <gio/gio.h>
+#include "shell/giolibrary.h"
 
 #include "shell/itemactions.h"
 
@@ -86,10 +86,13 @@ QString openWithDefaultApplication(const QByteArray& path)
     }
     const QByteArray uriText(uri);
     g_free(uri);
-    if (g_app_info_launch_default_for_uri(uriText.constData(), nullptr, &error))
-        return QString();
-    const QString gioMessage = QString::fromUtf8(error->message);
-    g_error_free(error);
+    QString gioMessage = gio::missingText();
+    if (const gio::Library* gio = gio::library()) {
+        if (gio->app_info_launch_default_for_uri(uriText.constData(), nullptr, &error))
+            return QString();
+        gioMessage = QString::fromUtf8(error->message);
+        g_error_free(error);
+    }
     // Desktops without GIO associations still have xdg-open behind QDesktopServices.
     if (QDesktopServices::openUrl(QUrl::fromEncoded(uriText)))
         return QString();

@@ -174,6 +174,13 @@ void TestLauncher::describedItems_data()
                       "Exec=/bin/true %F\nIcon=accessories-text-editor\n")
         << false << int(K::DesktopEntry) << "My Editor"
         << "accessories-text-editor";
+    // A picture named by its path rather than by the icon theme.
+    QTest::newRow("desktop entry with a picture file")
+        << "viewer.desktop"
+        << QByteArray("[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %F\n"
+                      "Icon=/opt/viewer/viewer.png\n")
+        << false << int(K::DesktopEntry) << "Viewer"
+        << "/opt/viewer/viewer.png";
     QTest::newRow("damaged desktop entry") << "bad.desktop" << QByteArray("not an entry\n") << false
                                            << int(K::Document) << "bad.desktop"
                                            << "application-x-desktop";
@@ -201,7 +208,7 @@ void TestLauncher::describedItems()
         QCOMPARE(item.name, shownName);
     else
         QVERIFY(item.name == shownName || item.name == QStringLiteral("我的编辑器"));
-    QCOMPARE(item.iconName, icon);
+    QCOMPARE(item.iconFile.isEmpty() ? item.iconName : item.iconFile, icon);
 }
 
 void TestLauncher::programGetsDroppedFilesAsArguments()

@@ -1,7 +1,9 @@
 // One icon choice for every view: the icon theme's colour artwork at every size (Breeze
 // draws its small sizes as outlines), rows of one height in the list and small-icons
-// views, and links with the link emblem and marked as links in their attributes.
+// views, and links with the link emblem and marked as links in their attributes. An
+// icon looked up only when first drawn draws what the lookup gives.
 
+#include "chrome/deferredicon.h"
 #include "folderfixture.h"
 #include "panes/browserpane.h"
 #include "panes/itemgridview.h"
@@ -11,6 +13,7 @@
 #include "shell/itemicon.h"
 
 #include "support/testmain.h"
+#include <QToolButton>
 #include <QtTest>
 #include <unistd.h>
 
@@ -37,6 +40,7 @@ private slots:
     void colourArtworkAtEverySize();
     void listAndSmallIconRowsAreAlike();
     void linksCarryTheEmblemAndTheMark();
+    void deferredIconLooksUpOnFirstDraw();
 };
 
 void TestItemIcons::initTestCase()
@@ -127,6 +131,32 @@ void TestItemIcons::linksCarryTheEmblemAndTheMark()
     QCOMPARE(attributes(row("folderlink")).at(0), QLatin1Char('l'));
     QCOMPARE(attributes(row("notes.txt")).at(0), QLatin1Char('-'));
     QCOMPARE(attributes(row("folder")).at(0), QLatin1Char('d'));
+}
+
+void TestItemIcons::deferredIconLooksUpOnFirstDraw()
+{
+    int lookups = 0;
+    const QIcon icon = deferredIcon([&lookups] {
+        ++lookups;
+        return QIcon::fromTheme(QStringLiteral("folder"));
+    });
+    // Handing it to a button, and the button asking whether it has one, looks up nothing.
+    QToolButton button;
+    button.setIcon(icon);
+    QVERIFY(!button.icon().isNull());
+    QCOMPARE(lookups, 0);
+
+    // The first picture looks it up, once, and is the theme's picture.
+    const QImage drawn = icon.pixmap(QSize(22, 22)).toImage();
+    QCOMPARE(lookups, 1);
+    QCOMPARE(drawn, QIcon::fromTheme(QStringLiteral("folder")).pixmap(QSize(22, 22)).toImage());
+    QCOMPARE(icon.availableSizes(), QIcon::fromTheme(QStringLiteral("folder")).availableSizes());
+    QCOMPARE(lookups, 1);
+    // A copy that parts from it (adding a picture of its own) keeps the looked-up one.
+    QIcon copy = icon;
+    copy.addPixmap(QPixmap(8, 8));
+    QCOMPARE(copy.pixmap(QSize(22, 22)).toImage(), drawn);
+    QCOMPARE(lookups, 1);
 }
 
 VORLA_TEST_WIDGETS_MAIN(TestItemIcons)
