@@ -450,10 +450,8 @@ void ItemGridView::resizeEvent(QResizeEvent* event)
 void ItemGridView::changeEvent(QEvent* event)
 {
     QAbstractItemView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        m_lines.clear();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         relayout(false);
-    }
 }
 
 // ---- geometry -----------------------------------------------------------------

@@ -159,8 +159,6 @@ private:
     /// The rows' cells through the pane's delegate, in the header's columns.
     void paintRow(QPainter& p, int row, const QRect& rowRect, const QRect& clip);
     void paintItem(QPainter& p, const QModelIndex& index, const QRect& cell);
-    /// A line of plain text, vertically centred in rect and cut at its end.
-    void drawLine(QPainter& p, const QRect& rect, const QString& text);
     void paintHeader(QPainter& p, int section, const QRect& rect);
     void paintPreview(QPainter& p);
     QImage pictureFor(const QModelIndex& index, bool large);
@@ -192,5 +190,4 @@ private:
     Thumbnailer* m_largeThumbs = nullptr;
     QHeaderView* m_header = nullptr;
     ListNameWidth* m_nameWidth = nullptr; ///< the widest name, for the list's columns
-    QHash<QString, QStaticText> m_lines;  ///< texts laid out for painting, in the font
 };

@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QRubberBand>
-#include <QStaticText>
 #include <QStyleOptionRubberBand>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
@@ -160,26 +159,6 @@ void ItemGridView::paintHeader(QPainter& p, int section, const QRect& rect)
     p.restore();
 }
 
-void ItemGridView::drawLine(QPainter& p, const QRect& rect, const QString& text)
-{
-    // Each text is laid out once and kept while it is likely to be painted again: a
-    // view repaints the same names many times while a folder lists or scrolls.
-    auto known = m_lines.find(text);
-    if (known == m_lines.end()) {
-        if (m_lines.size() >= 4096)
-            m_lines.clear();
-        QStaticText line(text);
-        line.setTextFormat(Qt::PlainText);
-        line.prepare(QTransform(), p.font());
-        known = m_lines.insert(text, line);
-    }
-    const QFontMetrics fm(p.font());
-    p.save();
-    p.setClipRect(rect, Qt::IntersectClip);
-    p.drawStaticText(QPoint(rect.left(), rect.top() + (rect.height() - fm.height()) / 2), *known);
-    p.restore();
-}
-
 void ItemGridView::paintItem(QPainter& p, const QModelIndex& index, const QRect& cell)
 {
     QStyleOptionViewItem opt;
@@ -248,8 +227,8 @@ void ItemGridView::paintItem(QPainter& p, const QModelIndex& index, const QRect&
             // view: eliding would only lay each name out once more.
             const bool fits =
                 m_mode == ViewMode::List && !m_grouped && m_nameWidth->widest() <= text.width();
-            drawLine(p, text,
-                     fits ? name : fontMetrics().elidedText(name, Qt::ElideMiddle, text.width()));
+            p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                       fits ? name : fontMetrics().elidedText(name, Qt::ElideMiddle, text.width()));
         }
         return;
     }
