@@ -14,9 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QPointer>
-#include <QStaticText>
 
 class ListNameWidth;
 class QHeaderView;

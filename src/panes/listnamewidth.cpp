@@ -11,12 +11,6 @@
 
 ListNameWidth::ListNameWidth(QObject* parent) : QObject(parent) {}
 
-ListNameWidth::~ListNameWidth()
-{
-    for (const QMetaObject::Connection& c : std::as_const(m_connections))
-        disconnect(c);
-}
-
 void ListNameWidth::setModel(const QAbstractItemModel* model)
 {
     if (model == m_model)

@@ -22,7 +22,6 @@ class ListNameWidth : public QObject {
     Q_OBJECT
 public:
     explicit ListNameWidth(QObject* parent = nullptr);
-    ~ListNameWidth() override;
 
     /// Follows a view's model: a folder model, or a sort model over one, is measured
     /// by its items (those a filter hides too); any other model by its rows' texts.

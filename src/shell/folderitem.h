@@ -4,14 +4,11 @@
 // type is a number (see mimebyname.h), times are milliseconds. Items of the virtual
 // folders carry their extra columns in a shared block of details.
 
-#include "shell/naturalcollator.h"
-
 #include <QByteArray>
 #include <QExplicitlySharedDataPointer>
 #include <QSharedData>
 #include <QString>
 #include <QVariant>
-#include <cstring>
 #include <functional>
 
 /// What a virtual folder's item has beyond a file's details.
@@ -41,13 +38,7 @@ struct FolderItem {
 
     /// Sets the name and its sort key (from the shown text of the name), in one
     /// allocation: a folder of a million items makes a million of these.
-    void setName(const QByteArray& bytes, const QString& shown)
-    {
-        thread_local QByteArray key;
-        key.resize(0); // keeps its room, where clear() would free it
-        naturalcollator::appendSortKey(shown, key);
-        setBlock(bytes, key);
-    }
+    void setName(const QByteArray& bytes, const QString& shown);
     /// The same for a file name, shown as fsname::displayBytes() shows it; a name of
     /// plain ASCII goes without a QString.
     void setFileName(const QByteArray& bytes);
@@ -61,13 +52,7 @@ struct FolderItem {
     bool isHidden() const { return flags & Hidden; }
 
 private:
-    void setBlock(const QByteArray& bytes, const QByteArray& key)
-    {
-        nameLength = quint8(qMin<qsizetype>(bytes.size(), 255));
-        block = QByteArray(nameLength + key.size(), Qt::Uninitialized);
-        memcpy(block.data(), bytes.constData(), nameLength);
-        memcpy(block.data() + nameLength, key.constData(), size_t(key.size()));
-    }
+    void setBlock(const QByteArray& bytes, const QByteArray& key);
 };
 // Every member may move in memory as raw bytes, so a growing list of a million items
 // is reallocated in place instead of being copied item by item.

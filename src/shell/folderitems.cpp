@@ -1,16 +1,5 @@
 #include "shell/folderitems.h"
 
-#include "shell/fsname.h"
-
-void FolderItem::setFileName(const QByteArray& bytes)
-{
-    thread_local QByteArray key;
-    key.resize(0); // keeps its room, where clear() would free it
-    if (!naturalcollator::appendAsciiSortKey(bytes, key))
-        naturalcollator::appendSortKey(fsname::displayBytes(bytes), key);
-    setBlock(bytes, key);
-}
-
 void FolderItems::append(QList<FolderItem>&& batch)
 {
     // One block at a time, so that the blocks are looked up once per block, not per item.

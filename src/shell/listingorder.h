@@ -9,6 +9,7 @@
 // rows 0 to n-1 in the order the batch holds them, the next batch's follow.
 
 #include "shell/folderitem.h"
+#include "shell/naturalcollator.h"
 
 #include <QByteArray>
 #include <QList>
