@@ -104,7 +104,7 @@ void FileOperations::prefetchApplications()
     // GIO reads the desktop's applications once, on first use: not while a menu opens.
     m_tasks.start(
         [](const std::atomic<bool>&) {
-            applications::all();
+            applications::prefetch();
             return 0;
         },
         [](int) {});

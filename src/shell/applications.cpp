@@ -103,6 +103,12 @@ QList<DesktopApplication> all()
     return apps;
 }
 
+void prefetch()
+{
+    if (const gio::Library* gio = gio::library())
+        g_list_free_full(gio->app_info_get_all(), gio->object_unref);
+}
+
 QString open(const QString& appId, const QList<QByteArray>& paths)
 {
     const gio::Library* gio = gio::library();

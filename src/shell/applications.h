@@ -24,6 +24,11 @@ DesktopApplication defaultFor(const QString& mimeType);
 /// Every application shown in menus, sorted by name.
 QList<DesktopApplication> all();
 
+/// Has GIO read the desktop's applications (which it does once per process), so that
+/// the first menu or dialog that lists them finds them read. Calls nothing of Qt: it
+/// runs on a thread that the program's end does not wait for.
+void prefetch();
+
 /// Opens the files (absolute paths) with the application. An empty text when it was
 /// started, else the message for the user.
 QString open(const QString& appId, const QList<QByteArray>& paths);

@@ -55,8 +55,11 @@ std::unique_ptr<Library> load()
 
 const Library* library()
 {
-    static const std::unique_ptr<Library> loaded = load();
-    return loaded.get();
+    // Never freed, as the library is never closed: tasks that run on detached threads
+    // (reading the desktop's applications) may still call through it while the
+    // program's exit destroys its statics.
+    static const Library* const loaded = load().release();
+    return loaded;
 }
 
 QString missingText()
