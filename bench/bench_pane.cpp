@@ -151,29 +151,71 @@ void figureOf(const char* tag, const char* what, double value)
 
 } // namespace
 
-/// With --verbose, every event that keeps the user-interface thread busy for longer
-/// than a frame goes to stderr, with the events it took longer than 2 ms for inside it, by the
-/// clock and in processor time.
+/// With --verbose, every gap of the stall meter's ticks longer than 12 ms goes to
+/// stderr with the events that ran in it, by the clock and in processor time of the
+/// user-interface thread, and how often the thread was preempted meanwhile.
 struct TimedApp : QApplication {
     using QApplication::QApplication;
     bool timed = false;
     int depth = 0;
+    struct Record {
+        double ms;
+        double cpuMs;
+        long preempted;
+        int type;
+        QByteArray receiver;
+    };
+    QList<Record> sinceTick;
+    QElapsedTimer clock;
+    qint64 lastTick = -1;
+
+    static long preemptions()
+    {
+        rusage u;
+        getrusage(RUSAGE_THREAD, &u);
+        return u.ru_nivcsw;
+    }
+    static bool isStallTick(QObject* receiver, QEvent* event)
+    {
+        auto* timer = qobject_cast<QTimer*>(receiver);
+        return event->type() == QEvent::Timer && timer && timer->interval() == 5
+               && timer->timerType() == Qt::PreciseTimer;
+    }
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (!timed)
-            return QApplication::notify(receiver, event);
-        QElapsedTimer clock;
-        clock.start();
+        if (!timed || depth > 0) {
+            ++depth;
+            const bool result = QApplication::notify(receiver, event);
+            --depth;
+            return result;
+        }
+        if (!clock.isValid())
+            clock.start();
+        if (isStallTick(receiver, event)) {
+            const qint64 now = clock.nsecsElapsed();
+            if (lastTick >= 0 && now - lastTick > 12000000) {
+                std::fprintf(stderr, "gap %.1f ms:\n", (now - lastTick) / 1e6);
+                for (const Record& r : sinceTick)
+                    std::fprintf(stderr,
+                                 "  %.1f ms (%.1f ms processor, preempted %ld times) in "
+                                 "event %d to %s\n",
+                                 r.ms, r.cpuMs, r.preempted, r.type, r.receiver.constData());
+            }
+            lastTick = now;
+            sinceTick.clear();
+        }
+        const qint64 start = clock.nsecsElapsed();
         const double cpu = threadCpuMs();
+        const long preempted = preemptions();
         const int type = event->type();
+        const QByteArray name =
+            QByteArray(receiver->metaObject()->className()) + ' ' + receiver->objectName().toUtf8();
         ++depth;
         const bool result = QApplication::notify(receiver, event);
         --depth;
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (ms > (depth == 0 ? 16 : 2))
-            std::fprintf(stderr, "%*s%.1f ms (%.1f ms processor) in event %d to %s %s\n", depth * 2,
-                         "", ms, threadCpuMs() - cpu, type, receiver->metaObject()->className(),
-                         qPrintable(receiver->objectName()));
+        const double ms = (clock.nsecsElapsed() - start) / 1e6;
+        if (ms > 0.5)
+            sinceTick.append({ms, threadCpuMs() - cpu, preemptions() - preempted, type, name});
         return result;
     }
 };

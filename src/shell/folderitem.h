@@ -58,7 +58,8 @@ private:
 // is reallocated in place instead of being copied item by item.
 Q_DECLARE_TYPEINFO(FolderItem, Q_RELOCATABLE_TYPE);
 
-/// Asked for every item a listing is about to add, on the listing thread: list it or not.
+/// Asked for every item a listing is about to add, on the listing's threads (two may
+/// ask at once): list it or not.
 using AcceptItemFn = std::function<bool(const FolderItem&)>;
 /// Called on the user-interface thread when a listing starts, to take a snapshot of
 /// whatever decides acceptance (the pane's filter); the function it returns is what

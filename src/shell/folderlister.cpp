@@ -1,6 +1,8 @@
 #include "shell/folderlister.h"
 
 #include "base/systemerror.h"
+#include "base/workshare.h"
+#include "shell/entryblocks.h"
 #include "shell/fsname.h"
 #include "shell/listingorder.h"
 #include "shell/mimebyname.h"
@@ -15,9 +17,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -130,7 +134,7 @@ QSet<QByteArray> readHiddenList(int dirFd)
 
 enum class Read { Ok, Vanished, Skipped };
 
-// Reads one entry of an open folder. An entry removed since readdir saw it is skipped;
+// Reads one entry of an open folder. An entry removed since the folder listed it is skipped;
 // one that can't be examined (no search permission on the folder) is listed without
 // details.
 Read readEntry(int dirFd, const QByteArray& name, unsigned char dType,
@@ -212,13 +216,6 @@ void listFileSystem(const ListingRequest& r, FolderLister::Sink& sink)
             sink.missing(std::move(gone));
         return;
     }
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        const int error = errno;
-        ::close(fd);
-        sink.failed(FolderLister::errorText(r.folder, error));
-        return;
-    }
     sink.opened();
     Batcher batcher(sink);
     // A folder's size in bytes is at least about 16 a name on the usual file systems
@@ -226,28 +223,45 @@ void listFileSystem(const ListingRequest& r, FolderLister::Sink& sink)
     struct stat folderStat;
     if (fstat(fd, &folderStat) == 0 && folderStat.st_size > 0)
         batcher.expect(qsizetype(qMin<qint64>(folderStat.st_size / 16, qint64(1) << 24)));
-    int readError = 0;
-    while (!sink.cancelled()) {
-        // The end of the folder and a failure to read on both come as no entry.
-        errno = 0;
-        const dirent* entry = readdir(dir);
-        if (!entry) {
-            readError = errno;
-            break;
-        }
-        const char* n = entry->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        FolderItem item;
-        // A view of the entry's bytes: the item copies them once, into its own block.
-        const QByteArray name = QByteArray::fromRawData(n, qsizetype(strlen(n)));
-        if (readEntry(fd, name, entry->d_type, hiddenList, r.showHidden, item) != Read::Ok)
-            continue;
-        if (r.accept && !r.accept(item))
-            continue;
-        batcher.add(std::move(item));
+    // The entries are read in blocks straight from the kernel, so that the entries of a
+    // block are examined (a statx each, the sort key, the type, the filter) by two
+    // threads at once; they are taken in the order read, so the order stays the
+    // folder's own.
+    EntryBlocks blocks(fd);
+    WorkShare share;
+    std::vector<FolderItem> items;
+    std::vector<char> accepted; // not vector<bool>: two threads write next to each other
+    while (!sink.cancelled() && blocks.next()) {
+        const std::vector<EntryBlocks::Entry>& entries = blocks.entries();
+        const qsizetype count = qsizetype(entries.size());
+        items.clear();
+        items.resize(size_t(count));
+        accepted.assign(size_t(count), 0);
+        std::atomic<qsizetype> taken{0};
+        const std::function<void()> examine = [&] {
+            constexpr qsizetype Stride = 64;
+            for (qsizetype first; (first = taken.fetch_add(Stride)) < count;) {
+                for (qsizetype i = first; i < qMin(count, first + Stride); ++i) {
+                    const EntryBlocks::Entry& e = entries[size_t(i)];
+                    const QByteArray name = QByteArray::fromRawData(e.name, e.length);
+                    FolderItem& item = items[size_t(i)];
+                    accepted[size_t(i)] =
+                        readEntry(fd, name, e.type, hiddenList, r.showHidden, item) == Read::Ok
+                        && (!r.accept || r.accept(item));
+                }
+            }
+        };
+        // A few entries aren't worth waking the helper for.
+        if (count >= 256)
+            share.run(examine);
+        else
+            examine();
+        for (qsizetype i = 0; i < count; ++i)
+            if (accepted[size_t(i)])
+                batcher.add(std::move(items[size_t(i)]));
     }
-    closedir(dir);
+    const int readError = blocks.error();
+    ::close(fd);
     if (readError)
         sink.failed(FolderLister::errorText(r.folder, readError)); // not a shorter folder
     else if (!sink.cancelled())
