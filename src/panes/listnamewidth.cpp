@@ -9,6 +9,14 @@
 #include <cmath>
 #include <memory>
 
+namespace {
+
+constexpr int PageBits = 8;
+constexpr int PageSize = 1 << PageBits;
+constexpr int PageCount = 0x10000 >> PageBits;
+
+} // namespace
+
 ListNameWidth::ListNameWidth(QObject* parent) : QObject(parent) {}
 
 void ListNameWidth::setModel(const QAbstractItemModel* model)
@@ -67,15 +75,24 @@ void ListNameWidth::setFont(const QFont& font)
     if (font == m_font && !m_advances.empty())
         return;
     m_font = font;
-    m_advances.assign(0x10000, 0.f);
+    m_advances.clear();
+    m_advances.resize(PageCount);
     forget();
     // Printable ASCII at once: most names are made of it alone.
     const QFontMetricsF fm(m_font);
     const QRawFont primary = QRawFont::fromFont(m_font);
     for (char16_t c = 0x20; c < 0x7F; ++c)
-        m_advances[c] = primary.supportsCharacter(QChar(c))
-                            ? std::max(0.001f, float(fm.horizontalAdvance(QChar(c))))
-                            : -1.f;
+        advance(c) = primary.supportsCharacter(QChar(c))
+                         ? std::max(0.001f, float(fm.horizontalAdvance(QChar(c))))
+                         : -1.f;
+}
+
+float& ListNameWidth::advance(char16_t unit)
+{
+    std::unique_ptr<float[]>& page = m_advances[unit >> PageBits];
+    if (!page)
+        page = std::make_unique<float[]>(PageSize); // zeroed: nothing measured yet
+    return page[unit & (PageSize - 1)];
 }
 
 void ListNameWidth::forget()
@@ -119,16 +136,17 @@ bool ListNameWidth::measureRows(int first, int last)
 
 float ListNameWidth::asciiWidth(QByteArrayView bytes)
 {
+    const float* ascii = m_advances[0].get(); // made with the font
     float width = 0;
     for (const char b : bytes) {
         const uchar c = uchar(b);
         // Other bytes are shown otherwise than they are (see fsname::displayBytes).
         if (c < 0x20 || c >= 0x7F)
             return -1;
-        const float advance = m_advances[c];
-        if (advance < 0)
+        const float a = ascii[c];
+        if (a < 0)
             return -1;
-        width += advance;
+        width += a;
     }
     return width;
 }
@@ -139,8 +157,8 @@ float ListNameWidth::measureText(QStringView text)
     std::unique_ptr<QFontMetricsF> fm;
     std::unique_ptr<QRawFont> primary;
     for (const QChar c : text) {
-        float& advance = m_advances[c.unicode()];
-        if (advance == 0.f) {
+        float& a = advance(c.unicode());
+        if (a == 0.f) {
             if (!fm) {
                 fm = std::make_unique<QFontMetricsF>(m_font);
                 primary = std::make_unique<QRawFont>(QRawFont::fromFont(m_font));
@@ -155,11 +173,11 @@ float ListNameWidth::measureText(QStringView text)
                 && cat != QChar::Other_Format && cat != QChar::Other_Control && dir != QChar::DirR
                 && dir != QChar::DirAL && dir != QChar::DirRLE && dir != QChar::DirRLO
                 && dir != QChar::DirRLI && primary->supportsCharacter(c);
-            advance = alone ? std::max(0.001f, float(fm->horizontalAdvance(c))) : -1.f;
+            a = alone ? std::max(0.001f, float(fm->horizontalAdvance(c))) : -1.f;
         }
-        if (advance < 0)
+        if (a < 0)
             return float(QFontMetricsF(m_font).horizontalAdvance(text.toString()));
-        width += advance;
+        width += a;
     }
     return width;
 }

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringView>
+#include <memory>
 #include <vector>
 
 class FolderModel;
@@ -52,9 +53,14 @@ private:
     const FolderModel* m_folder = nullptr; // the folder model m_model is or sorts
     QList<QMetaObject::Connection> m_connections;
     QFont m_font;
-    // Each UTF-16 unit's advance in m_font: 0 not measured yet, negative when a text
-    // with it must be laid out in full.
-    std::vector<float> m_advances;
+    /// The advance of a UTF-16 unit in m_font: 0 not measured yet, negative when a
+    /// text with it must be laid out in full.
+    float& advance(char16_t unit);
+
+    // The advances by pages of 256 units, each made when one of its units is first
+    // measured: a name's characters come from a few pages, and a whole table made for
+    // each view as it first takes its font would cost the window's start.
+    std::vector<std::unique_ptr<float[]>> m_advances;
     float m_widest = 0;
     int m_measured = 0; ///< rows [0, m_measured) are measured
 };
