@@ -495,7 +495,9 @@ private:
 
 Table& table()
 {
-    static Table instance;
+    // Never destroyed: a listing thread, which the program's end does not wait for,
+    // may still be looking types up while the end destroys the statics.
+    static Table& instance = *new Table;
     return instance;
 }
 

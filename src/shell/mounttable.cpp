@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -61,17 +63,22 @@ MountTable MountTable::parse(const QByteArray& mountinfo)
 
 MountTable MountTable::current()
 {
-    static QMutex mutex;
-    static MountTable cached;
-    static QElapsedTimer age;
-    QMutexLocker lock(&mutex);
-    if (!age.isValid() || age.elapsed() > 1000) {
+    struct Cache {
+        QMutex mutex;
+        MountTable table;  // guarded by mutex
+        QElapsedTimer age; // guarded by mutex
+    };
+    // Never destroyed: listing threads, which the program's end does not wait for, may
+    // still ask while the end destroys the statics.
+    static Cache& cache = *new Cache;
+    QMutexLocker lock(&cache.mutex);
+    if (!cache.age.isValid() || cache.age.elapsed() > 1000) {
         QFile file(QStringLiteral("/proc/self/mountinfo"));
         // A sequential file: size() is 0, so read until the end.
-        cached = file.open(QIODevice::ReadOnly) ? parse(file.readAll()) : MountTable();
-        age.start();
+        cache.table = file.open(QIODevice::ReadOnly) ? parse(file.readAll()) : MountTable();
+        cache.age.start();
     }
-    return cached;
+    return cache.table;
 }
 
 const MountEntry* MountTable::find(const QByteArray& path) const
@@ -88,21 +95,24 @@ const MountEntry* MountTable::find(const QByteArray& path) const
 
 bool MountTable::isNetworkType(const QByteArray& fsType)
 {
-    static const QList<QByteArray> types = {
+    // Plain text, so that nothing is destroyed at the program's end under a listing.
+    static constexpr const char* types[] = {
         "nfs",         "nfs4",      "cifs",      "smb3",       "smbfs",          "ncpfs",
         "afs",         "ceph",      "glusterfs", "9p",         "davfs",          "coda",
         "lustre",      "gfs2",      "ocfs2",     "fuse.sshfs", "fuse.glusterfs", "fuse.davfs2",
         "fuse.rclone", "fuse.s3fs", "fuse.ceph", "fuse.cifs"};
-    return types.contains(fsType);
+    return std::any_of(std::begin(types), std::end(types),
+                       [&](const char* type) { return fsType == type; });
 }
 
 bool MountTable::isSystemType(const QByteArray& fsType)
 {
-    static const QList<QByteArray> types = {
+    static constexpr const char* types[] = {
         "proc",    "sysfs",           "tmpfs",       "devtmpfs",   "devpts",    "cgroup",
         "cgroup2", "debugfs",         "tracefs",     "securityfs", "pstore",    "bpf",
         "autofs",  "mqueue",          "hugetlbfs",   "configfs",   "fusectl",   "binfmt_misc",
         "nsfs",    "efivarfs",        "ramfs",       "rpc_pipefs", "selinuxfs", "squashfs",
         "nfsd",    "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs", "overlay"};
-    return types.contains(fsType);
+    return std::any_of(std::begin(types), std::end(types),
+                       [&](const char* type) { return fsType == type; });
 }
