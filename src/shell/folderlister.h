@@ -2,8 +2,8 @@
 // Lists one folder on a thread of its own and hands the items to the user-interface
 // thread in batches. Starting another listing or destroying the lister cancels the
 // running one without waiting for it: a listing stuck on a dead network mount keeps
-// only its own thread, which is never joined, and whatever it delivers later is thrown
-// away.
+// only its own thread (and the helper that examines a large folder's entries with it),
+// which is never joined, and whatever it delivers later is thrown away.
 
 #include "shell/computerfolder.h"
 #include "shell/folderitem.h"
@@ -49,8 +49,9 @@ public:
     /// Empty when the listing does not keep it.
     QList<int> takeOrder() { return std::exchange(m_readyOrder, {}); }
 
-    /// Reads one folder in the calling thread, as a listing thread does; the sink gets
-    /// every batch. For benchmarks and tools that want no thread.
+    /// Reads one folder in the calling thread, as a listing thread does (a large
+    /// folder's entries examined with a helper thread); the sink gets every batch, on
+    /// the calling thread. For benchmarks and tools that want no listing thread.
     struct Sink {
         virtual ~Sink() = default;
         virtual bool cancelled() const { return false; }
